@@ -1,0 +1,198 @@
+#pragma once
+
+#include "plot/PlotAxis.h"
+#include "plot/PlotInteraction.h"
+#include "plot/PlotLayout.h"
+#include "plot/PlotLook.h"
+#include "plot/PlotSeries.h"
+#include "plot/PlotTitle.h"
+#include "plot/PlotXAxis.h"
+
+#include <QCursor>
+#include <QImage>
+#include <QWidget>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace plot {
+
+// What CPfxPlot and CPlot share: the axis, title and look records, the series list, the layout, the
+// off-screen picture and the mouse and keyboard handling. All of it runs on the widget's thread except
+// SetSeriesData, which may be called from any thread: the series list, the layout and painting are
+// serialised by one lock, and a change from another thread repaints through a queued update.
+class PlotBase : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The plot commands of the menus and keys, routed by the owning view to the focused plot.
+    enum class Command {
+        ZoomToCursors,    // "区域放大"
+        ZoomXIn,          // "水平放大"
+        ZoomXOut,         // "水平缩小"
+        ZoomYIn,          // "竖直放大" (right axis while Shift is held)
+        ZoomYOut,         // "竖直缩小"
+        MoveLeft,         // "左移"
+        MoveRight,        // "右移"
+        MoveUp,           // "上移"
+        MoveDown,         // "下移"
+        ToggleReadout,    // "鼠标跟踪"
+        ToggleAreaSelect, // "区域选择"
+    };
+
+    explicit PlotBase(QWidget* parent = nullptr);
+    ~PlotBase() override;
+
+    // Records that callers set directly; call update() (or RecalcLayout() after changing a number
+    // format, precision or the divisions) afterwards.
+    PlotAxis& leftAxis() { return m_leftAxis; }
+    const PlotAxis& leftAxis() const { return m_leftAxis; }
+    PlotAxis& rightAxis() { return m_rightAxis; }
+    const PlotAxis& rightAxis() const { return m_rightAxis; }
+    PlotXAxis& xAxis() { return m_xAxis; }
+    const PlotXAxis& xAxis() const { return m_xAxis; }
+    PlotTitle& titleRecord() { return m_title; }
+    const PlotTitle& titleRecord() const { return m_title; }
+    PlotLook& look() { return m_look; }
+    const PlotLook& look() const { return m_look; }
+    const PlotInteraction& interaction() const { return m_ia; }
+    const PlotLayout& plotLayout() const { return m_layout; }
+
+    void SetTitle(const QString& text, bool redraw = true);
+    void SetInfoTextLeft(const QString& text, bool redraw = true);
+    void SetInfoTextRight(const QString& text, bool redraw = true);
+    void SetInfoTextCenter(const QString& text, bool redraw = true);
+    // Creates the two interaction cursors (normal, and while dragging an arrow strip or the strip marker).
+    bool LoadCursors();
+
+    // Series list. Names are compared without regard to letter case.
+    bool RemoveSeries(const QString& name);
+    void RemoveAllSeries();
+    // Copies count values into the named series. With fewer values than the series holds, the old values
+    // move toward the front and the new ones fill the end (a rolling window); otherwise the first
+    // series-count values replace all. Thread-safe; repaints through a queued update.
+    void SetSeriesData(const QString& name, const std::int32_t* values, int count);
+    void SetSeriesData(const QString& name, const std::vector<std::int32_t>& values)
+    {
+        SetSeriesData(name, values.data(), static_cast<int>(values.size()));
+    }
+    bool ShowSeries(const QString& name, bool show);
+    bool NextVisibleSeries(const QString& name, QString& next) const;
+    Colour GetSeriesColor(const QString& name) const;
+    int seriesCount() const;
+    bool hasSeries(const QString& name) const;
+    std::vector<std::int32_t> seriesValues(const QString& name) const; // a copy; empty when absent
+    QString activeSeries() const;
+    void setActiveSeries(const QString& name);
+
+    // Recomputes every rectangle from the current client size.
+    virtual void RecalcLayout() = 0;
+
+    // Interaction commands.
+    void runCommand(Command command);
+    virtual void zoomToCursors() = 0;
+    virtual void zoomXIn() = 0;
+    virtual void zoomXOut() = 0;
+    virtual void zoomYIn() = 0;  // left axis, or right axis while Shift is held
+    virtual void zoomYOut() = 0;
+    virtual void moveLeft(int pixels = 1) = 0;
+    virtual void moveRight(int pixels = 1) = 0;
+    virtual void moveUp() = 0;   // curves up one division, axis as for zoomYIn
+    virtual void moveDown() = 0;
+    void toggleReadout();        // switches area selection off
+    void toggleAreaSelection();  // switches readout off
+    void setReadoutOn(bool on);
+    void setAreaSelectionOn(bool on);
+    bool readoutOn() const { return m_ia.readoutOn; }
+    bool areaSelectionOn() const { return m_ia.cursorBandOn; }
+    void setCursors(int x1, int x2); // area-selection cursor positions in client pixels
+    void setRightAxisKey(bool down) { m_ia.rightAxisKey = down; }
+
+    // Composes the picture now, as a paint would, and returns it (device-pixel ratio of the screen).
+    // For tools and tests; the widget itself paints through update().
+    QImage renderPicture();
+
+signals:
+    // The right button was pressed at pos (client pixels); the plot has taken the focus.
+    void rightButtonPressed(const QPoint& pos);
+    // Readout or area selection was switched.
+    void interactionModeChanged();
+
+protected:
+    // Draws the whole picture in logical pixels; the caller holds the lock.
+    virtual void compose(QPainter& painter) = 0;
+    // Stores new values of a series; the caller holds the lock.
+    virtual void storeValues(PlotSeries& series, const std::int32_t* values, int count);
+    // Called under the lock after a series has been removed from the list.
+    virtual void seriesRemoved(bool listEmpty);
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+    // Hooks of the mouse handling that differ between the two controls.
+    virtual bool handleExtraPress(int x, int y); // true when the press was consumed
+    virtual bool handleExtraMove(int x, int y);
+    virtual void handleExtraRelease();
+    virtual void quickMoveStep(int dx); // moves the view by dx pixels (negative: left)
+    virtual void axisStripStep(bool rightAxis, bool down);
+    virtual void axisWheel(bool rightAxis, bool zoomIn);
+    virtual int arrowKeyPixels() const { return 1; }
+    virtual bool quickMoveAllowed() const;
+    virtual int quickMoveTimerId() const { return 4; }
+
+    // Shared painting steps.
+    void drawBackgroundAndGrid(QPainter& p) const;
+    void drawArrowStrips(QPainter& p) const;
+    void drawValueAxisFrame(QPainter& p, const PlotAxis& axis, bool right) const;
+    void drawXAxisFrame(QPainter& p) const;
+    void drawTitleText(QPainter& p) const;
+    void drawLegend(QPainter& p) const;
+    void drawInfoTexts(QPainter& p) const;
+    void drawQuickMove(QPainter& p) const;
+    void drawCursorBand(QPainter& p) const;
+    // Draws a polyline of segments into the curve layer and combines it with the picture by exclusive-or.
+    void xorSegments(QPainter& p, const std::vector<QLine>& segments, const PlotSeries& series,
+                     Colour colour) const;
+
+    PlotSeries* findSeries(const QString& name);
+    const PlotSeries* findSeries(const QString& name) const;
+    void requestUpdate(); // update() from any thread
+    void invalidateAll() { requestUpdate(); }
+
+    PlotAxis m_leftAxis;
+    PlotAxis m_rightAxis;
+    PlotXAxis m_xAxis;
+    PlotTitle m_title;
+    PlotLook m_look;
+    PlotInteraction m_ia;
+    PlotLayout m_layout;
+    std::vector<PlotSeries> m_series; // insertion order
+    QString m_active;
+    mutable std::recursive_mutex m_lock; // series list, layout, painting
+
+private:
+    void stopQuickMove();
+    bool inPlot(int x, int y) const;
+    void updateHot(int x, int y);
+
+    QImage m_picture;             // last composed picture
+    mutable QImage m_curveLayer;  // cleared copy of the plot area the curves are drawn into
+    bool m_painting = false;
+    std::atomic<bool> m_updateQueued{false};
+    std::optional<QCursor> m_normalCursor;
+    std::optional<QCursor> m_dragCursor;
+    int m_quickTimer = 0;
+};
+
+} // namespace plot
