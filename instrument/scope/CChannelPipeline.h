@@ -1,0 +1,104 @@
+#pragma once
+
+#include "instrument/scope/CReadouts.h"
+#include "instrument/scope/CScreenSink.h"
+#include "instrument/scope/ValueScale.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace scope {
+
+// The per-block path of the oscilloscope for two channels, KA1 (left) and CH2 (right): channel
+// combination, trigger search, the shift into the display buffers, the time-domain readouts and
+// the hand-over to the screen. Samples and levels are in sample units (sound card: 16-bit values).
+//
+// Blocks of one acquisition arrive as KA1 then CH2, each valid only during processBlock(). The KA1
+// block is kept (a copy of at most the display length) so that the power factor is taken over the
+// same instants of both channels.
+class CChannelPipeline
+{
+public:
+    enum Channel { Left = 0, Right = 1 };
+    // Time-domain combination of the channels.
+    enum TimeOp { NoOp = 0, Sum = 1, Difference = 2, Product = 4 };
+
+    struct ChannelReadout {
+        CReadouts::Extremes extremes; // of the display buffer after the trigger shift
+        double rms = 0.0;             // of the unshifted block, sample units
+        bool valid = false;           // set by the first drawn block after switching on
+    };
+    struct CombinedReadout {
+        int timeOp = NoOp;
+        CReadouts::Extremes extremes; // of the combined block, sample units
+        bool valid = false;
+    };
+
+    explicit CChannelPipeline(CScreenSink* screen = nullptr);
+
+    void setScreen(CScreenSink* screen) { m_screen = screen; }
+
+    // Switching on allocates the channel's display buffer of count entries (zeros); switching off
+    // frees it. Blocks of a channel without a display buffer are ignored.
+    void switchOn(Channel c, int count);
+    void switchOff(Channel c);
+    bool isOn(Channel c) const { return m_channels[c].on; }
+    bool bothOn() const { return m_channels[Left].on && m_channels[Right].on; }
+    const std::vector<int32_t>& display(Channel c) const { return m_channels[c].display; }
+
+    void setTriggerMode(Channel c, int mode) { m_channels[c].triggerMode = mode; }
+    int triggerMode(Channel c) const { return m_channels[c].triggerMode; }
+    void setTriggerLevel(Channel c, int32_t level) { m_channels[c].triggerLevel = level; }
+    int32_t triggerLevel(Channel c) const { return m_channels[c].triggerLevel; }
+
+    void setTimeOp(int op) { m_timeOp = op; }
+    int timeOp() const { return m_timeOp; }
+    void setScale(const ValueScale& scale) { m_scale = scale; }
+    const ValueScale& scale() const { return m_scale; }
+    void setTextOptions(CReadouts::TextOptions options) { m_textOptions = options; }
+    CReadouts::TextOptions textOptions() const { return m_textOptions; }
+
+    // One block of channel c with n samples. x may be changed in place by the channel's processing.
+    void processBlock(Channel c, int32_t* x, int n, bool screenVisible = true);
+
+    const ChannelReadout& readout(Channel c) const { return m_channels[c].readout; }
+    // Power factor of the last CH2 block with both channels on (nothing when undefined).
+    std::optional<double> powerFactor() const { return m_powerFactor; }
+    const CombinedReadout& combined() const { return m_combined; }
+    int sharedOffset() const { return m_sharedOffset; }
+    // Offset used for the last drawn block of channel c.
+    int lastOffset(Channel c) const { return m_channels[c].lastOffset; }
+
+    // Texts of a fresh screen: "KA1: 最大值 0  最小值 0" and its CH2 twin (with the switches).
+    std::string initialText(Channel c) const;
+
+private:
+    struct ChannelState {
+        bool on = false;
+        int triggerMode = 0;
+        int32_t triggerLevel = 0;
+        std::vector<int32_t> display;
+        ChannelReadout readout;
+        int lastOffset = 0;
+    };
+
+    void combine(Channel c, const int32_t* x, int n);
+    void triggerAndDraw(Channel c, const int32_t* x, int n);
+    void updateTimeReadouts(Channel c, const int32_t* x, int n);
+    void showChannel2(bool show);
+
+    CScreenSink* m_screen = nullptr;
+    ChannelState m_channels[2];
+    std::vector<int32_t> m_leftBlock; // copy of the last KA1 block (unshifted)
+    int m_leftBlockCount = 0;
+    int m_timeOp = NoOp;
+    int m_sharedOffset = 0;
+    ValueScale m_scale = ValueScale::soundCard();
+    CReadouts::TextOptions m_textOptions;
+    std::optional<double> m_powerFactor;
+    CombinedReadout m_combined;
+    std::optional<bool> m_channel2Shown;
+};
+
+} // namespace scope

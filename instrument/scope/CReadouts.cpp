@@ -1,0 +1,87 @@
+#include "instrument/scope/CReadouts.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace scope {
+
+CReadouts::Extremes CReadouts::FindExtremes(const int32_t* d, int n)
+{
+    Extremes e;
+    for (int i = 0; i < n; ++i) {
+        if (d[i] > e.maximum)
+            e.maximum = d[i];
+        if (d[i] < e.minimum)
+            e.minimum = d[i];
+    }
+    return e;
+}
+
+double CReadouts::Rms(const int32_t* x, int n)
+{
+    if (n <= 0)
+        return 0.0;
+    int64_t sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += int64_t(x[i]) * x[i];
+    return std::sqrt(double(sum) / n);
+}
+
+std::optional<double> CReadouts::PowerFactor(const int32_t* a, const int32_t* b, int n, double rmsA,
+                                             double rmsB)
+{
+    if (n <= 0 || rmsA <= 0.0 || rmsB <= 0.0)
+        return std::nullopt;
+    int64_t sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += int64_t(a[i]) * b[i];
+    return double(sum) / n / (rmsA * rmsB);
+}
+
+std::string CReadouts::ExtremesText(const std::string& name, Extremes e, const ValueScale& scale,
+                                    TextOptions options)
+{
+    char buffer[128];
+    std::string text = name + ":";
+    if (options.showMaximum) {
+        std::snprintf(buffer, sizeof buffer, " 最大值 %lld", (long long)scale.scaleTruncated(e.maximum));
+        text += buffer;
+    }
+    if (options.showMinimum) {
+        std::snprintf(buffer, sizeof buffer, "%s最小值 %lld", options.showMaximum ? "  " : " ",
+                      (long long)scale.scaleTruncated(e.minimum));
+        text += buffer;
+    }
+    return text;
+}
+
+std::string CReadouts::ChannelText(const std::string& name, Extremes e, double rms, const ValueScale& scale,
+                                   TextOptions options)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, " 有效值 %0.2f", rms * scale.factor());
+    return ExtremesText(name, e, scale, options) + buffer;
+}
+
+std::string CReadouts::PowerFactorText(std::optional<double> pf)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, " 功率系数 %0.3f", pf.value_or(0.0));
+    return buffer;
+}
+
+std::string CReadouts::CombinationName(int timeOp)
+{
+    switch (timeOp) {
+    case 1:
+        return "KA1+CH2";
+    case 2:
+        return "KA1-CH2";
+    case 4:
+        return "CH2*KA1";
+    default:
+        return {};
+    }
+}
+
+} // namespace scope

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace scope {
+
+// The six panes of the main frame's status bar while the oscilloscope is active: texts (UTF-8),
+// widths in pixels and the channel lamps, computed from the view's state and the frame's width.
+class CStatusText
+{
+public:
+    enum Source { SoundCard = 0, UsbModule = 1, Demonstration = 2 };
+    enum Icon { NoIcon = 0, LampOn = 341, LampOff = 342 };
+
+    // Which analysis of the analysis tree is selected (all off: none).
+    struct AnalysisSelection {
+        bool spectrum = false;
+        bool linear = false, decibel = false, phase = false;
+        bool autoPower = false;
+        bool autoLinear = false, autoDecibel = false, autoCorrelation = false;
+        bool crossPower = false;
+        bool crossLinear = false, crossDecibel = false, crossCorrelation = false;
+    };
+
+    // A recorded file being shown instead of live data.
+    struct LoadedFile {
+        std::string path;
+        int channels = 2;
+        int samplesPerSecond = 0;
+        int bitsPerSample = 16;
+        long long dataBytes = 0;
+        long long averageBytesPerSecond = 0;
+    };
+
+    struct State {
+        int source = SoundCard;
+        int sampleRate = 48000;
+        int leftTrigger = 0, rightTrigger = 0;
+        int timeOp = 0;
+        AnalysisSelection analysis;
+        bool leftFilterOn = false, rightFilterOn = false;
+        bool leftDelivering = false, rightDelivering = false; // the capture device delivers the channel
+        bool recording = false;
+        std::optional<LoadedFile> loadedFile;
+    };
+
+    struct Pane {
+        std::string text;
+        int width = 0;
+        int icon = NoIcon;
+        bool animation = false; // the recording animation runs in this pane
+    };
+
+    // Panes 0 to 5 for a frame of client width frameWidth.
+    struct Panes {
+        Pane pane[6];
+    };
+
+    static Panes Build(const State& state, int frameWidth);
+
+    // Pane 0 of live operation: source, rate, trigger, processing.
+    static std::string Summary(const State& state);
+    static std::string TriggerText(int mode);       // "触发条件：上升沿  " …
+    static std::string TimeOpText(int timeOp);      // "  时域处理：示波特性  " …
+    static std::string AnalysisText(const AnalysisSelection& a);
+};
+
+} // namespace scope
