@@ -1,0 +1,122 @@
+#include "dsp/filters/CSectionRunner.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dsp {
+
+CSectionRunner& CSectionRunner::operator=(const CSectionRunner&)
+{
+    m_b.clear();
+    m_a.clear();
+    m_order = 0;
+    reset();
+    return *this;
+}
+
+void CSectionRunner::reset()
+{
+    std::fill(m_inputs.begin(), m_inputs.end(), 0.0);
+    std::fill(m_outputs.begin(), m_outputs.end(), 0.0);
+}
+
+void CSectionRunner::configure(const std::vector<double>& b, const std::vector<double>& a,
+                               int order, bool parallel)
+{
+    if (order == m_order && parallel == m_parallel && b == m_b && a == m_a)
+        return;
+    m_b = b;
+    m_a = a;
+    m_order = order;
+    m_parallel = parallel;
+    const size_t sections = order > 0 ? std::min(b.size(), a.size()) / static_cast<size_t>(order + 1) : 0;
+    m_inputs.assign(sections * static_cast<size_t>(std::max(order, 0)), 0.0);
+    m_outputs.assign(m_inputs.size(), 0.0);
+}
+
+namespace {
+
+// One step of one section; xs/ys hold x[i − 1 … i − k] and y[i − 1 … i − k] and are shifted.
+inline double step(const double* b, const double* a, int k, double* xs, double* ys, double in)
+{
+    double y = b[k] * in;
+    for (int m = 1; m <= k; ++m)
+        y += b[k - m] * xs[m - 1];
+    for (int m = 1; m <= k; ++m)
+        y -= a[k - m] * ys[m - 1];
+    for (int m = k - 1; m > 0; --m) {
+        xs[m] = xs[m - 1];
+        ys[m] = ys[m - 1];
+    }
+    xs[0] = in;
+    ys[0] = y;
+    return y;
+}
+
+} // namespace
+
+void CSectionRunner::run(const std::vector<double>& b, const std::vector<double>& a, int order,
+                         bool parallel, double gain, double* x, int count)
+{
+    configure(b, a, order, parallel);
+    const int k = m_order;
+    if (k <= 0 || m_inputs.empty()) {
+        for (int i = 0; i < count; ++i)
+            x[i] = 0.0;
+        return;
+    }
+    const size_t sections = m_inputs.size() / static_cast<size_t>(k);
+    const size_t stride = static_cast<size_t>(k + 1);
+    for (int i = 0; i < count; ++i) {
+        double value;
+        if (m_parallel) {
+            const double in = x[i];
+            value = 0.0;
+            for (size_t j = 0; j < sections; ++j)
+                value += step(&m_b[j * stride], &m_a[j * stride], k, &m_inputs[j * k],
+                              &m_outputs[j * k], in);
+        } else {
+            value = x[i];
+            for (size_t j = 0; j < sections; ++j)
+                value = step(&m_b[j * stride], &m_a[j * stride], k, &m_inputs[j * k],
+                             &m_outputs[j * k], value);
+        }
+        value *= gain;
+        x[i] = value;
+        if (!std::isfinite(value))
+            reset();
+    }
+}
+
+void CSectionRunner::runFromRest(const std::vector<double>& b, const std::vector<double>& a,
+                                 int order, bool parallel, double gain, double* x, int count)
+{
+    CSectionRunner runner;
+    runner.configure(b, a, order, parallel);
+    // Responses keep non-finite values as they come: run without the reset on overflow.
+    const int k = runner.m_order;
+    if (k <= 0 || runner.m_inputs.empty()) {
+        for (int i = 0; i < count; ++i)
+            x[i] = 0.0;
+        return;
+    }
+    const size_t sections = runner.m_inputs.size() / static_cast<size_t>(k);
+    const size_t stride = static_cast<size_t>(k + 1);
+    for (int i = 0; i < count; ++i) {
+        double value;
+        if (parallel) {
+            value = 0.0;
+            for (size_t j = 0; j < sections; ++j)
+                value += step(&runner.m_b[j * stride], &runner.m_a[j * stride], k,
+                              &runner.m_inputs[j * k], &runner.m_outputs[j * k], x[i]);
+        } else {
+            value = x[i];
+            for (size_t j = 0; j < sections; ++j)
+                value = step(&runner.m_b[j * stride], &runner.m_a[j * stride], k,
+                             &runner.m_inputs[j * k], &runner.m_outputs[j * k], value);
+        }
+        x[i] = value * gain;
+    }
+}
+
+} // namespace dsp

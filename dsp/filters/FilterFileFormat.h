@@ -1,0 +1,46 @@
+#pragma once
+
+#include "dsp/filters/CBasicFilter.h"
+
+#include <string>
+
+namespace dsp {
+
+class CFirFilter;
+class CIirFilter;
+
+// The packed little-endian filter files (".fdd").
+//
+// FIR: "FIR", type (0 … 3), window (0 … 5), fs, f1, f2, f3, f4, N (int32), h[N] (double).
+// IIR: "IIR", type (1 … 4), method (0, 1), prototype (0 … 4), fs, f1, f2, f3, f4, Rp, As (int32),
+//      T, gain (double), N (int32), then b[t], a[t] (double) for t = 0 … S·(k + 1) − 1.
+//
+// Reading checks every field: a file must be exactly as long as its header announces, lengths
+// and orders lie in 1 … CFirFilter::kMaxLength / CIirFilter::kMaxOrder, the sample rate is
+// positive, band type, window, method and prototype are in range, every double is finite and
+// T > 0. Anything else is refused with CBasicFilter::kFileFormatError.
+class FilterFileFormat
+{
+public:
+    static std::string encodeFir(const CFirFilter& filter);
+    static std::string encodeIir(const CIirFilter& filter);
+
+    // Decodes into a fresh filter; false when the bytes are not a valid file of that kind.
+    static bool decodeFir(const std::string& bytes, CFirFilter& filter);
+    static bool decodeIir(const std::string& bytes, CIirFilter& filter);
+
+    // Kind of a file's bytes when they are a valid filter file, else Invalid.
+    static FilterFileKind probe(const std::string& bytes);
+
+    // Reads a file of at most the largest valid size; false with the message in `error`.
+    static bool readBytes(const std::string& path, std::string& bytes, std::string& error);
+
+    // Largest valid file of either kind.
+    static std::size_t maxFileSize();
+
+    // A filtered value as a sample: truncated toward zero and saturated at the 32-bit limits;
+    // a value that is not finite sets `clearHistory` (NaN gives 0).
+    static int toSample(double value, bool& clearHistory);
+};
+
+} // namespace dsp
