@@ -1,0 +1,209 @@
+#include "platform/core/ScreenshotOption.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QMenu>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+const QString kFileOption = QStringLiteral("--screenshot");
+const QString kDelayOption = QStringLiteral("--screenshot-delay");
+
+// Longest accepted delay: one minute.
+constexpr int kMaxDelayMs = 60000;
+// How often a picture is put off because a modal box opened again right after being closed.
+constexpr int kMaxAttempts = 20;
+
+} // namespace
+
+ScreenshotOption::ScreenshotOption(QObject* parent) : QObject(parent) {}
+
+ScreenshotOption::~ScreenshotOption() = default;
+
+void ScreenshotOption::addValueOption(const QString& name)
+{
+    if (!m_valueOptions.contains(name))
+        m_valueOptions.append(name);
+}
+
+bool ScreenshotOption::parse(const QStringList& arguments, QString* error)
+{
+    m_file.clear();
+    m_delayMs = 0;
+    m_values.clear();
+    m_remaining.clear();
+    auto fail = [&](const QString& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (i == 0) {
+            m_remaining.append(arg);
+            continue;
+        }
+        // "--option=value" and "--option value" are both accepted.
+        QString name = arg;
+        QString inlineValue;
+        bool hasInline = false;
+        if (arg.startsWith(QLatin1String("--")) && arg.contains(QLatin1Char('='))) {
+            name = arg.section(QLatin1Char('='), 0, 0);
+            inlineValue = arg.section(QLatin1Char('='), 1);
+            hasInline = true;
+        }
+        const bool known = name == kFileOption || name == kDelayOption || m_valueOptions.contains(name);
+        if (!known) {
+            m_remaining.append(arg);
+            continue;
+        }
+        QString value = inlineValue;
+        if (!hasInline) {
+            if (i + 1 >= arguments.size())
+                return fail(QStringLiteral("%1 needs a value").arg(name));
+            value = arguments[++i];
+        }
+        if (name == kFileOption) {
+            if (value.isEmpty())
+                return fail(QStringLiteral("--screenshot needs a file name"));
+            m_file = value;
+        } else if (name == kDelayOption) {
+            bool ok = false;
+            const int ms = value.toInt(&ok);
+            if (!ok || ms < 0 || ms > kMaxDelayMs)
+                return fail(QStringLiteral("--screenshot-delay takes milliseconds from 0 to %1, not \"%2\"")
+                                .arg(kMaxDelayMs)
+                                .arg(value));
+            m_delayMs = ms;
+        } else {
+            m_values.insert(name, value);
+        }
+    }
+    return true;
+}
+
+void ScreenshotOption::start(QWidget* window)
+{
+    if (!isRequested())
+        return;
+    m_window = window;
+    m_attempts = 0;
+    // A zero-length timer fires once the event loop runs, that is after start-up; the delay comes on top.
+    QTimer::singleShot(m_delayMs, this, &ScreenshotOption::takeShot);
+}
+
+int ScreenshotOption::closeModalWindows()
+{
+    int closed = 0;
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        ++closed;
+    }
+    // A closed modal dialog may uncover another one: go round until none is left (bounded).
+    for (int round = 0; round < 16; ++round) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            const auto tops = QApplication::topLevelWidgets();
+            for (QWidget* w : tops) {
+                if (w->isVisible() && w->isModal()) {
+                    modal = w;
+                    break;
+                }
+            }
+        }
+        if (!modal)
+            break;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (modal->isVisible())
+            modal->hide();
+        ++closed;
+    }
+    return closed;
+}
+
+void ScreenshotOption::takeShot()
+{
+    // Closing a modal box returns control to the code that opened it, which may open the next one;
+    // so take the picture only on a turn of the event loop that finds none open.
+    if (closeModalWindows() > 0 && ++m_attempts < kMaxAttempts) {
+        QTimer::singleShot(50, this, &ScreenshotOption::takeShot);
+        return;
+    }
+    if (m_beforeGrab)
+        m_beforeGrab();
+    QWidget* window = m_window;
+    if (!window) {
+        const auto tops = QApplication::topLevelWidgets();
+        for (QWidget* w : tops) {
+            if (w->isVisible() && w->isWindow() && !qobject_cast<QMenu*>(w)) {
+                window = w;
+                break;
+            }
+        }
+    }
+    QString error;
+    if (!window) {
+        std::fprintf(stderr, "screenshot: no main window to take a picture of\n");
+        finish(1);
+        return;
+    }
+    if (!grabToFile(window, m_file, &error)) {
+        std::fprintf(stderr, "screenshot: %s\n", qPrintable(error));
+        finish(1);
+        return;
+    }
+    finish(0);
+}
+
+bool ScreenshotOption::grabToFile(QWidget* widget, const QString& file, QString* error)
+{
+    // Let pending layouts and paints settle so the picture shows the finished window.
+    QApplication::processEvents();
+    const QPixmap picture = widget->grab();
+    if (picture.isNull()) {
+        if (error)
+            *error = QStringLiteral("the window gave an empty picture");
+        return false;
+    }
+    QImageWriter writer(file, "png");
+    if (!writer.write(picture.toImage())) {
+        if (error)
+            *error = QStringLiteral("cannot write %1: %2").arg(file, writer.errorString());
+        return false;
+    }
+    return true;
+}
+
+void ScreenshotOption::finish(int status)
+{
+    m_exitStatus = status;
+    emit finished(status);
+    if (!m_exitWhenDone)
+        return;
+    // Keep asking the application to quit: if the picture was taken inside a nested event loop before
+    // the main one started, the main loop would otherwise never hear of it.
+    if (!m_exitTimer) {
+        m_exitTimer = new QTimer(this);
+        m_exitTimer->setInterval(20);
+        connect(m_exitTimer, &QTimer::timeout, this, [this] {
+            closeModalWindows();
+            QCoreApplication::exit(m_exitStatus);
+        });
+    }
+    m_exitTimer->start();
+    QCoreApplication::exit(status);
+}
+
+} // namespace platform
