@@ -1,0 +1,427 @@
+#include "designer/design/AnalogDesign.h"
+
+#include "designer/design/DesignMessages.h"
+#include "designer/design/EllipticFunctions.h"
+#include "designer/design/RootFinder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace design {
+
+namespace {
+
+const double kPi = 4.0 * std::atan(1.0);
+using Complex = std::complex<double>;
+using Poly = std::vector<double>;
+
+double epsilonOf(int dB)
+{
+    return std::sqrt(std::pow(10.0, 0.1 * dB) - 1.0);
+}
+
+// acosh written out as the order estimate states it.
+double acoshLog(double x)
+{
+    return std::log(x + std::sqrt(x * x - 1.0));
+}
+
+Poly multiply(const Poly& p, const Poly& q)
+{
+    Poly out(p.size() + q.size() - 1, 0.0);
+    for (size_t i = 0; i < p.size(); ++i)
+        for (size_t j = 0; j < q.size(); ++j)
+            out[i + j] += p[i] * q[j];
+    return out;
+}
+
+Poly power(const Poly& p, int m)
+{
+    Poly out{1.0};
+    for (int i = 0; i < m; ++i)
+        out = multiply(out, p);
+    return out;
+}
+
+void addScaled(Poly& acc, const Poly& p, double factor)
+{
+    if (acc.size() < p.size())
+        acc.resize(p.size(), 0.0);
+    for (size_t i = 0; i < p.size(); ++i)
+        acc[i] += factor * p[i];
+}
+
+// Σ c_m·U(s)^m·V(s)^(d − m) for the coefficients c of one polynomial of a section of degree d.
+Poly substitute(const std::array<double, 5>& c, int d, const Poly& u, const Poly& v)
+{
+    Poly acc{0.0};
+    for (int m = 0; m <= d; ++m) {
+        if (c[static_cast<size_t>(m)] == 0.0)
+            continue;
+        addScaled(acc, multiply(power(u, m), power(v, d - m)), c[static_cast<size_t>(m)]);
+    }
+    return acc;
+}
+
+AnalogSection substituteSection(const AnalogSection& s, const Poly& u, const Poly& v)
+{
+    const Poly num = substitute(s.num, s.degree, u, v);
+    const Poly den = substitute(s.den, s.degree, u, v);
+    AnalogSection out;
+    out.degree = std::min(static_cast<int>(den.size()) - 1, 4);
+    for (size_t i = 0; i < num.size() && i < 5; ++i)
+        out.num[i] = num[i];
+    for (size_t i = 0; i < den.size() && i < 5; ++i)
+        out.den[i] = den[i];
+    return out;
+}
+
+void makeMonic(AnalogSection& s)
+{
+    const double lead = s.den[static_cast<size_t>(s.degree)];
+    if (lead == 0.0)
+        return;
+    for (int i = 0; i <= s.degree; ++i) {
+        s.num[static_cast<size_t>(i)] /= lead;
+        s.den[static_cast<size_t>(i)] /= lead;
+    }
+}
+
+AnalogSection firstOrder(double num0, double den0)
+{
+    AnalogSection s;
+    s.degree = 1;
+    s.num[0] = num0;
+    s.den[0] = den0;
+    s.den[1] = 1.0;
+    return s;
+}
+
+AnalogSection secondOrder(double num0, double num2, double den0, double den1)
+{
+    AnalogSection s;
+    s.degree = 2;
+    s.num[0] = num0;
+    s.num[2] = num2;
+    s.den[0] = den0;
+    s.den[1] = den1;
+    s.den[2] = 1.0;
+    return s;
+}
+
+double theta(int i, int n)
+{
+    return (2 * i + 1) * kPi / (2.0 * n);
+}
+
+bool lastIsFirstOrder(int i, int n)
+{
+    return n % 2 == 1 && i == (n - 1) / 2;
+}
+
+void butterworth(int n, PrototypeSections& p)
+{
+    for (int i = 0; i < (n + 1) / 2; ++i) {
+        if (lastIsFirstOrder(i, n))
+            p.sections.push_back(firstOrder(1.0, 1.0));
+        else
+            p.sections.push_back(secondOrder(1.0, 0.0, 1.0, 2.0 * std::sin(theta(i, n))));
+    }
+}
+
+void chebyshev1(int n, int rp, PrototypeSections& p)
+{
+    const double eps = epsilonOf(rp);
+    const double e = std::asinh(1.0 / eps);
+    const double sh = std::sinh(e / n);
+    const double ch = std::cosh(e / n);
+    for (int i = 0; i < (n + 1) / 2; ++i) {
+        if (lastIsFirstOrder(i, n)) {
+            p.sections.push_back(firstOrder(sh, sh));
+            continue;
+        }
+        const double sigma = -sh * std::sin(theta(i, n));
+        const double w = ch * std::cos(theta(i, n));
+        const double c0 = sigma * sigma + w * w;
+        p.sections.push_back(secondOrder(c0, 0.0, c0, -2.0 * sigma));
+    }
+    p.gain = n % 2 == 0 ? 1.0 / std::sqrt(1.0 + eps * eps) : 1.0;
+}
+
+void chebyshev2(const IirSpec& spec, int n, PrototypeSections& p)
+{
+    // x = 1/εs puts the stopband edge at 1 with exactly As there; impulse invariance uses εp.
+    const double x = spec.target == Target::ImpulseInvariance ? epsilonOf(spec.rp) : 1.0 / epsilonOf(spec.as);
+    const double e = std::asinh(1.0 / x);
+    const double sh = std::sinh(e / n);
+    const double ch = std::cosh(e / n);
+    for (int i = 0; i < (n + 1) / 2; ++i) {
+        if (lastIsFirstOrder(i, n)) {
+            p.sections.push_back(firstOrder(1.0 / sh, 1.0 / sh));
+            continue;
+        }
+        const double th = theta(i, n);
+        const double sigma = -sh * std::sin(th);
+        const double w = ch * std::cos(th);
+        const double p2 = sigma * sigma + w * w;
+        const double m = 1.0 / p2;
+        const double c2 = std::cos(th) * std::cos(th);
+        p.sections.push_back(secondOrder(m, m * c2, m, -2.0 * sigma / p2));
+    }
+}
+
+void elliptic(int n, int rp, int as, PrototypeSections& p)
+{
+    const double ep = epsilonOf(rp);
+    const double es = epsilonOf(as);
+    const double k1 = ep / es;
+    const double k1p = std::sqrt((1.0 - k1) * (1.0 + k1));
+
+    // Degree equation: the modulus k that order n reaches for the discrimination k1.
+    double kp = std::pow(k1p, n);
+    for (int i = 1; i <= n / 2; ++i) {
+        const double s = jacobiSn(Complex((2.0 * i - 1.0) / n, 0.0), k1p, k1).real();
+        kp *= s * s * s * s;
+    }
+    const double k = std::sqrt((1.0 - kp) * (1.0 + kp));
+
+    // ν0 from sn(j·ν0·n·K1, k1) = j/εp, i.e. F(φ0 | k1′) with tan φ0 = 1/εp.
+    const double bigK1 = completeEllipticK(k1, k1p);
+    const double phi0 = std::atan(1.0 / ep);
+    const double v0 = incompleteEllipticF(phi0, k1p, k1) / (n * bigK1);
+
+    for (int i = 1; i <= n / 2; ++i) {
+        const double u = (2.0 * i - 1.0) / n;
+        const Complex pole = Complex(0.0, 1.0) * jacobiCd(Complex(u, -v0), k, kp);
+        const double zeta = 1.0 / (k * jacobiCd(Complex(u, 0.0), k, kp).real());
+        const double p2 = std::norm(pole);
+        p.sections.push_back(secondOrder(p2, p2 / (zeta * zeta), p2, -2.0 * pole.real()));
+    }
+    if (n % 2 == 1) {
+        const double p0 = (Complex(0.0, 1.0) * jacobiSn(Complex(0.0, v0), k, kp)).real();
+        p.sections.push_back(firstOrder(-p0, -p0));
+    }
+    p.gain = n % 2 == 0 ? 1.0 / std::sqrt(1.0 + ep * ep) : 1.0;
+}
+
+bool bessel(int n, PrototypeSections& p)
+{
+    // Reverse Bessel polynomial: a_k = (2n − k)!/(2^(n − k)·k!·(n − k)!), a_n = 1.
+    Poly a(static_cast<size_t>(n) + 1, 0.0);
+    a[static_cast<size_t>(n)] = 1.0;
+    for (int k = n; k >= 1; --k)
+        a[static_cast<size_t>(k - 1)] = a[static_cast<size_t>(k)] * (2.0 * n - k + 1.0) * k / (2.0 * (n - k + 1.0));
+
+    std::vector<double> re, im;
+    if (findPolynomialRoots(a, 300, 1e-7, re, im) != n)
+        return false;
+    // Keep one root of each conjugate pair, polish it, and restore the partner exactly.
+    std::vector<Complex> roots;
+    for (size_t i = 0; i < re.size(); ++i) {
+        const double mag = std::hypot(re[i], im[i]);
+        if (std::fabs(im[i]) <= 1e-9 * mag)
+            roots.emplace_back(re[i], 0.0);
+        else if (im[i] > 0.0)
+            roots.emplace_back(re[i], im[i]);
+    }
+    std::vector<double> pr, pi;
+    for (const Complex& r : roots) {
+        pr.push_back(r.real());
+        pi.push_back(r.imag());
+    }
+    polishRoots(a, pr, pi, 4);
+    std::vector<Complex> all;
+    for (size_t i = 0; i < pr.size(); ++i) {
+        all.emplace_back(pr[i], pi[i]);
+        if (pi[i] != 0.0)
+            all.emplace_back(pr[i], -pi[i]);
+    }
+    if (static_cast<int>(all.size()) != n)
+        return false;
+    std::stable_sort(all.begin(), all.end(), [](const Complex& x, const Complex& y) {
+        if (x.real() != y.real())
+            return x.real() > y.real();
+        return std::fabs(x.imag()) > std::fabs(y.imag());
+    });
+    for (int i = 0; i + 1 < n; i += 2) {
+        const Complex r1 = all[static_cast<size_t>(i)];
+        const Complex r2 = all[static_cast<size_t>(i + 1)];
+        const double c0 = std::fabs(r1.real() * r2.real()) + std::fabs(r1.imag() * r2.imag());
+        p.sections.push_back(secondOrder(c0, 0.0, c0, -(r1.real() + r2.real())));
+    }
+    if (n % 2 == 1) {
+        const double r = all.back().real();
+        p.sections.push_back(firstOrder(-r, -r));
+    }
+    return true;
+}
+
+} // namespace
+
+double analogEdge(const IirSpec& spec, int f)
+{
+    switch (spec.target) {
+    case Target::ImpulseInvariance:
+        return 2.0 * kPi * f / spec.fs / spec.interval;
+    case Target::Bilinear:
+        return (2.0 / spec.interval) * std::tan(kPi * f / spec.fs);
+    default:
+        return f;
+    }
+}
+
+double selectivity(const IirSpec& spec)
+{
+    const double w1 = analogEdge(spec, spec.f1);
+    const double w3 = analogEdge(spec, spec.f3);
+    if (spec.band == kLowpass || spec.band == kHighpass)
+        return w1 / w3;
+    const double w2 = analogEdge(spec, spec.f2);
+    const double w4 = analogEdge(spec, spec.f4);
+    double edge = 0.0;
+    if (spec.band == kBandpass) {
+        const double b = w2 - w1;
+        const double w0sq = w1 * w2;
+        edge = std::min(std::fabs((w4 * w4 - w0sq) / (b * w4)), std::fabs((w0sq - w3 * w3) / (b * w3)));
+    } else {
+        const double b = w4 - w3;
+        const double w0sq = w3 * w4;
+        edge = std::min(std::fabs(w2 * b / (w2 * w2 - w0sq)), std::fabs(w1 * b / (w0sq - w1 * w1)));
+    }
+    return 1.0 / edge;
+}
+
+double orderEstimate(const IirSpec& spec)
+{
+    const double k = selectivity(spec);
+    const double d = std::sqrt((std::pow(10.0, 0.1 * spec.as) - 1.0) / (std::pow(10.0, 0.1 * spec.rp) - 1.0));
+    if (!(k > 0.0 && k < 1.0) || !(d > 1.0))
+        return -1.0;
+    double n = -1.0;
+    switch (spec.prototype) {
+    case kButterworth:
+    case kBessel:
+        n = std::floor(std::log10(1.0 / d) / std::log10(k) + 1.0);
+        break;
+    case kChebyshev1:
+    case kChebyshev2:
+        n = std::floor(acoshLog(d) / acoshLog(1.0 / k) + 1.0);
+        break;
+    case kElliptic: {
+        const double k1 = 1.0 / d;
+        const double k1p = std::sqrt((1.0 - k1) * (1.0 + k1));
+        const double kp = std::sqrt((1.0 - k) * (1.0 + k));
+        n = std::floor(completeEllipticK(k, kp) * completeEllipticK(k1p, k1)
+                           / (completeEllipticK(k1, k1p) * completeEllipticK(kp, k))
+                       + 1.0);
+        break;
+    }
+    default:
+        return -1.0;
+    }
+    if (spec.band == kBandpass || spec.band == kBandstop)
+        n *= 2.0;
+    return std::isfinite(n) ? n : -1.0;
+}
+
+bool makePrototype(const IirSpec& spec, int n, PrototypeSections& out, std::string& error)
+{
+    out = PrototypeSections{};
+    switch (spec.prototype) {
+    case kButterworth:
+        butterworth(n, out);
+        return true;
+    case kChebyshev1:
+        chebyshev1(n, spec.rp, out);
+        return true;
+    case kChebyshev2:
+        chebyshev2(spec, n, out);
+        return true;
+    case kElliptic:
+        elliptic(n, spec.rp, spec.as, out);
+        return true;
+    case kBessel:
+        if (bessel(n, out))
+            return true;
+        out.gain = -1.0;
+        break;
+    default:
+        break;
+    }
+    error = msg::kDesignFailed;
+    return false;
+}
+
+std::vector<AnalogSection> transformToBand(const IirSpec& spec, int n, const PrototypeSections& prototype)
+{
+    std::vector<AnalogSection> sections = prototype.sections;
+
+    // Butterworth: move the passband edge of the prototype to 1, so that every band type loses
+    // exactly Rp at its passband edges: s → s/c with c = (10^(0.1·Rp) − 1)^(−1/(2n)).
+    if (spec.prototype == kButterworth) {
+        const double c = std::pow(std::pow(10.0, 0.1 * spec.rp) - 1.0, -1.0 / (2.0 * n));
+        for (AnalogSection& s : sections)
+            s = substituteSection(s, {0.0, 1.0 / c}, {1.0});
+    }
+
+    const double w1 = analogEdge(spec, spec.f1);
+    const double w2 = analogEdge(spec, spec.f2);
+    const double w3 = analogEdge(spec, spec.f3);
+    const double w4 = analogEdge(spec, spec.f4);
+    const bool cheby2 = spec.prototype == kChebyshev2;
+    double cheby2Factor = 1.0;
+    if (cheby2) {
+        const double ep = epsilonOf(spec.rp);
+        const double es = epsilonOf(spec.as);
+        const double arg = spec.target == Target::ImpulseInvariance ? 1.0 / (ep * ep) : es / ep;
+        cheby2Factor = std::cosh(acoshLog(arg) / n);
+    }
+
+    Poly u, v;
+    switch (spec.band) {
+    case kLowpass: {
+        const double wc = cheby2 ? w1 * cheby2Factor : w1;
+        u = {0.0, 1.0 / wc};  // s → s/Ωc
+        v = {1.0};
+        break;
+    }
+    case kHighpass: {
+        const double wc = cheby2 ? w3 / cheby2Factor : w3;
+        u = {wc};  // s → Ωc/s, multiplied through by s^d
+        v = {0.0, 1.0};
+        break;
+    }
+    case kBandpass: {
+        const double lo = cheby2 ? w3 : w1;
+        const double hi = cheby2 ? w4 : w2;
+        u = {lo * hi, 0.0, 1.0};  // s → (s² + Ω0²)/(B·s)
+        v = {0.0, hi - lo};
+        break;
+    }
+    default: {
+        const double lo = cheby2 ? w1 : w3;
+        const double hi = cheby2 ? w2 : w4;
+        u = {0.0, hi - lo};  // s → B·s/(s² + Ω0²)
+        v = {lo * hi, 0.0, 1.0};
+        break;
+    }
+    }
+    for (AnalogSection& s : sections) {
+        s = substituteSection(s, u, v);
+        makeMonic(s);
+    }
+    return sections;
+}
+
+Complex evaluateSection(const AnalogSection& section, Complex s)
+{
+    Complex num = 0.0;
+    Complex den = 0.0;
+    for (int i = section.degree; i >= 0; --i) {
+        num = num * s + section.num[static_cast<size_t>(i)];
+        den = den * s + section.den[static_cast<size_t>(i)];
+    }
+    return num / den;
+}
+
+} // namespace design

@@ -1,0 +1,198 @@
+#include "designer/design/FirResponse.h"
+
+#include "designer/design/RootFinder.h"
+#include "dsp/kernels/Fft.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace design {
+
+namespace {
+
+const double kPi = 4.0 * std::atan(1.0);
+
+// Passband test of the unwrapping, per band type.
+struct UnwrapRange
+{
+    int band = kLowpass;
+    long long c1 = 0;
+    long long c2 = 0;
+    bool inside(long long k) const
+    {
+        switch (band) {
+        case kLowpass:
+            return k <= c1;
+        case kHighpass:
+            return k >= c1;
+        case kBandpass:
+            return k >= c1 && k <= c2;
+        default:
+            return k < c1 || k > c2;
+        }
+    }
+};
+
+long long binOf(long long points, long long f, int fs)
+{
+    return fs > 0 ? points * f / fs : 0;
+}
+
+void unwrap(const std::vector<double>& re, const std::vector<double>& im, const UnwrapRange& range,
+            std::vector<double>& out)
+{
+    const double twoPi = 8.0 * std::atan(1.0);
+    const size_t p = re.size();
+    out.resize(p);
+    int turns = 0;
+    double previous = 0.0;
+    for (size_t k = 0; k < p; ++k) {
+        const double phi = std::atan2(im[k], re[k]);
+        if (k > 0 && range.inside(static_cast<long long>(k))) {
+            if (phi > 2.8 && previous < -2.8)
+                ++turns;
+            else if (phi < -2.8 && previous > 2.8)
+                --turns;
+        }
+        out[k] = phi - twoPi * turns;
+        previous = phi;
+    }
+}
+
+} // namespace
+
+bool validFrequencyPoints(int points, int& log2points)
+{
+    if (points < 2 || points > kMaxResponsePoints || (points & (points - 1)) != 0)
+        return false;
+    log2points = 0;
+    while ((1 << log2points) < points)
+        ++log2points;
+    return true;
+}
+
+bool firSpectrum(const std::vector<double>& h, int points, std::vector<double>& re, std::vector<double>& im)
+{
+    int m = 0;
+    if (h.empty() || !validFrequencyPoints(points, m))
+        return false;
+    const size_t n = 2 * static_cast<size_t>(points);
+    std::vector<double> x(n, 0.0), y(n, 0.0);
+    for (size_t i = 0; i < h.size(); ++i)
+        x[i % n] += h[i];
+    dsp::RealFft(x.data(), y.data(), static_cast<int>(n), m + 1, dsp::FftVariant::Unscaled);
+    re.assign(x.begin(), x.begin() + points);
+    im.assign(y.begin(), y.begin() + points);
+    return true;
+}
+
+bool firMagnitude(const std::vector<double>& h, int points, std::vector<double>& out)
+{
+    std::vector<double> re, im;
+    out.clear();
+    if (!firSpectrum(h, points, re, im))
+        return false;
+    out.resize(re.size());
+    for (size_t k = 0; k < re.size(); ++k)
+        out[k] = std::sqrt(re[k] * re[k] + im[k] * im[k]);
+    return true;
+}
+
+bool firMagnitudeDb(const std::vector<double>& h, int points, std::vector<double>& out)
+{
+    if (!firMagnitude(h, points, out))
+        return false;
+    for (double& v : out)
+        v = 20.0 * std::log10(v);
+    return true;
+}
+
+bool firPhase(const std::vector<double>& h, const FirSpec& spec, int points, std::vector<double>& out)
+{
+    std::vector<double> re, im;
+    out.clear();
+    if (!firSpectrum(h, points, re, im))
+        return false;
+    UnwrapRange range;
+    range.band = spec.band;
+    range.c1 = binOf(points, static_cast<long long>(spec.f1) + spec.f3, spec.fs);
+    range.c2 = binOf(points, static_cast<long long>(spec.f2) + spec.f4, spec.fs);
+    unwrap(re, im, range, out);
+    return true;
+}
+
+bool firGroupDelay(const std::vector<double>& h, const FirSpec& spec, int points, std::vector<double>& out)
+{
+    std::vector<double> re, im;
+    out.clear();
+    if (!firSpectrum(h, points, re, im))
+        return false;
+    const long long p = points;
+    UnwrapRange range;
+    range.band = spec.band;
+    long long reference = 0;
+    switch (spec.band) {
+    case kLowpass:
+        range.c1 = binOf(p, static_cast<long long>(spec.f1) + spec.f3, spec.fs);
+        reference = range.c1 / 2;
+        break;
+    case kHighpass:
+        range.c1 = binOf(p, static_cast<long long>(spec.f1) + spec.f3, spec.fs);
+        reference = range.c1 + (p - range.c1) / 2;
+        break;
+    case kBandpass: {
+        range.c1 = binOf(p, spec.f3, spec.fs);
+        range.c2 = binOf(p, spec.f4, spec.fs);
+        reference = range.c1 + (range.c2 - range.c1) / 2;
+        break;
+    }
+    default:
+        range.c1 = binOf(p, spec.f1, spec.fs);
+        range.c2 = binOf(p, spec.f2, spec.fs);
+        reference = range.c1 / 2;
+        break;
+    }
+    std::vector<double> phase;
+    unwrap(re, im, range, phase);
+    const long long lo = std::clamp(reference - 2, 0LL, p - 1);
+    const long long hi = std::clamp(reference + 2, 0LL, p - 1);
+    double delay = 0.0;
+    if (hi > lo) {
+        const double dw = kPi / static_cast<double>(p) * static_cast<double>(hi - lo);
+        delay = -(phase[static_cast<size_t>(hi)] - phase[static_cast<size_t>(lo)]) / dw;
+    }
+    out.assign(static_cast<size_t>(points), delay);
+    return true;
+}
+
+void firStepResponse(const std::vector<double>& h, std::vector<double>& out)
+{
+    out.resize(h.size());
+    double sum = 0.0;
+    for (size_t i = 0; i < h.size(); ++i) {
+        sum += h[i];
+        out[i] = sum;
+    }
+}
+
+int firZeros(const std::vector<double>& h, std::vector<double>& re, std::vector<double>& im)
+{
+    re.clear();
+    im.clear();
+    if (h.size() < 2)
+        return 0;
+    if (h.size() - 1 > static_cast<size_t>(kMaxRootDegree))
+        return -1;
+    // Drop near-zero leading taps (zeros near infinity), keeping at least half of the taps.
+    size_t first = 0;
+    const size_t keep = (h.size() + 1) / 2;
+    while (h.size() - first > keep && std::fabs(h[first]) < 1e-9)
+        ++first;
+    // Coefficient of z^m is h[N − 1 − m] for the remaining taps.
+    std::vector<double> c;
+    for (size_t i = h.size(); i-- > first;)
+        c.push_back(h[i]);
+    return findPolynomialRoots(c, 100, 1e-5, re, im);
+}
+
+} // namespace design

@@ -1,0 +1,134 @@
+#include "designer/design/IirDesign.h"
+
+#include "designer/design/AnalogDesign.h"
+#include "designer/design/DesignMessages.h"
+#include "designer/design/Discretisation.h"
+#include "designer/design/Validation.h"
+
+#include <climits>
+#include <cmath>
+
+namespace design {
+
+int validateIir(const IirSpec& s, std::string& error)
+{
+    const bool analog = s.target == Target::Analog;
+    const BandEdges edges{s.band, s.f1, s.f2, s.f3, s.f4};
+    if (s.band < kLowpass || s.band > kBandstop || s.prototype < kButterworth || s.prototype > kBessel) {
+        error = msg::kDesignFailed;
+        return -1;
+    }
+    if ((!analog && s.fs == 0) || s.rp == 0 || s.as == 0) {
+        error = msg::kZeroParameter;
+        return -1;
+    }
+    if (!checkEdgesGiven(edges, error))
+        return -1;
+    if ((!analog && s.fs < 0) || s.rp < 0 || s.as < 0) {
+        error = msg::kNegativeParameter;
+        return -1;
+    }
+    if (!analog && !(s.interval > 0.0 && std::isfinite(s.interval)))
+        return -1;  // fails silently, as the estimate always did for a negative T
+    if (!analog && !checkBelowNyquist(edges, s.fs, error))
+        return -1;
+    if (!checkEdgeOrder(edges, error))
+        return -1;
+    if (s.target == Target::ImpulseInvariance && (s.band == kHighpass || s.band == kBandstop)) {
+        error = msg::kImpulseNoHighpass;
+        return -2;
+    }
+    if (s.as <= s.rp) {
+        error = msg::kStopNotAbovePass;
+        return -1;
+    }
+    if (s.prototype == kElliptic && s.as > 160) {
+        error = msg::kEllipticLimit;
+        return -3;
+    }
+    return 0;
+}
+
+int estimateIir(const IirSpec& spec, std::string& error)
+{
+    const int code = validateIir(spec, error);
+    if (code < 0)
+        return code;
+    const double n = orderEstimate(spec);
+    if (n < 0.0) {
+        error = msg::kDesignFailed;
+        return -1;
+    }
+    if (n > kMaxOrder) {
+        error = msg::kOrderTooHigh;
+        return -1;
+    }
+    return static_cast<int>(n);
+}
+
+double designIir(const IirSpec& spec, int order, Sections& out, std::string& error)
+{
+    out = Sections{};
+    if (order <= 0) {
+        error = msg::kZeroOrder;
+        return -1.0;
+    }
+    const int code = validateIir(spec, error);
+    if (code < 0)
+        return code == -2 ? -2.0 : -1.0;
+    if (order > kMaxOrder) {
+        error = msg::kOrderTooHigh;
+        return -1.0;
+    }
+    const bool bandForm = spec.band == kBandpass || spec.band == kBandstop;
+    const int n = bandForm ? order / 2 : order;  // prototype order
+    if (n < 1) {
+        error = msg::kZeroOrder;
+        return -1.0;
+    }
+    if (spec.prototype == kBessel && n > kMaxBesselOrder) {
+        error = msg::kDialogBesselLimit;
+        return -1.0;
+    }
+
+    PrototypeSections prototype;
+    if (!makePrototype(spec, n, prototype, error))
+        return -1.0;
+    const std::vector<AnalogSection> analog = transformToBand(spec, n, prototype);
+
+    const int k = sectionOrderFor(spec.band);
+    const int count = sectionCountFor(spec.band, order);
+    bool ok = false;
+    switch (spec.target) {
+    case Target::Bilinear:
+        ok = bilinearSections(analog, spec.interval, k, count, out);
+        break;
+    case Target::ImpulseInvariance:
+        ok = impulseInvariantSections(analog, spec.interval, k, count, out);
+        break;
+    default:
+        ok = analogLayout(analog, k, count, out);
+        break;
+    }
+    if (!ok || !(prototype.gain > 0.0) || !std::isfinite(prototype.gain)) {
+        out = Sections{};
+        error = msg::kDesignFailed;
+        return -1.0;
+    }
+    out.order = order;
+    out.gain = prototype.gain;
+    return prototype.gain;
+}
+
+int analogMaxFrequency(const IirSpec& spec)
+{
+    const long long edge = (spec.band == kBandpass || spec.band == kBandstop) ? spec.f4 : spec.f3;
+    const long long f = 5LL * edge;
+    if (f > INT_MAX)
+        return INT_MAX;
+    if (f < 0)
+        return 0;
+    return static_cast<int>(f);
+}
+
+} // namespace design

@@ -1,0 +1,83 @@
+#include "designer/design/Validation.h"
+
+#include "designer/design/DesignMessages.h"
+#include "designer/design/DesignTypes.h"
+
+namespace design {
+
+bool usesOuterEdges(int band)
+{
+    return band == kBandpass || band == kBandstop;
+}
+
+bool checkEdgesGiven(const BandEdges& e, std::string& error)
+{
+    const bool outer = usesOuterEdges(e.band);
+    if (e.f1 == 0 || e.f3 == 0 || (outer && (e.f2 == 0 || e.f4 == 0))) {
+        error = msg::kZeroParameter;
+        return false;
+    }
+    if (e.f1 < 0 || e.f3 < 0 || (outer && (e.f2 < 0 || e.f4 < 0))) {
+        error = msg::kNegativeParameter;
+        return false;
+    }
+    return true;
+}
+
+bool checkBelowNyquist(const BandEdges& e, int fs, std::string& error)
+{
+    const int half = fs / 2;
+    const bool outer = usesOuterEdges(e.band);
+    if (e.f1 >= half || e.f3 >= half || (outer && (e.f2 >= half || e.f4 >= half))) {
+        error = msg::kAboveNyquist;
+        return false;
+    }
+    return true;
+}
+
+bool checkEdgeOrder(const BandEdges& e, std::string& error)
+{
+    switch (e.band) {
+    case kLowpass:
+        if (e.f1 >= e.f3) {
+            error = msg::kLowpassOrder;
+            return false;
+        }
+        return true;
+    case kHighpass:
+        if (e.f1 >= e.f3) {
+            error = msg::kHighpassOrder;
+            return false;
+        }
+        return true;
+    case kBandpass:
+        if (e.f1 >= e.f2)
+            error = msg::kBandpassPassOrder;
+        else if (e.f3 >= e.f4)
+            error = msg::kBandpassStopOrder;
+        else if (e.f3 >= e.f1)
+            error = msg::kBandpassLowerEdge;
+        else if (e.f2 >= e.f4)
+            error = msg::kBandpassUpperEdge;
+        else
+            return true;
+        return false;
+    case kBandstop:
+        if (e.f1 >= e.f2)
+            error = msg::kBandstopStopOrder;
+        else if (e.f3 >= e.f4)
+            error = msg::kBandstopPassOrder;
+        else if (e.f3 >= e.f1)
+            error = msg::kBandstopLowerEdge;
+        else if (e.f2 >= e.f4)
+            error = msg::kBandstopUpperEdge;
+        else
+            return true;
+        return false;
+    default:
+        error = msg::kZeroParameter;
+        return false;
+    }
+}
+
+} // namespace design
