@@ -1,0 +1,356 @@
+// The capture device's hand-off and buffer rules, driven by a fake audio service so that every
+// case (odd chunk sizes, late data after a stop, a stop while the capture thread waits for the
+// user-interface thread, formats that are not delivered) can be produced on demand.
+#include "platform/audio/CCaptureBackend.h"
+#include "platform/audio/CWaveError.h"
+#include "platform/audio/CWaveIn.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using platform::CCaptureBackend;
+using platform::CWaveError;
+using platform::CWaveFormat;
+using platform::CWaveIn;
+
+namespace {
+
+// What the fake service has been asked to do, readable after the CWaveIn took the fake.
+struct FakeLog {
+    std::atomic<int> opens{0}, starts{0}, stops{0}, closes{0};
+    int openResult = CWaveError::NoError;
+    int startResult = CWaveError::NoError;
+    std::atomic<bool> inCallback{false};
+    std::atomic<int> chunksFed{0};
+};
+
+// A capture thread that hands queued chunks to the device, one callback per chunk.
+class FakeBackend : public CCaptureBackend
+{
+public:
+    explicit FakeBackend(std::shared_ptr<FakeLog> log) : m_log(std::move(log)) {}
+    ~FakeBackend() override { stop(); }
+
+    int open(const CWaveFormat&, const platform::CWaveDevice&) override
+    {
+        ++m_log->opens;
+        m_open = m_log->openResult == CWaveError::NoError;
+        return m_log->openResult;
+    }
+    int start(DataCallback data, FailureCallback failure) override
+    {
+        stop();
+        {
+            std::lock_guard guard(m_lock);
+            m_queue.clear(); // a fresh stream starts empty
+        }
+        ++m_log->starts;
+        if (m_log->startResult != CWaveError::NoError)
+            return m_log->startResult;
+        m_data = std::move(data);
+        m_failure = std::move(failure);
+        m_running = true;
+        m_thread = std::thread([this] { run(); });
+        return CWaveError::NoError;
+    }
+    void stop() override
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            std::lock_guard guard(m_lock);
+            m_running = false;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+        ++m_log->stops;
+        std::lock_guard guard(m_lock);
+        m_queue.clear(); // a stopped service keeps nothing
+        m_failCode = 0;
+    }
+    void close() override
+    {
+        stop();
+        if (m_open)
+            ++m_log->closes;
+        m_open = false;
+    }
+    bool isOpen() const override { return m_open; }
+
+    // Test side: queue bytes (or a failure) for the capture thread.
+    void feed(std::vector<char> bytes)
+    {
+        {
+            std::lock_guard guard(m_lock);
+            m_queue.push_back(std::move(bytes));
+        }
+        m_wake.notify_all();
+    }
+    void fail(int code)
+    {
+        {
+            std::lock_guard guard(m_lock);
+            m_failCode = code;
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            std::vector<char> chunk;
+            int failCode = 0;
+            {
+                std::unique_lock guard(m_lock);
+                m_wake.wait(guard, [&] { return !m_running || !m_queue.empty() || m_failCode != 0; });
+                if (!m_running)
+                    return;
+                if (m_failCode != 0) {
+                    failCode = m_failCode;
+                    m_failCode = 0;
+                } else {
+                    chunk = std::move(m_queue.front());
+                    m_queue.pop_front();
+                }
+            }
+            m_log->inCallback = true;
+            if (failCode != 0)
+                m_failure(failCode);
+            else
+                m_data(chunk.data(), int64_t(chunk.size()));
+            m_log->inCallback = false;
+            ++m_log->chunksFed;
+        }
+    }
+
+    std::shared_ptr<FakeLog> m_log;
+    bool m_open = false;
+    DataCallback m_data;
+    FailureCallback m_failure;
+    std::thread m_thread;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<std::vector<char>> m_queue;
+    int m_failCode = 0;
+    bool m_running = false;
+};
+
+// 16-bit stereo frames: left = base + i, right = −(base + i).
+std::vector<char> frames(int count, int base)
+{
+    std::vector<char> bytes(size_t(count) * 4);
+    for (int i = 0; i < count; ++i) {
+        const int16_t l = int16_t(base + i), r = int16_t(-(base + i));
+        std::memcpy(&bytes[size_t(i) * 4], &l, 2);
+        std::memcpy(&bytes[size_t(i) * 4 + 2], &r, 2);
+    }
+    return bytes;
+}
+
+} // namespace
+
+class TestWaveIn : public QObject
+{
+    Q_OBJECT
+
+    struct Received {
+        std::vector<std::vector<int32_t>> left, right;
+        std::vector<char> order; // 'L' and 'R' as they came
+        std::vector<int> lost;
+    };
+
+    QObject m_owner;
+    std::shared_ptr<FakeLog> m_log;
+    FakeBackend* m_fake = nullptr;
+    std::unique_ptr<CWaveIn> m_in;
+    Received m_got;
+
+    static constexpr int kBytes = 4096; // 1024 frames per block
+
+private slots:
+    void init()
+    {
+        m_got = {};
+        m_log = std::make_shared<FakeLog>();
+        auto fake = std::make_unique<FakeBackend>(m_log);
+        m_fake = fake.get();
+        CWaveIn::Handlers handlers;
+        handlers.left = [this](int32_t* s, int n) {
+            m_got.left.emplace_back(s, s + n);
+            m_got.order.push_back('L');
+        };
+        handlers.right = [this](int32_t* s, int n) {
+            m_got.right.emplace_back(s, s + n);
+            m_got.order.push_back('R');
+        };
+        handlers.lost = [this](int code) { m_got.lost.push_back(code); };
+        m_in = std::make_unique<CWaveIn>(&m_owner, handlers, std::move(fake));
+        m_in->SetFormat(CWaveFormat::pcm16(48000, 2));
+    }
+    void cleanup() { m_in.reset(); }
+
+    void blocksArriveWholeAndInOrder()
+    {
+        QVERIFY(m_in->StartLeft(kBytes));
+        QVERIFY(m_in->StartRight(kBytes));
+        // Three blocks in chunks that never line up with the block edges.
+        std::vector<char> all;
+        for (int b = 0; b < 3; ++b) {
+            const auto f = frames(1024, 1000 * b);
+            all.insert(all.end(), f.begin(), f.end());
+        }
+        for (size_t pos = 0; pos < all.size(); pos += 1234)
+            m_fake->feed(std::vector<char>(all.begin() + long(pos), all.begin() + long(std::min(all.size(), pos + 1234))));
+        QTRY_COMPARE(m_got.left.size(), size_t(3));
+        QCOMPARE(m_got.right.size(), size_t(3));
+        QCOMPARE(std::string(m_got.order.begin(), m_got.order.end()), std::string("LRLRLR"));
+        for (int b = 0; b < 3; ++b) {
+            QCOMPARE(m_got.left[size_t(b)].size(), size_t(1024));
+            QCOMPARE(m_got.left[size_t(b)].front(), 1000 * b);
+            QCOMPARE(m_got.left[size_t(b)].back(), 1000 * b + 1023);
+            QCOMPARE(m_got.right[size_t(b)].back(), -(1000 * b + 1023));
+        }
+        QCOMPARE(m_in->DeliveredBlocks(), uint64_t(3));
+    }
+
+    void secondChannelDoesNotRestartCapture()
+    {
+        QVERIFY(m_in->StartLeft(kBytes));
+        QVERIFY(m_in->StartRight(kBytes));
+        QCOMPARE(m_log->opens.load(), 1);
+        QCOMPARE(m_log->starts.load(), 1);
+        // Left off while right runs: the device stays open and CH2 keeps coming.
+        m_in->StopLeft();
+        QVERIFY(m_in->IsOpen());
+        QVERIFY(!m_in->IsStopping());
+        m_fake->feed(frames(1024, 5));
+        QTRY_COMPARE(m_got.right.size(), size_t(1));
+        QCOMPARE(m_got.left.size(), size_t(0));
+        // The last channel off closes the device.
+        m_in->StopRight();
+        QVERIFY(!m_in->IsOpen());
+        QVERIFY(m_in->IsStopping());
+        QCOMPARE(m_log->closes.load(), 1);
+    }
+
+    void formatsOtherThan16BitStereoAreNotDelivered_data()
+    {
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<int>("bits");
+        QTest::newRow("mono 16-bit") << 1 << 16;
+        QTest::newRow("stereo 8-bit") << 2 << 8;
+    }
+    void formatsOtherThan16BitStereoAreNotDelivered()
+    {
+        QFETCH(int, channels);
+        QFETCH(int, bits);
+        CWaveFormat f = CWaveFormat::pcm16(48000, uint16_t(channels));
+        f.bitsPerSample = uint16_t(bits);
+        f.blockAlign = uint16_t(channels * bits / 8);
+        m_in->SetFormat(f);
+        QVERIFY(m_in->StartLeft(kBytes));
+        for (int i = 0; i < 3; ++i)
+            m_fake->feed(std::vector<char>(kBytes, 1));
+        QTRY_COMPARE(m_log->chunksFed.load(), 3);
+        QTest::qWait(50);
+        QCOMPARE(m_got.left.size(), size_t(0));
+    }
+
+    // The capture thread is blocked in the hand-off (the owner has not run its event loop); a stop
+    // from the owner's thread must return at once and the posted block must never be delivered.
+    void stopWhileCaptureThreadWaitsForOwner()
+    {
+        QVERIFY(m_in->StartLeft(kBytes));
+        m_fake->feed(frames(1024, 0));
+        QElapsedTimer t;
+        t.start();
+        while (!m_log->inCallback && t.elapsed() < 5000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        QVERIFY(m_log->inCallback); // waiting for the owner
+        t.restart();
+        m_in->StopLeft();
+        QVERIFY(t.elapsed() < 2000);
+        QVERIFY(!m_log->inCallback);
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+        QCOMPARE(m_got.left.size(), size_t(0));
+        QCOMPARE(m_in->DeliveredBlocks(), uint64_t(0));
+    }
+
+    void lateDataAfterStopIsDropped()
+    {
+        QVERIFY(m_in->StartLeft(kBytes));
+        m_fake->feed(frames(1024, 0));
+        QTRY_COMPARE(m_got.left.size(), size_t(1));
+        m_in->StopDevice();
+        QVERIFY(m_in->IsStopping());
+        m_fake->feed(frames(1024, 7)); // nobody reads it: the service is stopped
+        QTest::qWait(30);
+        QCOMPARE(m_log->chunksFed.load(), 1);
+        QCOMPARE(m_got.left.size(), size_t(1));
+        // A restart delivers again, from a fresh block.
+        QVERIFY(m_in->StartCapture(kBytes));
+        m_fake->feed(frames(1024, 9));
+        QTRY_COMPARE(m_got.left.size(), size_t(2));
+        QCOMPARE(m_got.left[1].front(), 9);
+    }
+
+    void closingANeverStartedDeviceSucceeds()
+    {
+        QVERIFY(m_in->CloseDevice());
+        QVERIFY(m_in->StopDevice());
+        QCOMPARE(m_log->starts.load(), 0);
+    }
+
+    void openAndStartFailuresLeaveTheChannelOff_data()
+    {
+        QTest::addColumn<int>("openResult");
+        QTest::addColumn<int>("startResult");
+        QTest::newRow("no device") << int(CWaveError::NoDevice) << int(CWaveError::NoError);
+        QTest::newRow("start refused") << int(CWaveError::NoError) << int(CWaveError::OpenError);
+    }
+    void openAndStartFailuresLeaveTheChannelOff()
+    {
+        QFETCH(int, openResult);
+        QFETCH(int, startResult);
+        m_log->openResult = openResult;
+        m_log->startResult = startResult;
+        QVERIFY(!m_in->StartLeft(kBytes));
+        QVERIFY(!m_in->IsLeftActive());
+        QVERIFY(!m_in->IsOpen());
+        QCOMPARE(m_in->LastResult(), openResult ? openResult : startResult);
+        QVERIFY(!m_in->GetErrorText().isEmpty());
+    }
+
+    void lossIsReportedOnceAndNotAfterStop()
+    {
+        QVERIFY(m_in->StartLeft(kBytes));
+        m_fake->fail(CWaveError::FatalError);
+        QTRY_COMPARE(m_got.lost.size(), size_t(1));
+        QCOMPARE(m_got.lost.front(), int(CWaveError::FatalError));
+        m_in->StopLeft();
+        QVERIFY(m_in->StartLeft(kBytes));
+        m_fake->fail(CWaveError::FatalError);
+        // Wait without running the event loop, so the report is still queued for the owner.
+        QElapsedTimer t;
+        t.start();
+        while (m_log->chunksFed.load() < 2 && t.elapsed() < 5000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QCOMPARE(m_log->chunksFed.load(), 2);
+        m_in->StopLeft(); // stopped before the owner saw the report
+        QTest::qWait(30);
+        QCOMPARE(m_got.lost.size(), size_t(1));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWaveIn)
+#include "tst_wavein.moc"
