@@ -1,5 +1,7 @@
 #include "dsp/filters/CAlgFilter.h"
 
+#include "dsp/filters/FilterText.h"
+
 namespace dsp {
 
 std::unique_ptr<CBasicFilter> CAlgFilter::Clone() const
@@ -43,7 +45,24 @@ void CAlgFilter::FilterSamples(int*, int)
 
 namespace dsp {
 
-std::string CAlgFilter::Describe() const { return {}; }
-std::string CAlgFilter::DefaultFilePrefix() const { return "alg_"; }
+std::string CAlgFilter::Describe() const
+{
+    return FilterText::describeBand(GetType(), 0, m_f1, m_f2, m_f3, m_f4,
+                                    FilterText::BandStyle::Analog)
+        + FilterText::describePrototype(m_prototype, m_order);
+}
+
+std::string CAlgFilter::DefaultFilePrefix() const
+{
+    static const char* const kBandPrefix[4] = {"lp_", "hp_", "bp_", "sp_"};
+    static const char* const kPrototypePrefix[5] = {"btws_", "qbxfI_", "qbxfII_", "ty_", "bsl_"};
+    std::string prefix = "alg_";
+    const int type = GetType();
+    if (type >= 0 && type < 4)
+        prefix += kBandPrefix[type];
+    if (m_prototype < 5)
+        prefix += kPrototypePrefix[m_prototype];
+    return prefix;
+}
 
 } // namespace dsp

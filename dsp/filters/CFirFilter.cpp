@@ -2,6 +2,7 @@
 
 #include "dsp/filters/AtomicFile.h"
 #include "dsp/filters/FilterFileFormat.h"
+#include "dsp/filters/FilterText.h"
 
 #include <cmath>
 #include <limits>
@@ -73,8 +74,54 @@ bool CFirFilter::ReadFile(const std::string& path)
 
 namespace dsp {
 
-bool CFirFilter::ExportText(const std::string&, int, int, char, int) const { return false; }
-std::string CFirFilter::Describe() const { return {}; }
-std::string CFirFilter::DefaultFilePrefix() const { return "fir_"; }
+namespace {
+const char* const kBandPrefix[4] = {"lp_", "hp_", "bp_", "sp_"};
+const char* const kWindowPrefix[6] = {"rect_", "Barlt_", "hann_", "haim_", "blkm_", "ksbsl_"};
+const char* const kWindowExport[6] = {
+    "矩形窗(Rectangle)    长度N=%d   \r\n", "三角窗(Bartlertt)  长度%d  \r\n",
+    "汉宁窗(Hanning)  长度%d  \r\n",      "海明窗(Haiming)  长度%d  \r\n",
+    "布莱克曼窗(Blackman)  长度%d  \r\n", "凯塞窗(Kaiser-Beasel)  长度%d  \r\n"};
+} // namespace
+
+bool CFirFilter::ExportText(const std::string& path, int width, int precision, char format,
+                            int multiplier) const
+{
+    const int n = static_cast<int>(m_h.size());
+    std::string text = "/*--------------------------------说明-----------------------------------\r\n"
+                       "   H(z)的给出形式为：\r\n"
+                       "                        H(z)=b(0)+b(1)z^(-1)+ ... + b(n)z^(-n)\r\n"
+                       "*/\r\n";
+    text += FilterText::exportBand(GetType(), m_sampleRate, m_f1, m_f2, m_f3, m_f4);
+    if (m_window >= 0 && m_window < 6)
+        text += FilterText::format(kWindowExport[m_window], n);
+    if (multiplier == 1)
+        text += FilterText::format("*/\r\ndouble h[%d]={\r\n              ", n);
+    else
+        text += FilterText::format("\r\n乘以系数：%d*/\r\n int h[%d]={\r\n              ",
+                                   multiplier, n);
+    text += FilterText::exportValues(m_h, width, precision, format, multiplier);
+    text += "\r\n              };";
+    std::string bytes;
+    return FilterText::toGbk(text, bytes) && AtomicFile::write(path, bytes);
+}
+
+std::string CFirFilter::Describe() const
+{
+    std::string text = FilterText::describeBand(GetType(), m_sampleRate, m_f1, m_f2, m_f3, m_f4,
+                                                FilterText::BandStyle::Fir);
+    text += FilterText::windowName(m_window) + "\n";
+    text += FilterText::format("长度N=%d\n", m_length);
+    return text;
+}
+
+std::string CFirFilter::DefaultFilePrefix() const
+{
+    std::string prefix = "fir_";
+    if (m_type >= 0 && m_type < 4)
+        prefix += kBandPrefix[m_type];
+    if (m_window >= 0 && m_window < 6)
+        prefix += kWindowPrefix[m_window];
+    return prefix;
+}
 
 } // namespace dsp

@@ -2,6 +2,10 @@
 
 #include "dsp/filters/AtomicFile.h"
 #include "dsp/filters/FilterFileFormat.h"
+#include "dsp/filters/FilterText.h"
+#include "dsp/kernels/Polynomial.h"
+
+#include <algorithm>
 
 #include <cmath>
 #include <limits>
@@ -83,8 +87,113 @@ bool CIirFilter::ReadFile(const std::string& path)
 
 namespace dsp {
 
-bool CIirFilter::ExportText(const std::string&, int, int, char, int) const { return false; }
-std::string CIirFilter::Describe() const { return {}; }
-std::string CIirFilter::DefaultFilePrefix() const { return "iir_"; }
+namespace {
+const char* const kBandPrefix[4] = {"lp_", "hp_", "bp_", "sp_"};
+const char* const kPrototypePrefix[5] = {"btws_", "qbxfI_", "qbxfII_", "ty_", "bsl_"};
+const char* const kPrototypeExport[5] = {
+    "巴特沃斯型  阶数N=%d   \r\n", "切比雪夫I型  阶数%d  \r\n", "切比雪夫II型  阶数%d  \r\n",
+    "椭圆型  阶数%d  \r\n", "贝塞尔型  阶数%d  \r\n"};
+} // namespace
+
+void CIirFilter::OverallPolynomials(std::vector<double>& numerator,
+                                    std::vector<double>& denominator) const
+{
+    numerator.clear();
+    denominator.clear();
+    const int k = SectionOrder(GetType());
+    const int sections = SectionCount(GetType(), m_order);
+    const std::size_t stride = static_cast<std::size_t>(k + 1);
+    if (sections <= 0 || m_b.size() < sections * stride || m_a.size() < sections * stride)
+        return;
+    numerator.assign(m_b.begin(), m_b.begin() + k + 1);
+    denominator.assign(m_a.begin(), m_a.begin() + k + 1);
+    for (int j = 1; j < sections; ++j) {
+        const double* b = &m_b[j * stride];
+        const double* a = &m_a[j * stride];
+        const int degree = static_cast<int>(numerator.size()) - 1;
+        std::vector<double> num(numerator.size() + k), den(denominator.size() + k);
+        if (m_method == ImpulseInvariance) {
+            RationalAdd(numerator.data(), denominator.data(), degree, b, a, k, num.data(),
+                        den.data());
+        } else {
+            PolyMultiply(numerator.data(), degree, b, k, num.data());
+            PolyMultiply(denominator.data(), degree, a, k, den.data());
+        }
+        numerator.swap(num);
+        denominator.swap(den);
+    }
+}
+
+bool CIirFilter::ExportText(const std::string& path, int width, int precision, char format,
+                            int multiplier) const
+{
+    // The products have S·k + 1 coefficients of z^0 … z^(S·k). The padding of first-order
+    // sections puts d zeros at the lowest powers (d = 1 for lowpass and highpass of odd N, 2 for
+    // bandpass and bandstop of odd N/2); b(n) multiplies z^(−n) after division by z^(S·k), so
+    // b(0) … b(S·k − d) are the coefficients from the highest power down.
+    std::vector<double> numerator, denominator;
+    OverallPolynomials(numerator, denominator);
+    const int type = GetType();
+    const int total = static_cast<int>(numerator.size()) - 1;  // S·k
+    int skip = 0;
+    if (type < 2 && m_order % 2 == 1)
+        skip = 1;
+    else if (type >= 2 && (m_order / 2) % 2 == 1)
+        skip = 2;
+    const int degree = std::max(total - skip, 0);
+    std::vector<double> b, a;
+    for (int n = 0; n <= degree && total >= 0; ++n) {
+        b.push_back(numerator[static_cast<std::size_t>(total - n)]);
+        a.push_back(denominator[static_cast<std::size_t>(total - n)]);
+    }
+    const int count = static_cast<int>(b.size());
+
+    std::string text = "/*--------------------------------说明-----------------------------------\r\n"
+                       "   H(z)的给出形式为：\r\n"
+                       "                        b(0)+b(1)z^(-1)+ ... + b(n)z^(-n)\r\n"
+                       "                 H(z)=------------------------------------------\r\n"
+                       "                        a(0)+a(1)z^(-1)+ ... + a(n)z^(-n)\r\n"
+                       "*/\r\n";
+    text += FilterText::exportBand(type, m_sampleRate, m_f1, m_f2, m_f3, m_f4);
+    if (m_prototype < 5)
+        text += FilterText::format(kPrototypeExport[m_prototype], m_order);
+    text += m_method == ImpulseInvariance ? "脉冲响应不变法  \r\n" : "双线性变换法  \r\n";
+    if (multiplier == 1)
+        text += FilterText::format("*/\r\ndouble b[%d]={\r\n              ", count);
+    else
+        text += FilterText::format("\r\n乘以系数：%d*/\r\n int b[%d]={\r\n              ",
+                                   multiplier, count);
+    text += FilterText::exportValues(b, width, precision, format, multiplier);
+    text += "\r\n              };";
+    // The comment is closed above: the second array opens without another "*/".
+    if (multiplier == 1)
+        text += FilterText::format("\r\ndouble a[%d]={\r\n              ", count);
+    else
+        text += FilterText::format("\r\nint a[%d]={\r\n              ", count);
+    text += FilterText::exportValues(a, width, precision, format, multiplier);
+    text += "\r\n              };";
+    std::string bytes;
+    return FilterText::toGbk(text, bytes) && AtomicFile::write(path, bytes);
+}
+
+std::string CIirFilter::Describe() const
+{
+    std::string text = FilterText::describeBand(GetType(), m_sampleRate, m_f1, m_f2, m_f3, m_f4,
+                                                FilterText::BandStyle::Iir);
+    text += FilterText::describePrototype(m_prototype, m_order);
+    text += m_method == ImpulseInvariance ? "脉冲响应不变法\n" : "双线性变换法\n";
+    return text;
+}
+
+std::string CIirFilter::DefaultFilePrefix() const
+{
+    std::string prefix = "iir_";
+    const int type = GetType();
+    if (type >= 0 && type < 4)
+        prefix += kBandPrefix[type];
+    if (m_prototype < 5)
+        prefix += kPrototypePrefix[m_prototype];
+    return prefix;
+}
 
 } // namespace dsp

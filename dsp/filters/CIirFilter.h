@@ -83,6 +83,10 @@ public:
     const std::vector<double>& denominators() const { return m_a; }
     // Sets the sections for the current band type and order (sizes must be S·(k + 1)).
     void SetSections(std::vector<double> b, std::vector<double> a);
+    // Overall numerator and denominator of the section structure without the gain, coefficients
+    // of z^0 … z^(S·k): the products of the sections (bilinear) or the sum of their fractions
+    // (impulse invariance). Empty when the sections do not match the order.
+    void OverallPolynomials(std::vector<double>& numerator, std::vector<double>& denominator) const;
 
 protected:
     std::string DefaultFilePrefix() const override;
