@@ -1,75 +1,146 @@
 // Design and response operations of CAlgFilter (analog prototype design and its response views).
 #include "dsp/filters/CAlgFilter.h"
 
+#include "designer/design/IirDesign.h"
+#include "designer/design/SectionResponse.h"
+
 namespace dsp {
 
 namespace {
-constexpr const char* kNotAvailable = "滤波器设计功能不可用";
+
+design::IirSpec specOf(const CAlgFilter& f)
+{
+    design::IirSpec s;
+    s.band = f.GetType();
+    s.prototype = f.GetPrototype();
+    s.target = design::Target::Analog;
+    s.f1 = f.GetF1();
+    s.f2 = f.GetF2();
+    s.f3 = f.GetF3();
+    s.f4 = f.GetF4();
+    s.rp = f.GetPassAttenuation();
+    s.as = f.GetStopAttenuation();
+    return s;
 }
+
+design::Sections sectionsOf(const CAlgFilter& f)
+{
+    design::Sections s;
+    s.order = f.GetOrder();
+    s.sectionOrder = CBasicFilter::SectionOrder(f.GetType());
+    s.count = CBasicFilter::SectionCount(f.GetType(), f.GetOrder());
+    s.a = f.denominators();
+    s.b = f.numerators();
+    s.gain = f.GetGain();
+    s.parallel = false;
+    return s;
+}
+
+bool frequencyResponse(const CAlgFilter& f, int points, std::vector<std::complex<double>>& h)
+{
+    h.clear();
+    if (f.GetMaxFrequency() <= 0)
+        return false;
+    return design::sectionsFrequencyResponse(sectionsOf(f), f.GetMaxFrequency(), points, h);
+}
+
+} // namespace
 
 int CAlgFilter::Estimate()
 {
-    m_errorText = kNotAvailable;
-    m_order = -1;
-    return -1;
+    std::string error;
+    const int n = design::estimateIir(specOf(*this), error);
+    if (n < 0) {
+        if (!error.empty())
+            m_errorText = error;
+        m_order = -1;
+        return n;
+    }
+    m_order = n;
+    return n;
 }
 
 double CAlgFilter::Design()
 {
-    m_errorText = kNotAvailable;
-    return -1;
+    design::Sections sections;
+    std::string error;
+    const design::IirSpec spec = specOf(*this);
+    const double gain = design::designIir(spec, m_order, sections, error);
+    if (gain < 0.0) {
+        if (!error.empty())
+            m_errorText = error;
+        m_a.clear();
+        m_b.clear();
+        return gain;
+    }
+    SetSections(std::move(sections.b), std::move(sections.a));
+    m_gain = gain;
+    m_maxFrequency = design::analogMaxFrequency(spec);
+    return gain;
 }
 
-bool CAlgFilter::GetMagnitude(std::vector<double>& out, int, int) const
+bool CAlgFilter::GetMagnitude(std::vector<double>& out, int points, int) const
 {
+    std::vector<std::complex<double>> h;
     out.clear();
-    return false;
+    if (!frequencyResponse(*this, points, h))
+        return false;
+    design::responseMagnitude(h, out);
+    return true;
 }
 
-bool CAlgFilter::GetMagnitudeDb(std::vector<double>& out, int, int) const
+bool CAlgFilter::GetMagnitudeDb(std::vector<double>& out, int points, int) const
 {
+    std::vector<std::complex<double>> h;
     out.clear();
-    return false;
+    if (!frequencyResponse(*this, points, h))
+        return false;
+    design::responseMagnitudeDb(h, out);
+    return true;
 }
 
-bool CAlgFilter::GetPhase(std::vector<double>& out, int, int) const
+bool CAlgFilter::GetPhase(std::vector<double>& out, int points, int) const
 {
+    std::vector<std::complex<double>> h;
     out.clear();
-    return false;
+    if (!frequencyResponse(*this, points, h))
+        return false;
+    design::responsePhase(h, out);
+    return true;
 }
 
-bool CAlgFilter::GetGroupDelay(std::vector<double>& out, int, int) const
+bool CAlgFilter::GetGroupDelay(std::vector<double>& out, int points, int) const
 {
+    // The analog views show a constant group delay of 1.
     out.clear();
-    return false;
+    if (m_b.empty() || points < 2 || points > design::kMaxResponsePoints)
+        return false;
+    out.assign(static_cast<size_t>(points), 1.0);
+    return true;
 }
 
 bool CAlgFilter::GetStepResponse(std::vector<double>& out, int& length) const
 {
-    out.clear();
-    length = 0;
-    return false;
+    const bool ok = design::analogTimeResponse(sectionsOf(*this), m_maxFrequency, true, length, out);
+    length = static_cast<int>(out.size());
+    return ok;
 }
 
 bool CAlgFilter::GetImpulseResponse(std::vector<double>& out, int& length) const
 {
-    out.clear();
-    length = 0;
-    return false;
+    const bool ok = design::analogTimeResponse(sectionsOf(*this), m_maxFrequency, false, length, out);
+    length = static_cast<int>(out.size());
+    return ok;
 }
 
 int CAlgFilter::GetZeros(std::vector<double>& re, std::vector<double>& im) const
 {
-    re.clear();
-    im.clear();
-    return -1;
+    return design::sectionsRoots(sectionsOf(*this), false, re, im);
 }
 
 int CAlgFilter::GetPoles(std::vector<double>& re, std::vector<double>& im) const
 {
-    re.clear();
-    im.clear();
-    return -1;
+    return design::sectionsRoots(sectionsOf(*this), true, re, im);
 }
 
 } // namespace dsp

@@ -1,75 +1,147 @@
 // Design and response operations of CIirFilter (digital IIR design and its response views).
 #include "dsp/filters/CIirFilter.h"
 
+#include "designer/design/IirDesign.h"
+#include "designer/design/SectionResponse.h"
+
 namespace dsp {
 
 namespace {
-constexpr const char* kNotAvailable = "滤波器设计功能不可用";
+
+design::IirSpec specOf(const CIirFilter& f)
+{
+    design::IirSpec s;
+    s.band = f.GetType();
+    s.prototype = f.GetPrototype();
+    s.target = f.GetMethod() == CIirFilter::ImpulseInvariance ? design::Target::ImpulseInvariance
+                                                              : design::Target::Bilinear;
+    s.fs = f.GetSampleRate();
+    s.f1 = f.GetF1();
+    s.f2 = f.GetF2();
+    s.f3 = f.GetF3();
+    s.f4 = f.GetF4();
+    s.rp = f.GetPassAttenuation();
+    s.as = f.GetStopAttenuation();
+    s.interval = f.GetInterval();
+    return s;
 }
+
+design::Sections sectionsOf(const CIirFilter& f)
+{
+    design::Sections s;
+    s.order = f.GetOrder();
+    s.sectionOrder = CBasicFilter::SectionOrder(f.GetType());
+    s.count = CBasicFilter::SectionCount(f.GetType(), f.GetOrder());
+    s.a = f.denominators();
+    s.b = f.numerators();
+    s.gain = f.GetGain();
+    s.parallel = f.GetMethod() == CIirFilter::ImpulseInvariance;
+    return s;
+}
+
+bool frequencyResponse(const CIirFilter& f, int points, std::vector<std::complex<double>>& h)
+{
+    return design::sectionsFrequencyResponse(sectionsOf(f), 0, points, h);
+}
+
+} // namespace
 
 int CIirFilter::Estimate()
 {
-    m_errorText = kNotAvailable;
-    m_order = -1;
-    return -1;
+    std::string error;
+    const int n = design::estimateIir(specOf(*this), error);
+    if (n < 0) {
+        if (!error.empty())
+            m_errorText = error;
+        m_order = -1;
+        return n;
+    }
+    m_order = n;
+    return n;
 }
 
 double CIirFilter::Design()
 {
-    m_errorText = kNotAvailable;
-    return -1;
+    design::Sections sections;
+    std::string error;
+    const double gain = design::designIir(specOf(*this), m_order, sections, error);
+    if (gain < 0.0) {
+        if (!error.empty())
+            m_errorText = error;
+        m_a.clear();
+        m_b.clear();
+        return gain;
+    }
+    SetSections(std::move(sections.b), std::move(sections.a));
+    m_gain = gain;
+    ResetHistory();
+    return gain;
 }
 
-bool CIirFilter::GetMagnitude(std::vector<double>& out, int, int) const
+bool CIirFilter::GetMagnitude(std::vector<double>& out, int points, int) const
 {
+    std::vector<std::complex<double>> h;
     out.clear();
-    return false;
+    if (!frequencyResponse(*this, points, h))
+        return false;
+    design::responseMagnitude(h, out);
+    return true;
 }
 
-bool CIirFilter::GetMagnitudeDb(std::vector<double>& out, int, int) const
+bool CIirFilter::GetMagnitudeDb(std::vector<double>& out, int points, int) const
 {
+    std::vector<std::complex<double>> h;
     out.clear();
-    return false;
+    if (!frequencyResponse(*this, points, h))
+        return false;
+    design::responseMagnitudeDb(h, out);
+    return true;
 }
 
-bool CIirFilter::GetPhase(std::vector<double>& out, int, int) const
+bool CIirFilter::GetPhase(std::vector<double>& out, int points, int) const
 {
+    std::vector<std::complex<double>> h;
     out.clear();
-    return false;
+    if (!frequencyResponse(*this, points, h))
+        return false;
+    design::responsePhase(h, out);
+    return true;
 }
 
-bool CIirFilter::GetGroupDelay(std::vector<double>& out, int, int) const
+bool CIirFilter::GetGroupDelay(std::vector<double>& out, int points, int) const
 {
+    std::vector<std::complex<double>> h;
     out.clear();
-    return false;
+    if (!frequencyResponse(*this, points, h))
+        return false;
+    std::vector<double> phase;
+    design::responsePhase(h, phase);
+    design::responseGroupDelay(phase, out);
+    return true;
 }
 
 bool CIirFilter::GetStepResponse(std::vector<double>& out, int& length) const
 {
-    out.clear();
-    length = 0;
-    return false;
+    const bool ok = design::sectionsTimeResponse(sectionsOf(*this), true, length, out);
+    length = static_cast<int>(out.size());
+    return ok;
 }
 
 bool CIirFilter::GetImpulseResponse(std::vector<double>& out, int& length) const
 {
-    out.clear();
-    length = 0;
-    return false;
+    const bool ok = design::sectionsTimeResponse(sectionsOf(*this), false, length, out);
+    length = static_cast<int>(out.size());
+    return ok;
 }
 
 int CIirFilter::GetZeros(std::vector<double>& re, std::vector<double>& im) const
 {
-    re.clear();
-    im.clear();
-    return -1;
+    return design::sectionsRoots(sectionsOf(*this), false, re, im);
 }
 
 int CIirFilter::GetPoles(std::vector<double>& re, std::vector<double>& im) const
 {
-    re.clear();
-    im.clear();
-    return -1;
+    return design::sectionsRoots(sectionsOf(*this), true, re, im);
 }
 
 } // namespace dsp
