@@ -1,0 +1,344 @@
+#include "designer/app/CFirDesignDlg.h"
+
+#include "designer/app/DesignDefaults.h"
+#include "designer/app/FirWindowChoice.h"
+#include "dsp/filters/CFirFilter.h"
+
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace designer {
+
+namespace {
+
+QLineEdit* numberEdit(QWidget* parent, int id)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QStringLiteral("ctl%1").arg(id));
+    edit->setValidator(new QIntValidator(0, 99999999, edit));
+    edit->setMinimumWidth(90);
+    return edit;
+}
+
+QLabel* valueLabel(QWidget* parent, int id)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("ctl%1").arg(id));
+    label->setMinimumWidth(150);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setFrameShadow(QFrame::Sunken);
+    return label;
+}
+
+} // namespace
+
+CFirDesignDlg::CFirDesignDlg(std::unique_ptr<dsp::CFirFilter> filter, QWidget* parent)
+    : QDialog(parent)
+    , m_filter(std::move(filter))
+{
+    setObjectName(QStringLiteral("dlg310"));
+    setWindowTitle(QString::fromUtf8(kTitle));
+    buildControls();
+
+    const bool fresh = m_filter->GetSampleRate() == 0;
+    if (fresh) {
+        applyDefaults(0);
+        m_filter->SetKaiserBeta(0.0);
+    }
+    showFilterValues();
+    if (fresh) {
+        runEstimate();
+    } else {
+        // A filter designed before keeps the user's window, length and beta; the estimate
+        // group shows what the estimate would propose now.
+        const std::unique_ptr<dsp::CBasicFilter> probe = m_filter->Clone();
+        if (probe->Estimate() > 0)
+            showEstimate(static_cast<const dsp::CFirFilter&>(*probe));
+        showChoice();
+        m_status->setText(QStringLiteral("窗长度:N=%1").arg(m_filter->GetLength()));
+    }
+}
+
+CFirDesignDlg::~CFirDesignDlg() = default;
+
+std::unique_ptr<dsp::CFirFilter> CFirDesignDlg::takeFilter()
+{
+    return std::move(m_filter);
+}
+
+QString CFirDesignDlg::statusText() const
+{
+    return m_status->text();
+}
+
+void CFirDesignDlg::buildControls()
+{
+    auto* top = new QVBoxLayout(this);
+
+    auto* specBox = new QGroupBox(QStringLiteral("设计指标"), this);
+    auto* spec = new QGridLayout(specBox);
+    int row = 0;
+    spec->addWidget(new QLabel(QStringLiteral("滤波器类型"), specBox), row, 0);
+    m_bandType = new QComboBox(specBox);
+    m_bandType->setObjectName(QStringLiteral("ctl1057"));
+    for (const char* name : defaults::kBandTypeNames)
+        m_bandType->addItem(QString::fromUtf8(name));
+    spec->addWidget(m_bandType, row++, 1);
+
+    spec->addWidget(new QLabel(QStringLiteral("采样率"), specBox), row, 0);
+    m_sampleRate = numberEdit(specBox, 1030);
+    spec->addWidget(m_sampleRate, row, 1);
+    spec->addWidget(new QLabel(QStringLiteral("Hz "), specBox), row++, 2);
+
+    constexpr std::array<int, 4> editIds = {1052, 1053, 1055, 1058};
+    constexpr std::array<int, 4> labelIds = {1080, 1081, 1082, 1083};
+    for (std::size_t i = 0; i < 4; ++i) {
+        m_edgeLabel[i] = new QLabel(specBox);
+        m_edgeLabel[i]->setObjectName(QStringLiteral("ctl%1").arg(labelIds[i]));
+        m_edge[i] = numberEdit(specBox, editIds[i]);
+        m_edgeUnit[i] = new QLabel(QStringLiteral("Hz"), specBox);
+        spec->addWidget(m_edgeLabel[i], row, 0);
+        spec->addWidget(m_edge[i], row, 1);
+        spec->addWidget(m_edgeUnit[i], row++, 2);
+    }
+    spec->addWidget(new QLabel(QStringLiteral("阻带最小衰减"), specBox), row, 0);
+    m_attenuation = numberEdit(specBox, 1089);
+    spec->addWidget(m_attenuation, row, 1);
+    spec->addWidget(new QLabel(QStringLiteral("dB"), specBox), row++, 2);
+
+    auto* estBox = new QGroupBox(QStringLiteral("预算参数"), this);
+    auto* est = new QGridLayout(estBox);
+    est->addWidget(new QLabel(QStringLiteral("窗函数"), estBox), 0, 0);
+    m_estWindow = valueLabel(estBox, 1093);
+    est->addWidget(m_estWindow, 0, 1);
+    est->addWidget(new QLabel(QStringLiteral("窗的长度"), estBox), 1, 0);
+    m_estLength = valueLabel(estBox, 1094);
+    est->addWidget(m_estLength, 1, 1);
+    est->addWidget(new QLabel(QStringLiteral("阻带最小衰减"), estBox), 2, 0);
+    m_estAttenuation = valueLabel(estBox, 1092);
+    est->addWidget(m_estAttenuation, 2, 1);
+    m_estBetaLabel = new QLabel(QStringLiteral("凯塞窗(a)"), estBox);
+    m_estBetaLabel->setObjectName(QStringLiteral("ctl1025"));
+    est->addWidget(m_estBetaLabel, 3, 0);
+    m_estBeta = valueLabel(estBox, 1024);
+    est->addWidget(m_estBeta, 3, 1);
+
+    auto* choiceBox = new QGroupBox(QStringLiteral("选择参数"), this);
+    auto* choice = new QGridLayout(choiceBox);
+    choice->addWidget(new QLabel(QStringLiteral("窗函数"), choiceBox), 0, 0);
+    m_window = new QComboBox(choiceBox);
+    m_window->setObjectName(QStringLiteral("ctl1078"));
+    for (const char* name : FirWindowChoice::kWindowNames)
+        m_window->addItem(QString::fromUtf8(name));
+    choice->addWidget(m_window, 0, 1);
+    choice->addWidget(new QLabel(QStringLiteral("窗的长度"), choiceBox), 1, 0);
+    m_length = new QLineEdit(choiceBox);
+    m_length->setObjectName(QStringLiteral("ctl1079"));
+    m_length->setValidator(new QIntValidator(-1, 99999999, m_length));
+    choice->addWidget(m_length, 1, 1);
+    choice->addWidget(new QLabel(QStringLiteral("阻带最小衰减"), choiceBox), 2, 0);
+    m_windowAttenuation = valueLabel(choiceBox, 1091);
+    choice->addWidget(m_windowAttenuation, 2, 1);
+    m_betaLabel = new QLabel(QStringLiteral("凯塞窗(a)"), choiceBox);
+    m_betaLabel->setObjectName(QStringLiteral("ctl1023"));
+    choice->addWidget(m_betaLabel, 3, 0);
+    m_beta = new QLineEdit(choiceBox);
+    m_beta->setObjectName(QStringLiteral("ctl1022"));
+    auto* betaValidator = new QDoubleValidator(0.0, 1000.0, 6, m_beta);
+    betaValidator->setLocale(QLocale::c());
+    m_beta->setValidator(betaValidator);
+    choice->addWidget(m_beta, 3, 1);
+
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(specBox, 3);
+    auto* right = new QVBoxLayout;
+    right->addWidget(estBox);
+    right->addWidget(choiceBox);
+    groups->addLayout(right, 2);
+    top->addLayout(groups);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("ctl1021"));
+    m_status->setFrameShape(QFrame::StyledPanel);
+    m_status->setFrameShadow(QFrame::Sunken);
+    m_status->setMinimumHeight(22);
+    top->addWidget(m_status);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* ok = new QPushButton(QStringLiteral("设计"), this);
+    ok->setObjectName(QStringLiteral("ctl1"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("ctl2"));
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    top->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &CFirDesignDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CFirDesignDlg::reject);
+
+    // Typing stores the value at once; leaving a field of the specification re-estimates.
+    connect(m_sampleRate, &QLineEdit::textEdited, this, [this](const QString& t) { m_filter->SetSampleRate(t.toInt()); });
+    connect(m_edge[0], &QLineEdit::textEdited, this, [this](const QString& t) { m_filter->SetF1(t.toInt()); });
+    connect(m_edge[1], &QLineEdit::textEdited, this, [this](const QString& t) { m_filter->SetF2(t.toInt()); });
+    connect(m_edge[2], &QLineEdit::textEdited, this, [this](const QString& t) { m_filter->SetF3(t.toInt()); });
+    connect(m_edge[3], &QLineEdit::textEdited, this, [this](const QString& t) { m_filter->SetF4(t.toInt()); });
+    connect(m_attenuation, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_filter->SetStopAttenuation(t.toInt()); });
+    for (QLineEdit* edit : {m_sampleRate, m_edge[0], m_edge[1], m_edge[2], m_edge[3], m_attenuation})
+        connect(edit, &QLineEdit::editingFinished, this, &CFirDesignDlg::runEstimate);
+    connect(m_bandType, &QComboBox::activated, this, &CFirDesignDlg::onBandTypeChosen);
+    connect(m_window, &QComboBox::activated, this, &CFirDesignDlg::onWindowChosen);
+    connect(m_length, &QLineEdit::textEdited, this, &CFirDesignDlg::onLengthEdited);
+    connect(m_beta, &QLineEdit::textEdited, this, [this](const QString& t) {
+        m_filter->SetKaiserBeta(QLocale::c().toDouble(t));
+    });
+}
+
+void CFirDesignDlg::applyDefaults(int type)
+{
+    const defaults::BandEdges e = defaults::bandEdges(type);
+    m_filter->SetType(type);
+    m_filter->SetSampleRate(defaults::kSampleRate);
+    m_filter->SetF1(e.f1);
+    m_filter->SetF2(e.f2);
+    m_filter->SetF3(e.f3);
+    m_filter->SetF4(e.f4);
+    m_filter->SetStopAttenuation(defaults::kStopAttenuation);
+}
+
+void CFirDesignDlg::showFilterValues()
+{
+    m_bandType->setCurrentIndex(std::clamp(m_filter->GetType(), 0, 3));
+    m_sampleRate->setText(QString::number(m_filter->GetSampleRate()));
+    m_edge[0]->setText(QString::number(m_filter->GetF1()));
+    m_edge[1]->setText(QString::number(m_filter->GetF2()));
+    m_edge[2]->setText(QString::number(m_filter->GetF3()));
+    m_edge[3]->setText(QString::number(m_filter->GetF4()));
+    m_attenuation->setText(QString::number(m_filter->GetStopAttenuation()));
+    relabel();
+}
+
+void CFirDesignDlg::relabel()
+{
+    const int type = std::clamp(m_filter->GetType(), 0, 3);
+    const bool upper = defaults::hasUpperEdges(type);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const bool shown = upper || i == 0 || i == 2;
+        m_edgeLabel[i]->setText(QString::fromUtf8(defaults::kEdgeLabels[static_cast<std::size_t>(type)][i]));
+        m_edgeLabel[i]->setVisible(shown);
+        m_edge[i]->setVisible(shown);
+        m_edgeUnit[i]->setVisible(shown);
+    }
+}
+
+void CFirDesignDlg::onBandTypeChosen(int type)
+{
+    applyDefaults(type);
+    showFilterValues();
+    runEstimate();
+}
+
+void CFirDesignDlg::runEstimate()
+{
+    // Bandpass edges in the wrong order are told at once in a box, not only in the status line.
+    static const QString kBoxed = QStringLiteral("上阻带截止频率应大于下阻带截止频率");
+    const int n = m_filter->Estimate();
+    if (n > 0) {
+        showEstimate(*m_filter);
+        showChoice();
+        m_status->setText(QStringLiteral("窗长度:N=%1").arg(n));
+        return;
+    }
+    const QString error = QString::fromStdString(m_filter->errorText());
+    m_status->setText(error);
+    m_estLength->setText(QStringLiteral("-1"));
+    if (error == kBoxed)
+        message(error);
+}
+
+void CFirDesignDlg::showEstimate(const dsp::CFirFilter& e)
+{
+    const int window = std::clamp(e.GetWindow(), 0, 5);
+    m_estWindow->setText(QString::fromUtf8(FirWindowChoice::kWindowNames[static_cast<std::size_t>(window)]));
+    m_estLength->setText(QString::asprintf("%d", e.GetLength()));
+    m_estAttenuation->setText(QString::asprintf("%d dB", FirWindowChoice::attenuationFor(e, window)));
+    const bool beta = window == FirWindowChoice::kKaiser && e.GetKaiserBeta() != 0.0;
+    m_estBeta->setText(beta ? QString::asprintf("%f", e.GetKaiserBeta()) : QString());
+    m_estBeta->setVisible(beta);
+    m_estBetaLabel->setVisible(beta);
+}
+
+void CFirDesignDlg::showChoice()
+{
+    const int window = std::clamp(m_filter->GetWindow(), 0, 5);
+    m_window->setCurrentIndex(window);
+    m_length->setText(QString::number(m_filter->GetLength()));
+    m_windowAttenuation->setText(QString::asprintf("%d dB", FirWindowChoice::attenuationFor(*m_filter, window)));
+    m_beta->setText(QString::asprintf("%f", m_filter->GetKaiserBeta()));
+    updateBetaVisibility();
+}
+
+void CFirDesignDlg::updateBetaVisibility()
+{
+    const bool shown = m_filter->GetWindow() == FirWindowChoice::kKaiser && m_filter->GetKaiserBeta() != 0.0;
+    m_beta->setVisible(shown);
+    m_betaLabel->setVisible(shown);
+}
+
+void CFirDesignDlg::onWindowChosen(int window)
+{
+    m_filter->SetWindow(window);
+    if (window == FirWindowChoice::kKaiser)
+        m_filter->SetKaiserBeta(FirWindowChoice::kaiserBeta(m_filter->GetStopAttenuation()));
+    const int n = FirWindowChoice::lengthFor(*m_filter, window);
+    m_filter->SetLength(n);
+    showChoice();
+    m_status->setText(QStringLiteral("窗长度:N=%1").arg(n));
+}
+
+void CFirDesignDlg::onLengthEdited(const QString& text)
+{
+    const int n = text.toInt();
+    m_filter->SetLength(n);
+    m_status->setText(n < 2 ? QStringLiteral("窗的长度必须大于1") : QStringLiteral("窗长度:N=%1").arg(n));
+}
+
+void CFirDesignDlg::message(const QString& text)
+{
+    QMessageBox::warning(this, QStringLiteral("Sorvane"), text, QMessageBox::Ok);
+}
+
+void CFirDesignDlg::accept()
+{
+    const int n = m_filter->GetLength();
+    const int type = m_filter->GetType();
+    if (n < 1) {
+        message(QStringLiteral("窗的长度不能为0，请输入！"));
+        return;
+    }
+    if (n % 2 == 0 && (type == 1 || type == 3)) {
+        message(QStringLiteral("窗的长度为偶数不适合设计高通和带阻"));
+        return;
+    }
+    if (n > dsp::CFirFilter::kMaxLength) {
+        message(QStringLiteral("你设置的参数设计的窗函数长度超过2000，请调整参数！"));
+        return;
+    }
+    if (m_filter->Design() < 0) {
+        message(QString::fromStdString(m_filter->errorText()));
+        return;
+    }
+    QDialog::accept();
+}
+
+} // namespace designer

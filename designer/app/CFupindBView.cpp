@@ -1,0 +1,31 @@
+#include "designer/app/CFupindBView.h"
+
+#include "dsp/filters/CBasicFilter.h"
+#include "plot/CPfxPlot.h"
+
+#include <algorithm>
+
+namespace designer {
+
+CFupindBView::CFupindBView(QWidget* parent)
+    : CResponseView(ViewKind::FupindB, parent)
+{
+    setupPlot(QStringLiteral("幅频特性图(dB)"), QStringLiteral("幅频/dB"), QStringLiteral("频率/Hz"), 100, 'f', 0);
+}
+
+void CFupindBView::drawFilter(const dsp::CBasicFilter& filter)
+{
+    std::vector<double> response;
+    if (!filter.GetMagnitudeDb(response, kPoints, kLog2Points)) {
+        m_plot->RemoveAllSeries();
+        return;
+    }
+    // The range is fixed at -150 … 0 dB. A zero of the response gives minus infinity: it and
+    // anything deeper than the range sit on the bottom edge instead of being drawn off the plot.
+    std::vector<std::int32_t> values(response.size());
+    for (std::size_t i = 0; i < response.size(); ++i)
+        values[i] = std::max(toInteger(response[i], kFactor), kRangeMinimum);
+    showCurveInRange(QStringLiteral("FIR_FM"), values, filter.GetMaxFrequency(), kRangeMinimum, 0);
+}
+
+} // namespace designer

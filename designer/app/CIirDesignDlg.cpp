@@ -1,0 +1,345 @@
+#include "designer/app/CIirDesignDlg.h"
+
+#include "designer/app/DesignDefaults.h"
+#include "dsp/filters/CAlgFilter.h"
+#include "dsp/filters/CIirFilter.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace designer {
+
+namespace {
+
+constexpr int kBessel = 4;
+constexpr int kBesselMaxOrder = 25;
+
+QLineEdit* numberEdit(QWidget* parent, int id)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QStringLiteral("ctl%1").arg(id));
+    edit->setValidator(new QIntValidator(0, 99999999, edit));
+    edit->setMinimumWidth(90);
+    return edit;
+}
+
+} // namespace
+
+CIirDesignDlg::CIirDesignDlg(std::unique_ptr<dsp::CIirFilter> filter, QWidget* parent)
+    : QDialog(parent)
+    , m_iir(std::move(filter))
+{
+    setObjectName(QStringLiteral("dlg318"));
+    setWindowTitle(QString::fromUtf8(kIirTitle));
+    init();
+}
+
+CIirDesignDlg::CIirDesignDlg(std::unique_ptr<dsp::CAlgFilter> filter, QWidget* parent)
+    : QDialog(parent)
+    , m_alg(std::move(filter))
+{
+    setObjectName(QStringLiteral("dlg341"));
+    setWindowTitle(QString::fromUtf8(kAnalogTitle));
+    init();
+}
+
+CIirDesignDlg::~CIirDesignDlg() = default;
+
+void CIirDesignDlg::init()
+{
+    buildControls();
+    // A filter never designed has no band edges yet: it gets the defaults.
+    const bool fresh = filter().GetF1() == 0 && filter().GetF3() == 0;
+    if (fresh) {
+        applyDefaults(0);
+        setPrototype(0);
+        if (m_iir) {
+            m_iir->SetMethod(dsp::CIirFilter::Bilinear);
+            m_iir->SetInterval(1.0);
+        }
+    }
+    showFilterValues();
+    if (fresh)
+        runEstimate();
+    else
+        m_status->setText(QStringLiteral("阶数:N=%1").arg(order()));
+}
+
+dsp::CBasicFilter& CIirDesignDlg::filter() const
+{
+    if (m_iir)
+        return *m_iir;
+    return *m_alg;
+}
+
+std::unique_ptr<dsp::CIirFilter> CIirDesignDlg::takeIirFilter()
+{
+    return std::move(m_iir);
+}
+
+std::unique_ptr<dsp::CAlgFilter> CIirDesignDlg::takeAnalogFilter()
+{
+    return std::move(m_alg);
+}
+
+QString CIirDesignDlg::statusText() const
+{
+    return m_status->text();
+}
+
+int CIirDesignDlg::order() const { return m_iir ? m_iir->GetOrder() : m_alg->GetOrder(); }
+void CIirDesignDlg::setOrder(int n) { m_iir ? m_iir->SetOrder(n) : m_alg->SetOrder(n); }
+int CIirDesignDlg::prototype() const { return m_iir ? m_iir->GetPrototype() : m_alg->GetPrototype(); }
+void CIirDesignDlg::setPrototype(int p) { m_iir ? m_iir->SetPrototype(p) : m_alg->SetPrototype(p); }
+int CIirDesignDlg::passAttenuation() const { return m_iir ? m_iir->GetPassAttenuation() : m_alg->GetPassAttenuation(); }
+void CIirDesignDlg::setPassAttenuation(int dB) { m_iir ? m_iir->SetPassAttenuation(dB) : m_alg->SetPassAttenuation(dB); }
+int CIirDesignDlg::stopAttenuation() const { return m_iir ? m_iir->GetStopAttenuation() : m_alg->GetStopAttenuation(); }
+void CIirDesignDlg::setStopAttenuation(int dB) { m_iir ? m_iir->SetStopAttenuation(dB) : m_alg->SetStopAttenuation(dB); }
+
+void CIirDesignDlg::buildControls()
+{
+    auto* top = new QVBoxLayout(this);
+
+    if (m_iir) {
+        auto* methodBox = new QGroupBox(QStringLiteral("变换方法选择"), this);
+        auto* methods = new QHBoxLayout(methodBox);
+        m_impulse = new QRadioButton(QStringLiteral("脉冲响应不变法"), methodBox);
+        m_impulse->setObjectName(QStringLiteral("ctl1015"));
+        m_bilinear = new QRadioButton(QStringLiteral("双线性变换法"), methodBox);
+        m_bilinear->setObjectName(QStringLiteral("ctl1016"));
+        methods->addWidget(m_impulse);
+        methods->addWidget(m_bilinear);
+        methods->addStretch();
+        top->addWidget(methodBox);
+    }
+
+    auto* specBox = new QGroupBox(QStringLiteral("设计指标"), this);
+    auto* spec = new QGridLayout(specBox);
+    int row = 0;
+    spec->addWidget(new QLabel(QStringLiteral("滤波器类型"), specBox), row, 0);
+    m_bandType = new QComboBox(specBox);
+    m_bandType->setObjectName(QStringLiteral("ctl1007"));
+    for (const char* name : defaults::kBandTypeNames)
+        m_bandType->addItem(QString::fromUtf8(name));
+    spec->addWidget(m_bandType, row++, 1);
+
+    if (m_iir) {
+        m_sampleRateLabel = new QLabel(QStringLiteral("采样率"), specBox);
+        m_sampleRate = numberEdit(specBox, 1030);
+        m_sampleRateUnit = new QLabel(QStringLiteral("Hz "), specBox);
+        spec->addWidget(m_sampleRateLabel, row, 0);
+        spec->addWidget(m_sampleRate, row, 1);
+        spec->addWidget(m_sampleRateUnit, row++, 2);
+    }
+
+    constexpr std::array<int, 4> editIds = {1008, 1009, 1010, 1011};
+    constexpr std::array<int, 4> labelIds = {1080, 1081, 1082, 1083};
+    for (std::size_t i = 0; i < 4; ++i) {
+        m_edgeLabel[i] = new QLabel(specBox);
+        m_edgeLabel[i]->setObjectName(QStringLiteral("ctl%1").arg(labelIds[i]));
+        m_edge[i] = numberEdit(specBox, editIds[i]);
+        m_edgeUnit[i] = new QLabel(QStringLiteral("Hz"), specBox);
+        spec->addWidget(m_edgeLabel[i], row, 0);
+        spec->addWidget(m_edge[i], row, 1);
+        spec->addWidget(m_edgeUnit[i], row++, 2);
+    }
+    spec->addWidget(new QLabel(QStringLiteral("通带最大衰减"), specBox), row, 0);
+    m_pass = numberEdit(specBox, 1012);
+    spec->addWidget(m_pass, row, 1);
+    spec->addWidget(new QLabel(QStringLiteral("dB"), specBox), row++, 2);
+    spec->addWidget(new QLabel(QStringLiteral("阻带最小衰减"), specBox), row, 0);
+    m_stop = numberEdit(specBox, 1090);
+    spec->addWidget(m_stop, row, 1);
+    spec->addWidget(new QLabel(QStringLiteral("dB"), specBox), row++, 2);
+
+    auto* orderBox = new QGroupBox(QStringLiteral("阶数"), this);
+    auto* orders = new QGridLayout(orderBox);
+    orders->addWidget(new QLabel(QStringLiteral("方法选择"), orderBox), 0, 0);
+    m_prototype = new QComboBox(orderBox);
+    m_prototype->setObjectName(QStringLiteral("ctl1017"));
+    for (const char* name : kPrototypeNames)
+        m_prototype->addItem(QString::fromUtf8(name));
+    orders->addWidget(m_prototype, 0, 1);
+    orders->addWidget(new QLabel(QStringLiteral("预算阶数"), orderBox), 1, 0);
+    m_estimatedOrder = new QLabel(orderBox);
+    m_estimatedOrder->setObjectName(QStringLiteral("ctl1020"));
+    m_estimatedOrder->setFrameShape(QFrame::StyledPanel);
+    m_estimatedOrder->setFrameShadow(QFrame::Sunken);
+    orders->addWidget(m_estimatedOrder, 1, 1);
+    orders->addWidget(new QLabel(QStringLiteral("设计阶数"), orderBox), 2, 0);
+    m_order = new QLineEdit(orderBox);
+    m_order->setObjectName(QStringLiteral("ctl1018"));
+    m_order->setValidator(new QIntValidator(-1, 9999, m_order));
+    orders->addWidget(m_order, 2, 1);
+    orders->setRowStretch(3, 1);
+
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(specBox, 3);
+    groups->addWidget(orderBox, 2);
+    top->addLayout(groups);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("ctl1021"));
+    m_status->setFrameShape(QFrame::StyledPanel);
+    m_status->setFrameShadow(QFrame::Sunken);
+    m_status->setMinimumHeight(22);
+    top->addWidget(m_status);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* ok = new QPushButton(QStringLiteral("设计"), this);
+    ok->setObjectName(QStringLiteral("ctl1"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("ctl2"));
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    top->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &CIirDesignDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CIirDesignDlg::reject);
+
+    // Typing stores at once; leaving a field, choosing a prototype or a method re-estimates.
+    if (m_iir) {
+        connect(m_sampleRate, &QLineEdit::textEdited, this, [this](const QString& t) { m_iir->SetSampleRate(t.toInt()); });
+        connect(m_sampleRate, &QLineEdit::editingFinished, this, &CIirDesignDlg::runEstimate);
+        connect(m_impulse, &QRadioButton::clicked, this, [this] {
+            m_iir->SetMethod(dsp::CIirFilter::ImpulseInvariance);
+            runEstimate();
+        });
+        connect(m_bilinear, &QRadioButton::clicked, this, [this] {
+            m_iir->SetMethod(dsp::CIirFilter::Bilinear);
+            runEstimate();
+        });
+    }
+    connect(m_edge[0], &QLineEdit::textEdited, this, [this](const QString& t) { filter().SetF1(t.toInt()); });
+    connect(m_edge[1], &QLineEdit::textEdited, this, [this](const QString& t) { filter().SetF2(t.toInt()); });
+    connect(m_edge[2], &QLineEdit::textEdited, this, [this](const QString& t) { filter().SetF3(t.toInt()); });
+    connect(m_edge[3], &QLineEdit::textEdited, this, [this](const QString& t) { filter().SetF4(t.toInt()); });
+    connect(m_pass, &QLineEdit::textEdited, this, [this](const QString& t) { setPassAttenuation(t.toInt()); });
+    connect(m_stop, &QLineEdit::textEdited, this, [this](const QString& t) { setStopAttenuation(t.toInt()); });
+    for (QLineEdit* edit : {m_edge[0], m_edge[1], m_edge[2], m_edge[3], m_pass, m_stop})
+        connect(edit, &QLineEdit::editingFinished, this, &CIirDesignDlg::runEstimate);
+    connect(m_bandType, &QComboBox::activated, this, &CIirDesignDlg::onBandTypeChosen);
+    connect(m_prototype, &QComboBox::activated, this, [this](int p) {
+        setPrototype(p);
+        runEstimate();
+    });
+    connect(m_order, &QLineEdit::textEdited, this, &CIirDesignDlg::onOrderEdited);
+}
+
+void CIirDesignDlg::applyDefaults(int type)
+{
+    const defaults::BandEdges e = defaults::bandEdges(type);
+    dsp::CBasicFilter& f = filter();
+    f.SetType(type);
+    if (m_iir)
+        m_iir->SetSampleRate(defaults::kSampleRate);
+    f.SetF1(e.f1);
+    f.SetF2(e.f2);
+    f.SetF3(e.f3);
+    f.SetF4(e.f4);
+    setPassAttenuation(defaults::kPassAttenuation);
+    setStopAttenuation(defaults::kStopAttenuation);
+}
+
+void CIirDesignDlg::showFilterValues()
+{
+    const dsp::CBasicFilter& f = filter();
+    m_bandType->setCurrentIndex(std::clamp(f.GetType(), 0, 3));
+    if (m_iir) {
+        m_sampleRate->setText(QString::number(m_iir->GetSampleRate()));
+        (m_iir->GetMethod() == dsp::CIirFilter::ImpulseInvariance ? m_impulse : m_bilinear)->setChecked(true);
+    }
+    m_edge[0]->setText(QString::number(f.GetF1()));
+    m_edge[1]->setText(QString::number(f.GetF2()));
+    m_edge[2]->setText(QString::number(f.GetF3()));
+    m_edge[3]->setText(QString::number(f.GetF4()));
+    m_pass->setText(QString::number(passAttenuation()));
+    m_stop->setText(QString::number(stopAttenuation()));
+    m_prototype->setCurrentIndex(std::clamp(prototype(), 0, 4));
+    m_order->setText(QString::number(order()));
+    relabel();
+}
+
+void CIirDesignDlg::relabel()
+{
+    const int type = std::clamp(filter().GetType(), 0, 3);
+    const bool upper = defaults::hasUpperEdges(type);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const bool shown = upper || i == 0 || i == 2;
+        m_edgeLabel[i]->setText(QString::fromUtf8(defaults::kEdgeLabels[static_cast<std::size_t>(type)][i]));
+        m_edgeLabel[i]->setVisible(shown);
+        m_edge[i]->setVisible(shown);
+        m_edgeUnit[i]->setVisible(shown);
+    }
+}
+
+void CIirDesignDlg::onBandTypeChosen(int type)
+{
+    applyDefaults(type);
+    showFilterValues();
+    runEstimate();
+}
+
+void CIirDesignDlg::runEstimate()
+{
+    if (m_iir && m_iir->GetMethod() == dsp::CIirFilter::ImpulseInvariance) {
+        const int type = m_iir->GetType();
+        if (type == 1 || type == 3) {
+            message(QStringLiteral("脉冲响应不变不适合设计高通和带阻！"));
+            applyDefaults(0);
+            showFilterValues();
+        }
+    }
+    const int n = filter().Estimate();
+    if (n > 0) {
+        m_estimatedOrder->setText(QString::asprintf("%d", n));
+        m_status->setText(QStringLiteral("阶数:N=%1").arg(n));
+        setOrder(n);
+        m_order->setText(QString::number(n));
+    } else {
+        m_status->setText(QString::fromStdString(filter().errorText()));
+    }
+}
+
+void CIirDesignDlg::onOrderEdited(const QString& text)
+{
+    const int n = text.toInt();
+    setOrder(n);
+    const int type = filter().GetType();
+    if ((type == 2 || type == 3) && n % 2 != 0)
+        m_status->setText(QStringLiteral("带通和带阻的N必须为2的倍数！"));
+    else
+        m_status->setText(QStringLiteral("阶数:N=%1").arg(n));
+}
+
+void CIirDesignDlg::message(const QString& text)
+{
+    QMessageBox::warning(this, QStringLiteral("Sorvane"), text, QMessageBox::Ok);
+}
+
+void CIirDesignDlg::accept()
+{
+    if (prototype() == kBessel && order() > kBesselMaxOrder) {
+        message(QStringLiteral("贝塞尔最大支持25阶！"));
+        return;
+    }
+    // A failed design keeps the dialog open, so that no half-designed filter becomes current.
+    if (filter().Design() < 0) {
+        message(QString::fromStdString(filter().errorText()));
+        return;
+    }
+    QDialog::accept();
+}
+
+} // namespace designer

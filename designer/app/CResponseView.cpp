@@ -1,0 +1,97 @@
+#include "designer/app/CResponseView.h"
+
+#include "plot/CPfxPlot.h"
+
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace designer {
+
+CResponseView::CResponseView(ViewKind kind, QWidget* parent)
+    : QWidget(parent)
+    , m_kind(kind)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_plot = new plot::CPfxPlot(this);
+    m_plot->setMinimumRounding(plot::CPfxPlot::MinimumRounding::TwoDigits);
+    layout->addWidget(m_plot);
+    setMinimumSize(160, 120);
+
+    plot::PlotAxis& right = m_plot->rightAxis();
+    right.enabled = false;
+    right.majorTicks = false;
+    right.minorTicks = false;
+    right.arrowsEnabled = false;
+    m_plot->titleRecord().height = 20;
+    m_plot->LoadCursors();
+}
+
+CResponseView::~CResponseView() = default;
+
+std::int32_t CResponseView::toInteger(double value, double factor)
+{
+    const double scaled = value * factor;
+    if (std::isnan(scaled))
+        return 0;
+    constexpr double lo = std::numeric_limits<std::int32_t>::min();
+    constexpr double hi = std::numeric_limits<std::int32_t>::max();
+    if (scaled <= lo)
+        return std::numeric_limits<std::int32_t>::min();
+    if (scaled >= hi)
+        return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(scaled); // truncation toward zero
+}
+
+void CResponseView::setupPlot(const QString& title, const QString& yTitle, const QString& xTitle, int divisor,
+                              char format, int precision)
+{
+    m_plot->SetTitle(title, false);
+    m_plot->SetYTitle(yTitle, false);
+    m_plot->SetXTitle(xTitle, false);
+    plot::PlotAxis& left = m_plot->leftAxis();
+    left.divisor = divisor;
+    left.numberFormat = format;
+    left.labelPrecision = precision;
+    m_plot->RecalcLayout();
+    m_plot->update();
+}
+
+void CResponseView::showCurve(const QString& seriesName, const std::vector<std::int32_t>& values,
+                              std::int64_t xMaximum)
+{
+    std::int32_t lo = 0;
+    std::int32_t hi = 0;
+    if (!values.empty()) {
+        const auto [mn, mx] = std::minmax_element(values.begin(), values.end());
+        lo = *mn;
+        hi = *mx;
+    }
+    // A flat response (one FIR tap, the FIR group delay) gets a range from zero to its value,
+    // so that the line is drawn inside the plot with labels that say where it is.
+    if (lo == hi) {
+        lo = std::min<std::int32_t>(lo, 0);
+        hi = std::max<std::int32_t>(hi, 0);
+        if (lo == hi) {
+            lo = -10;
+            hi = 10;
+        }
+    }
+    showCurveInRange(seriesName, values, xMaximum, lo, hi);
+}
+
+void CResponseView::showCurveInRange(const QString& seriesName, const std::vector<std::int32_t>& values,
+                                     std::int64_t xMaximum, std::int32_t yMinimum, std::int32_t yMaximum)
+{
+    m_plot->RemoveAllSeries();
+    m_plot->SetXRange(0, std::max<std::int64_t>(xMaximum, 1));
+    m_plot->SetYRange(yMinimum, yMaximum);
+    if (!values.empty())
+        m_plot->AddSeries(seriesName, static_cast<int>(values.size()), kSeriesColour, values.data(), -1);
+    m_plot->update();
+}
+
+} // namespace designer

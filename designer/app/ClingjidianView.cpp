@@ -1,0 +1,93 @@
+#include "designer/app/ClingjidianView.h"
+
+#include "dsp/filters/CBasicFilter.h"
+#include "plot/CPfxPlot.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace designer {
+
+ClingjidianView::ClingjidianView(QWidget* parent)
+    : CResponseView(ViewKind::Lingjidian, parent)
+    , m_worker(new CRootWorker(this))
+{
+    setupPlot(QStringLiteral("零极点分布图"), QString(), QString(), 1000000, 'f', 2);
+    m_plot->setPoleZeroMode(true);
+    connect(m_worker, &CRootWorker::finished, this,
+            [this](const std::shared_ptr<const CRootWorker::Result>& result) {
+                if (result->generation == m_generation)
+                    showRoots(*result);
+            });
+}
+
+void ClingjidianView::drawFilter(const dsp::CBasicFilter& filter)
+{
+    m_length = filter.GetLength();
+    m_scale = std::max(filter.GetRootScale(), 1);
+    m_plot->RemoveAllSeries();
+    m_plot->leftAxis().divisor = m_scale;
+    m_plot->SetInfoTextCenter(QString::fromUtf8(kComputingText));
+    m_waiting = true;
+    m_generation = m_worker->submit(filter.Clone());
+}
+
+bool ClingjidianView::waitForRoots(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (m_waiting && !deadline.hasExpired()) {
+        m_worker->waitIdle(20);
+        QCoreApplication::processEvents();
+    }
+    return !m_waiting;
+}
+
+void ClingjidianView::showRoots(const CRootWorker::Result& result)
+{
+    m_waiting = false;
+    // Counts are capped at the filter's length or order; a failed search shows no roots of
+    // that kind.
+    const int cap = std::max(m_length, 0);
+    const int poles = std::clamp(result.poleCount, 0, std::min<int>(cap, static_cast<int>(result.poleRe.size())));
+    const int zeros = std::clamp(result.zeroCount, 0, std::min<int>(cap, static_cast<int>(result.zeroRe.size())));
+
+    std::vector<std::int32_t> values;
+    values.reserve(static_cast<std::size_t>(2 + 2 * poles + 2 * zeros));
+    values.push_back(poles);
+    values.push_back(zeros);
+    double extent = 0.0;
+    auto add = [&](double re, double im) {
+        const std::int32_t x = toInteger(re, m_scale);
+        const std::int32_t y = toInteger(im, m_scale);
+        values.push_back(x);
+        values.push_back(y);
+        extent = std::max({extent, std::abs(double(x)), std::abs(double(y))});
+    };
+    for (int i = 0; i < poles; ++i)
+        add(result.poleRe[static_cast<std::size_t>(i)], result.poleIm[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < zeros; ++i)
+        add(result.zeroRe[static_cast<std::size_t>(i)], result.zeroIm[static_cast<std::size_t>(i)]);
+
+    QString info;
+    if (result.poleCount < 0 && result.zeroCount < 0)
+        info = QStringLiteral("零点和极点求解失败");
+    else if (result.zeroCount < 0)
+        info = QStringLiteral("零点求解失败");
+    else if (result.poleCount < 0)
+        info = QStringLiteral("极点求解失败");
+    m_plot->SetInfoTextCenter(info);
+
+    // A digital filter always shows the unit circle; the plot reaches out to the farthest root.
+    const double floorExtent = m_scale > 1 ? double(m_scale) : 1.0;
+    const auto range = static_cast<std::int32_t>(std::min(std::max(extent, floorExtent), 2.0e9));
+    m_plot->RemoveAllSeries();
+    m_plot->SetXRange(-range, range);
+    m_plot->SetYRange(-range, range);
+    m_plot->AddSeries(QStringLiteral("FIR_Hn"), static_cast<int>(values.size()), kSeriesColour, values.data(), 0);
+    m_plot->update();
+}
+
+} // namespace designer

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "designer/app/CResponseView.h"
+
+namespace designer {
+
+// Group delay, 4096 points.
+// Integers are the response times 1000000, which is also the axis divisor.
+class CqunshiyanView : public CResponseView
+{
+    Q_OBJECT
+
+public:
+    explicit CqunshiyanView(QWidget* parent = nullptr);
+    void drawFilter(const dsp::CBasicFilter& filter) override;
+
+private:
+    static constexpr int kPoints = 4096;
+    static constexpr int kLog2Points = 12;
+    static constexpr double kFactor = 1000000;
+};
+
+} // namespace designer

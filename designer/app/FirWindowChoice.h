@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+
+namespace dsp {
+class CFirFilter;
+}
+
+namespace designer {
+
+// The FIR dialog's proposals for a window the user picks: the window length for that window by
+// the estimate's own rule, and the window's minimum stopband attenuation. Plain arithmetic on
+// the filter's fields; the filter's Estimate proposes the window itself.
+class FirWindowChoice
+{
+public:
+    static constexpr int kKaiser = 5;
+    static constexpr std::array<const char*, 6> kWindowNames = {"矩形窗(Rectangle)", "三角窗(Bartlertt)",
+        "汉宁窗(Hanning)", "海明窗(Haiming)", "布莱克曼窗(Blackman)", "凯塞窗(Kaiser-Beasel)"};
+    // Minimum stopband attenuation of the fixed windows, dB.
+    static constexpr std::array<int, 5> kWindowAttenuation = {21, 25, 44, 53, 74};
+
+    // Transition width in rad for the filter's band type and edges; <= 0 when the edges do not
+    // make one.
+    static double transitionWidth(const dsp::CFirFilter& filter);
+    // Window length for `window` (odd for highpass and bandstop); -1 without a transition width.
+    static int lengthFor(const dsp::CFirFilter& filter, int window);
+    // Kaiser beta for the stop attenuation A.
+    static double kaiserBeta(int attenuation);
+    // The attenuation shown for a window: the table value, A for Kaiser.
+    static int attenuationFor(const dsp::CFirFilter& filter, int window);
+};
+
+} // namespace designer
