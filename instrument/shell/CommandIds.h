@@ -1,0 +1,81 @@
+#pragma once
+
+// Command numbers of the instrument's menus, tool bars and context menus. The numbers are fixed:
+// views, panes and the frame refer to commands by them.
+namespace shell::cmd {
+
+// Frame commands.
+constexpr int Customize = 126;  // tool bars and shortcuts dialog
+constexpr int WindowList = 131; // list of the open documents
+constexpr int LookFirst = 210;  // 210-214: older looks, accepted but not offered in the menus
+constexpr int LookBlue = 215;   // "蓝色月光"
+constexpr int LookBlack = 216;  // "黑耀石"
+constexpr int LookSilver = 217; // "银色" (the default)
+constexpr int LookAqua = 218;   // "流体"
+constexpr int LookLast = 218;
+constexpr int FullScreen = 32830;
+constexpr int ScopeSettingsPane = 32845;     // shows/hides the oscilloscope settings pane
+constexpr int AnalysisTreePane = 32846;      // shows/hides the analysis tree pane
+constexpr int DisplayToolBar = 32847;        // shows/hides the tool bar "窗口的显示"
+constexpr int GeneratorSettingsPane = 32848; // shows/hides the generator settings pane
+
+// Plot commands, routed to the active view (PlotCommandTarget).
+constexpr int ZoomArea = 32858;
+constexpr int ZoomInHorizontal = 32860;
+constexpr int ZoomOutHorizontal = 32865;
+constexpr int ZoomInVertical = 32867;
+constexpr int ZoomOutVertical = 32870;
+constexpr int MoveLeft = 32871;
+constexpr int MoveRight = 32872;
+constexpr int MoveUp = 32882;
+constexpr int MoveDown = 32883;
+constexpr int MouseTracking = 32899; // checkable
+constexpr int AreaSelection = 32900; // checkable
+
+// Commands the oscilloscope view carries out itself (DocumentView::handleCommand).
+constexpr int OpenDataFile = 32771;
+constexpr int LoadImage = 32800;
+constexpr int SaveImage = 32802;
+constexpr int SingleDisplay = 32808;
+constexpr int SplitTopBottom = 32809;
+constexpr int SplitLeftRight = 32810;
+constexpr int StartRecording = 32818; // the four recording items of the menu stay disabled:
+constexpr int StopRecording = 32819;  // recording is reached through the analysis tree
+constexpr int LoadData = 32820;
+constexpr int UnloadData = 32821;
+constexpr int UnloadImage = 32822;
+constexpr int AutoRange = 32857;
+
+// Standard commands.
+constexpr int FileNew = 57600;
+constexpr int FileOpen = 57601;
+constexpr int FileSave = 57603;
+constexpr int FilePrint = 57607;
+constexpr int RecentFileFirst = 57616; // 57616-57619: the four recent files
+constexpr int About = 57664;
+constexpr int Exit = 57665;
+constexpr int NextWindow = 57680;
+constexpr int PreviousWindow = 57681;
+constexpr int StatusBar = 59393;
+
+constexpr bool isPlotCommand(int command)
+{
+    switch (command) {
+    case ZoomArea:
+    case ZoomInHorizontal:
+    case ZoomOutHorizontal:
+    case ZoomInVertical:
+    case ZoomOutVertical:
+    case MoveLeft:
+    case MoveRight:
+    case MoveUp:
+    case MoveDown:
+    case MouseTracking:
+    case AreaSelection:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace shell::cmd
