@@ -1,6 +1,13 @@
 #include "plot/CPfxPlot.h"
 
+#include "plot/CurveMapping.h"
+#include "plot/PlotGeometry.h"
+#include "plot/PlotPaint.h"
+#include "plot/PlotRanges.h"
+#include "plot/PlotText.h"
+
 #include <QPainter>
+#include <algorithm>
 
 namespace plot {
 
@@ -10,27 +17,32 @@ CPfxPlot::~CPfxPlot() = default;
 
 void CPfxPlot::SetXRange(std::int64_t minimum, std::int64_t maximum)
 {
-    m_xAxis.setMinimum = minimum;
-    m_xAxis.setMaximum = maximum;
-    m_xAxis.viewStart = minimum;
-    m_xAxis.minimum = minimum;
-    m_xAxis.maximum = maximum;
-    m_xAxis.zoom = 1;
+    {
+        std::lock_guard lock(m_lock);
+        ranges::setXRange(m_xAxis, minimum, maximum);
+    }
     update();
 }
 
 void CPfxPlot::SetYRange(std::int32_t minimum, std::int32_t maximum)
 {
-    m_leftAxis.minimum = minimum;
-    m_leftAxis.maximum = maximum;
+    {
+        std::lock_guard lock(m_lock);
+        if (m_poleZero)
+            ranges::setPoleZeroExtent(m_leftAxis, minimum, maximum);
+        else
+            ranges::setYRange(m_leftAxis, minimum, maximum, m_look.verticalDivisions,
+                              m_rounding == MinimumRounding::TwoDigits);
+    }
     update();
 }
 
 void CPfxPlot::SetY2PhaseRange()
 {
-    m_rightAxis.stepIndex = 6;
-    m_rightAxis.minimum = -500;
-    m_rightAxis.maximum = -500 + m_look.verticalDivisions * 100;
+    {
+        std::lock_guard lock(m_lock);
+        ranges::setPhaseRange(m_rightAxis, m_look.verticalDivisions);
+    }
     update();
 }
 
@@ -66,17 +78,30 @@ bool CPfxPlot::AddSeries(const QString& name, int count, Colour colour, const st
     s.axis = static_cast<std::int8_t>(axis < 0 ? -1 : (axis > 0 ? 1 : 0));
     s.count = count;
     s.validCount = count;
-    s.values.assign(static_cast<std::size_t>(count), 0);
-    if (initialValues)
-        std::copy(initialValues, initialValues + count, s.values.begin());
+    try {
+        s.values.assign(static_cast<std::size_t>(count), 0);
+        if (initialValues)
+            std::copy(initialValues, initialValues + count, s.values.begin());
+        if (s.axis == 0)
+            s.sorted = mapping::sortPoleZero(s.values);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     {
         std::lock_guard lock(m_lock);
         m_series.push_back(std::move(s));
         if (m_active.isEmpty())
             m_active = name;
     }
-    update();
+    requestUpdate();
     return true;
+}
+
+void CPfxPlot::storeValues(PlotSeries& series, const std::int32_t* values, int count)
+{
+    PlotBase::storeValues(series, values, count);
+    if (series.axis == 0)
+        series.sorted = mapping::sortPoleZero(series.values);
 }
 
 void CPfxPlot::setPoleZeroMode(bool on)
@@ -88,23 +113,309 @@ void CPfxPlot::setPoleZeroMode(bool on)
 void CPfxPlot::RecalcLayout()
 {
     std::lock_guard lock(m_lock);
-    m_layout.client = PlotRect{0, 0, width(), height()};
-    m_layout.plot = m_layout.client;
+    geometry::LayoutInput in;
+    in.client = PlotRect{0, 0, width(), height()};
+    in.horizontalDivisions = m_look.horizontalDivisions;
+    in.verticalDivisions = m_look.verticalDivisions;
+    geometry::layoutPlot(in, m_layout, m_leftAxis, m_rightAxis, m_xAxis, m_title);
+    m_ia.cursor1X = m_ia.cursor2X = m_layout.plot.right - 5;
 }
 
-void CPfxPlot::zoomToCursors() {}
-void CPfxPlot::zoomXIn() {}
-void CPfxPlot::zoomXOut() {}
-void CPfxPlot::zoomYIn() {}
-void CPfxPlot::zoomYOut() {}
-void CPfxPlot::moveLeft(int) {}
-void CPfxPlot::moveRight(int) {}
-void CPfxPlot::moveUp() {}
-void CPfxPlot::moveDown() {}
+// ---- commands ----
 
-void CPfxPlot::compose(QPainter& painter) { drawBackgroundAndGrid(painter); }
+PlotAxis& CPfxPlot::verticalAxis() { return m_ia.rightAxisKey ? m_rightAxis : m_leftAxis; }
 
-void CPfxPlot::axisStripStep(bool, bool) {}
-void CPfxPlot::axisWheel(bool, bool) {}
+void CPfxPlot::zoomToCursors()
+{
+    if (m_poleZero)
+        return zoomXIn();
+    const int w = m_layout.plot.width();
+    if (ranges::zoomXToCursors(m_xAxis, m_ia.cursor1X, m_ia.cursor2X, m_layout.plot.left, w)) {
+        m_ia.cursor2X = m_layout.plot.left;
+        m_ia.cursor1X = m_layout.plot.right;
+    }
+    update();
+}
+
+void CPfxPlot::zoomXIn()
+{
+    if (m_poleZero)
+        ranges::zoomYIn(m_leftAxis);
+    else
+        ranges::zoomXIn(m_xAxis);
+    update();
+}
+
+void CPfxPlot::zoomXOut()
+{
+    if (m_poleZero)
+        ranges::zoomYOut(m_leftAxis, ranges::kPoleZeroZoomLimit);
+    else
+        ranges::zoomXOut(m_xAxis);
+    update();
+}
+
+void CPfxPlot::zoomYIn()
+{
+    ranges::zoomYIn(m_poleZero ? m_leftAxis : verticalAxis());
+    update();
+}
+
+void CPfxPlot::zoomYOut()
+{
+    ranges::zoomYOut(m_poleZero ? m_leftAxis : verticalAxis(),
+                     m_poleZero ? ranges::kPoleZeroZoomLimit : ranges::kCurveZoomLimit);
+    update();
+}
+
+void CPfxPlot::moveLeft(int pixels)
+{
+    if (!m_poleZero)
+        ranges::moveXLeft(m_xAxis, pixels, m_layout.plot.width());
+    update();
+}
+
+void CPfxPlot::moveRight(int pixels)
+{
+    if (!m_poleZero)
+        ranges::moveXRight(m_xAxis, pixels, m_layout.plot.width());
+    update();
+}
+
+void CPfxPlot::moveUp()
+{
+    ranges::moveYUp(verticalAxis());
+    update();
+}
+
+void CPfxPlot::moveDown()
+{
+    ranges::moveYDown(verticalAxis());
+    update();
+}
+
+void CPfxPlot::axisStripStep(bool rightAxis, bool down)
+{
+    PlotAxis& axis = rightAxis ? m_rightAxis : m_leftAxis;
+    if (down)
+        ranges::moveYDown(axis);
+    else
+        ranges::moveYUp(axis);
+    update();
+}
+
+void CPfxPlot::axisWheel(bool rightAxis, bool zoomIn)
+{
+    PlotAxis& axis = rightAxis ? m_rightAxis : m_leftAxis;
+    if (zoomIn)
+        ranges::zoomYIn(axis);
+    else
+        ranges::zoomYOut(axis, m_poleZero ? ranges::kPoleZeroZoomLimit : ranges::kCurveZoomLimit);
+    update();
+}
+
+// ---- painting ----
+
+void CPfxPlot::compose(QPainter& p)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    if (m_poleZero)
+        composePoleZeroMode(p);
+    else
+        composeCurveMode(p);
+    drawLegend(p);
+    drawInfoTexts(p, true, true, true);
+    drawQuickMove(p);
+    drawCursorBand(p);
+    if (m_poleZero) {
+        for (const PlotSeries& s : m_series)
+            if (s.axis == 0) {
+                drawPoleZeroReadout(p, s);
+                break;
+            }
+    } else {
+        drawReadout(p);
+    }
+}
+
+void CPfxPlot::composeCurveMode(QPainter& p)
+{
+    drawBackgroundAndGrid(p);
+    drawArrowStrips(p);
+    const int n = m_look.verticalDivisions;
+    for (const bool right : {false, true}) {
+        const PlotAxis& axis = right ? m_rightAxis : m_leftAxis;
+        drawValueAxisFrame(p, axis, right);
+        const int labelSpace = drawValueLabelTexts(p, axis, right,
+                            [&](int i) { return text::valueLabel(text::valueAt(axis, i, n), axis); });
+        drawAxisTitle(p, axis, axis.titleFace, labelSpace);
+    }
+    drawXAxisFrame(p);
+    drawXLabelTexts(p, [&](int i) { return text::xLabel(m_xAxis, i, m_look.horizontalDivisions); });
+    drawXTitle(p, m_xAxis.title);
+    drawTitleText(p);
+    drawCurves(p);
+}
+
+void CPfxPlot::drawCurves(QPainter& p) const
+{
+    std::vector<QLine> segments;
+    for (const PlotSeries& s : m_series) {
+        if (!s.visible || s.axis == 0)
+            continue;
+        const PlotAxis& axis = s.axis < 0 ? m_leftAxis : m_rightAxis;
+        const auto window = mapping::curveWindow(m_xAxis, s.count, m_layout.plot);
+        if (!window)
+            continue;
+        const mapping::ValueMap map(m_layout.plot, axis.minimum, axis.maximum, m_look.valueScale);
+        mapping::buildSegments(s.values.data(), *window, map, true, segments);
+        xorSegments(p, segments, s, paint::blend(s.colour, m_look.gridColour, m_look.gridOpacity));
+    }
+}
+
+void CPfxPlot::drawReadout(QPainter& p) const
+{
+    if (!m_ia.readoutOn || m_ia.readoutX < 0 || m_active.isEmpty())
+        return;
+    const PlotSeries* s = findSeries(m_active);
+    if (!s || s->axis == 0)
+        return;
+    const PlotRect& plot = m_layout.plot;
+    const auto window = mapping::curveWindow(m_xAxis, s->count, plot);
+    if (!window || m_ia.readoutX > plot.right + 2)
+        return;
+    const std::int64_t index = window->sampleAt(m_ia.readoutX, plot.left);
+    if (index < 0 || index >= s->count)
+        return;
+    const PlotAxis& axis = s->axis < 0 ? m_leftAxis : m_rightAxis;
+    const mapping::ValueMap map(plot, axis.minimum, axis.maximum, m_look.valueScale);
+    const std::int32_t sample = s->values[static_cast<std::size_t>(index)];
+    drawCross(p, m_ia.readoutX, map.row(sample), 0xFFFFFF);
+
+    const int zoom = std::max<int>(1, m_xAxis.zoom);
+    const double span = static_cast<double>(m_xAxis.maximum - m_xAxis.minimum);
+    double x = span * (m_ia.readoutX - plot.left) / zoom / std::max(1, plot.width()) +
+               static_cast<double>(m_xAxis.viewStart + m_xAxis.labelOffset);
+    if (x < 0)
+        x = 0;
+    const double y = axis.divisor > 0 ? static_cast<double>(sample) / axis.divisor
+                                      : static_cast<double>(sample) * -static_cast<double>(axis.divisor);
+    drawReadoutText(p, text::curveReadout(x, y), s->colour, 15, m_xAxis.labelFace);
+}
+
+void CPfxPlot::composePoleZeroMode(QPainter& p)
+{
+    const PlotRect& plot = m_layout.plot;
+    p.fillRect(QRect(0, 0, width(), height()), toQColor(m_look.backgroundColour));
+    const Colour grid = paint::blend(m_look.gridColour, m_look.backgroundColour, m_look.gridOpacity);
+    const int cx = plot.left + plot.width() / 2;
+    const int cy = plot.top + plot.height() / 2;
+    p.setPen(paint::makePen(grid, 1, 3));
+    p.drawLine(cx, plot.top, cx, plot.bottom);
+    p.drawLine(plot.left, cy, plot.right, cy);
+
+    const std::int64_t radius = std::max(m_leftAxis.minimum, m_leftAxis.maximum);
+    const int vs = m_layout.vSpacing;
+    const int n = std::max(1, m_look.verticalDivisions);
+    p.setPen(paint::makePen(m_leftAxis.axisColour, 2));
+    p.drawLine(plot.left - 1, plot.bottom, plot.left - 1, plot.top);
+    p.drawLine(plot.left, plot.bottom, plot.right, plot.bottom);
+    const int squareLeft = cx - plot.height() / 2;
+    if (vs > 0) {
+        p.setPen(paint::makePen(m_leftAxis.axisColour, 1));
+        for (int i = 0; i <= n; ++i) {
+            const int y = plot.bottom - i * vs;
+            p.drawLine(plot.left - 1, y, plot.left - 6, y);
+            const int x = squareLeft + i * vs;
+            p.drawLine(x, plot.bottom, x, plot.bottom + 6);
+        }
+        p.setFont(paint::makeFont(m_leftAxis.labelFace, m_leftAxis.labelHeight, 100));
+        p.setPen(toQColor(m_leftAxis.labelColour));
+        const int h = QFontMetrics(p.font()).height();
+        for (int i = 0; i <= n; i += 2) {
+            const std::int64_t value = (2 * radius / n) * i - radius;
+            const QString label = text::poleZeroLabel(value, m_leftAxis.divisor);
+            const int y = plot.bottom - i * vs;
+            p.drawText(QRect(0, y - h / 2, std::max(0, plot.left - 6), h),
+                       Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, label);
+            const int x = squareLeft + i * vs;
+            p.drawText(QRect(x - vs, plot.bottom + 6, 2 * vs, std::max(0, height() - plot.bottom - 6)),
+                       Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, label);
+        }
+    }
+    drawAxisTitle(p, m_leftAxis, QStringLiteral("宋体"), m_layout.plot.left / 2);
+    drawTitleText(p);
+    drawPoleZero(p);
+}
+
+void CPfxPlot::drawPoleZero(QPainter& p) const
+{
+    const PlotRect& plot = m_layout.plot;
+    const PlotSeries* series = nullptr;
+    for (const PlotSeries& s : m_series)
+        if (s.axis == 0) {
+            series = &s;
+            break;
+        }
+    if (!series || !series->visible)
+        return;
+    const std::int64_t radius = std::max(m_leftAxis.minimum, m_leftAxis.maximum);
+    const int side = std::min(plot.width(), plot.height());
+    const QPoint centre(plot.left + plot.width() / 2, plot.top + plot.height() / 2);
+    const Colour colour = paint::blend(series->colour, m_look.gridColour, m_look.gridOpacity);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(paint::makePen(colour, 1));
+    p.setBrush(Qt::NoBrush);
+    const int r = mapping::unitCircleRadius(m_leftAxis.divisor, side, radius);
+    if (r > 0)
+        p.drawEllipse(centre, r, r);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const mapping::PoleZeroCounts counts = mapping::poleZeroCounts(series->values);
+    for (int k = 0; k < counts.poles + counts.zeros; ++k) {
+        const QPoint pt = mapping::poleZeroPixel(series->values[2 + 2 * k], series->values[3 + 2 * k], centre,
+                                                 side, radius);
+        if (k < counts.poles) {
+            p.drawLine(pt.x() - 3, pt.y() - 3, pt.x() + 4, pt.y() + 4);
+            p.drawLine(pt.x() + 3, pt.y() - 3, pt.x() - 4, pt.y() + 4);
+        } else {
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.drawEllipse(QRect(pt.x() - 5, pt.y() - 5, 10, 10));
+            p.setRenderHint(QPainter::Antialiasing, false);
+        }
+    }
+}
+
+void CPfxPlot::drawPoleZeroReadout(QPainter& p, const PlotSeries& series) const
+{
+    if (!m_ia.readoutOn || m_ia.readoutX < 0)
+        return;
+    const PlotRect& plot = m_layout.plot;
+    const std::int64_t radius = std::max(m_leftAxis.minimum, m_leftAxis.maximum);
+    const int side = std::min(plot.width(), plot.height());
+    if (radius <= 0 || side <= 0)
+        return;
+    const QPoint centre(plot.left + plot.width() / 2, plot.top + plot.height() / 2);
+    const int half = side / 2;
+    const double r = -static_cast<double>(radius) +
+                     static_cast<double>(m_ia.readoutX - (centre.x() - half)) * static_cast<double>(radius) / half;
+    const int group = m_ia.readoutY > centre.y() ? 1 : 0;
+    const auto point = mapping::nearestPoleZero(series.sorted, group, r);
+    const mapping::PoleZeroCounts counts = mapping::poleZeroCounts(series.values);
+    if (point) {
+        const QPoint px = mapping::poleZeroPixel(point->first, point->second, centre, side, radius);
+        drawCross(p, px.x(), px.y(), 0xFFFFFF);
+        drawReadoutText(p, text::poleZeroReadout(point->first, point->second, m_leftAxis.divisor), series.colour,
+                        15, m_xAxis.labelFace);
+    }
+    // The counts go to the bottom right so that they never cover the coordinates.
+    const int band = m_xAxis.area.height();
+    p.setFont(paint::makeFont(m_xAxis.labelFace, std::max(1, std::min(15, band * 2 / 5)), 100));
+    p.setPen(toQColor(series.colour));
+    const int lineHeight = QFontMetrics(p.font()).height();
+    const int bottom = height() - band / 6;
+    p.drawText(QRect(0, bottom - 2 * lineHeight, width() - width() / 100, 2 * lineHeight),
+               Qt::AlignRight | Qt::AlignTop, text::poleZeroCounts(counts.poles, counts.zeros));
+}
 
 } // namespace plot

@@ -56,14 +56,14 @@ public:
 
 protected:
     void compose(QPainter& painter) override;
+    void storeValues(PlotSeries& series, const std::int32_t* values, int count) override;
     void axisStripStep(bool rightAxis, bool down) override;
     void axisWheel(bool rightAxis, bool zoomIn) override;
 
 private:
     void composeCurveMode(QPainter& p);
     void composePoleZeroMode(QPainter& p);
-    void drawValueLabels(QPainter& p, const PlotAxis& axis, bool right) const;
-    void drawXLabels(QPainter& p) const;
+    PlotAxis& verticalAxis(); // the axis of the vertical commands (right while Shift is held)
     void drawCurves(QPainter& p) const;
     void drawPoleZero(QPainter& p) const;
     void drawReadout(QPainter& p) const;

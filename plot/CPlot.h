@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plot/CurveMapping.h"
 #include "plot/PlotBase.h"
 
 namespace plot {
@@ -37,6 +38,9 @@ public:
     int GetSeriesWidth(const QString& name) const; // -1 when absent
 
     int timeIndex() const { return m_xAxis.zoom; }
+    // The values recordWindowMoved would carry now (visible part in 1e-8, start in 1e-9 of the total).
+    qint64 visibleFraction() const;
+    qint64 startFraction() const;
     std::int64_t totalTime() const { return m_xAxis.setMaximum; }
 
     // Hold: each channel keeps a frozen copy of the previously shown frame; with hold on it is shown.
@@ -78,6 +82,7 @@ protected:
     void storeValues(PlotSeries& series, const std::int32_t* values, int count) override;
     void seriesRemoved(bool listEmpty) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool handleExtraPress(int x, int y) override;
     bool handleExtraMove(int x, int y) override;
     void handleExtraRelease() override;
@@ -90,12 +95,15 @@ protected:
 
 private:
     void timeBaseChanged(); // notifies in record view, repaints
+    void relayoutKeepingMarks(); // layout for a new size; marker and cursors keep their relative places
     void drawScopeAxes(QPainter& p);
     void drawTimeAxis(QPainter& p) const;
     void drawOverviewStrip(QPainter& p) const;
     void drawHoldGlyph(QPainter& p) const;
     void drawTraces(QPainter& p) const;
     void drawReadout(QPainter& p) const;
+    std::optional<mapping::SampleWindow> windowOf(const PlotSeries& s) const;
+    const std::int32_t* shownValues(const PlotSeries& s) const; // frozen copy while hold is on
 
     ScopeLayout m_scope;
     bool m_holdEnabled = true;

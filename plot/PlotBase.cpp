@@ -1,5 +1,8 @@
 #include "plot/PlotBase.h"
 
+#include "plot/PlotPaint.h"
+
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -294,6 +297,7 @@ QImage PlotBase::renderPicture()
 void PlotBase::paintEvent(QPaintEvent*)
 {
     QPainter out(this);
+    // A paint requested while one is composing shows the last finished picture.
     if (!m_painting) {
         m_painting = true;
         const qreal dpr = devicePixelRatioF();
@@ -313,6 +317,7 @@ void PlotBase::paintEvent(QPaintEvent*)
 
 void PlotBase::resizeEvent(QResizeEvent*)
 {
+    // Tiny sizes keep the previous layout.
     if (width() <= 100 || height() <= 100)
         return;
     std::lock_guard lock(m_lock);
@@ -323,46 +328,171 @@ bool PlotBase::inPlot(int x, int y) const { return m_layout.plot.contains(x, y);
 
 void PlotBase::mousePressEvent(QMouseEvent* event)
 {
-    const int x = event->position().toPoint().x();
-    const int y = event->position().toPoint().y();
-    if (event->button() == Qt::RightButton) {
+    const QPoint pos = event->position().toPoint();
+    const int x = pos.x();
+    const int y = pos.y();
+    switch (event->button()) {
+    case Qt::RightButton:
         setFocus(Qt::MouseFocusReason);
-        emit rightButtonPressed(QPoint(x, y));
+        emit rightButtonPressed(pos);
+        return;
+    case Qt::MiddleButton:
+        if (!inPlot(x, y))
+            return;
+        if (m_ia.quickMoveOn) {
+            stopQuickMove();
+        } else if (quickMoveAllowed()) {
+            m_ia.quickMoveOn = true;
+            m_ia.anchorX = m_ia.currentX = x;
+            m_ia.anchorY = m_ia.currentY = y;
+            m_quickTimer = startTimer(200);
+        }
+        update();
+        return;
+    case Qt::LeftButton: break;
+    default: return;
+    }
+
+    setFocus(Qt::MouseFocusReason);
+    if (m_ia.quickMoveOn)
+        stopQuickMove();
+    for (PlotAxis* axis : {&m_leftAxis, &m_rightAxis}) {
+        if (axis->enabled && axis->arrowsEnabled && axis->arrowStrip.contains(x, y)) {
+            axis->dragging = true;
+            axis->lastX = x;
+            axis->lastY = y;
+            axis->moveCounter = 0;
+            if (m_dragCursor)
+                setCursor(*m_dragCursor);
+            return;
+        }
+    }
+    if (handleExtraPress(x, y)) {
+        update();
         return;
     }
-    if (event->button() == Qt::LeftButton) {
-        setFocus(Qt::MouseFocusReason);
-        stopQuickMove();
-        handleExtraPress(x, y);
+    if (m_ia.cursorBandOn && !m_ia.readoutOn) {
+        if (inPlot(x, y)) {
+            m_ia.cursor1X = m_ia.cursor2X = x;
+            m_ia.cursorDragging = true;
+            update();
+        }
+        return;
     }
-    QWidget::mousePressEvent(event);
+    if (m_ia.readoutOn) {
+        std::lock_guard lock(m_lock);
+        if (m_series.empty())
+            return;
+        m_ia.readoutDragging = true;
+        m_ia.readoutX = x;
+        m_ia.readoutY = y;
+        if (m_active.isEmpty())
+            m_active = m_series.front().name;
+        update();
+    }
 }
 
 void PlotBase::mouseMoveEvent(QMouseEvent* event)
 {
-    const int x = event->position().toPoint().x();
-    const int y = event->position().toPoint().y();
+    const QPoint pos = event->position().toPoint();
+    const int x = pos.x();
+    const int y = pos.y();
+    const PlotRect& plot = m_layout.plot;
+    if (m_ia.readoutDragging) {
+        m_ia.readoutX = std::clamp(x, plot.left, std::max(plot.left, plot.right));
+        m_ia.readoutY = y;
+        update();
+    }
+    if (m_ia.cursorDragging) {
+        m_ia.cursor2X = std::clamp(x, plot.left, std::max(plot.left, plot.right));
+        update();
+    }
+    for (PlotAxis* axis : {&m_leftAxis, &m_rightAxis}) {
+        if (!axis->dragging)
+            continue;
+        axis->moveCounter = (axis->moveCounter + 1) % 5;
+        if (axis->moveCounter == 0) {
+            if (y > axis->lastY)
+                axisStripStep(axis == &m_rightAxis, true);
+            else if (y < axis->lastY)
+                axisStripStep(axis == &m_rightAxis, false);
+            axis->lastX = x;
+            axis->lastY = y;
+        }
+    }
+    if (m_ia.quickMoveOn && inPlot(x, y)) {
+        m_ia.currentX = x;
+        m_ia.currentY = y;
+        setCursor(Qt::BlankCursor);
+        update();
+    }
     handleExtraMove(x, y);
     updateHot(x, y);
 }
 
+void PlotBase::updateHot(int x, int y)
+{
+    bool changed = false;
+    bool overStrip = false;
+    for (PlotAxis* axis : {&m_leftAxis, &m_rightAxis}) {
+        const bool hot = axis->enabled && axis->arrowsEnabled && axis->arrowStrip.contains(x, y);
+        overStrip = overStrip || hot;
+        if (hot != axis->hot) {
+            axis->hot = hot;
+            changed = true;
+        }
+    }
+    if (changed)
+        update();
+    if (m_ia.quickMoveOn)
+        return;
+    const bool dragging = m_leftAxis.dragging || m_rightAxis.dragging;
+    if (dragging && m_dragCursor)
+        setCursor(*m_dragCursor);
+    else if (overStrip && m_normalCursor)
+        setCursor(*m_normalCursor);
+    else
+        unsetCursor();
+}
+
 void PlotBase::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        handleExtraRelease();
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_ia.readoutDragging = false;
+    m_ia.cursorDragging = false;
+    m_leftAxis.dragging = m_rightAxis.dragging = false;
+    handleExtraRelease();
+    if (!m_ia.quickMoveOn)
+        unsetCursor();
 }
 
 void PlotBase::wheelEvent(QWheelEvent* event)
 {
-    if (event->angleDelta().y() > 0)
+    const int delta = event->angleDelta().y();
+    if (delta == 0)
+        return;
+    const bool away = delta > 0;
+    if (m_leftAxis.hot || m_rightAxis.hot)
+        axisWheel(m_rightAxis.hot, away);
+    else if (away)
         zoomXIn();
-    else if (event->angleDelta().y() < 0)
+    else
         zoomXOut();
+    event->accept();
 }
 
 void PlotBase::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
+    case Qt::Key_Tab: {
+        std::lock_guard lock(m_lock);
+        QString next;
+        if (m_series.size() > 1 && NextVisibleSeries(m_active, next))
+            m_active = next;
+        update();
+        break;
+    }
     case Qt::Key_Shift: m_ia.rightAxisKey = true; break;
     case Qt::Key_Left: moveLeft(arrowKeyPixels()); break;
     case Qt::Key_Right: moveRight(arrowKeyPixels()); break;
@@ -379,13 +509,27 @@ void PlotBase::keyReleaseEvent(QKeyEvent* event)
     QWidget::keyReleaseEvent(event);
 }
 
-void PlotBase::timerEvent(QTimerEvent* event) { QWidget::timerEvent(event); }
+void PlotBase::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_quickTimer || !m_ia.quickMoveOn) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    const int d = m_ia.currentX - m_ia.anchorX;
+    m_ia.movingRight = d > 0;
+    m_ia.movingLeft = d < 0;
+    if (d != 0)
+        quickMoveStep(d);
+    update();
+}
 
-bool PlotBase::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
+// Tab chooses the active series instead of moving the focus.
+bool PlotBase::focusNextPrevChild(bool) { return false; }
 
 bool PlotBase::handleExtraPress(int, int) { return false; }
 bool PlotBase::handleExtraMove(int, int) { return false; }
 void PlotBase::handleExtraRelease() {}
+
 void PlotBase::quickMoveStep(int dx)
 {
     if (dx > 0)
@@ -393,9 +537,10 @@ void PlotBase::quickMoveStep(int dx)
     else if (dx < 0)
         moveLeft(-dx);
 }
+
 void PlotBase::axisStripStep(bool, bool) {}
 void PlotBase::axisWheel(bool, bool) {}
-bool PlotBase::quickMoveAllowed() const { return !m_series.empty(); }
+bool PlotBase::quickMoveAllowed() const { return seriesCount() > 0; }
 
 void PlotBase::stopQuickMove()
 {
@@ -405,22 +550,409 @@ void PlotBase::stopQuickMove()
     m_ia.quickMoveOn = false;
     m_ia.anchorX = m_ia.anchorY = m_ia.currentX = m_ia.currentY = -1;
     m_ia.movingLeft = m_ia.movingRight = false;
+    unsetCursor();
+    update();
 }
 
-void PlotBase::updateHot(int, int) {}
+// ---- painting steps ----
 
 void PlotBase::drawBackgroundAndGrid(QPainter& p) const
 {
-    p.fillRect(rect(), toQColor(m_look.backgroundColour));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(QRect(0, 0, width(), height()), toQColor(m_look.backgroundColour));
+    if (!m_look.gridShown)
+        return;
+    const PlotRect& r = m_layout.plot;
+    const Colour grid = paint::blend(m_look.gridColour, m_look.backgroundColour, m_look.gridOpacity);
+    p.setPen(paint::makePen(grid, 2, m_look.gridPenStyle));
+    p.drawLine(r.left, r.top, r.left, r.bottom);
+    p.drawLine(r.left, r.bottom, r.right, r.bottom);
+    p.drawLine(r.right, r.bottom, r.right, r.top);
+    p.drawLine(r.right, r.top, r.left, r.top);
+    p.setPen(paint::makePen(grid, 1, m_look.gridPenStyle));
+    if (m_layout.hSpacing > 0)
+        for (int x = r.left; x < r.right + m_layout.hSpacing; x += m_layout.hSpacing)
+            p.drawLine(x, r.top, x, r.bottom);
+    if (m_layout.vSpacing > 0)
+        for (int y = r.bottom; y >= r.top; y -= m_layout.vSpacing)
+            p.drawLine(r.left, y, r.right, y);
 }
-void PlotBase::drawArrowStrips(QPainter&) const {}
-void PlotBase::drawValueAxisFrame(QPainter&, const PlotAxis&, bool) const {}
-void PlotBase::drawXAxisFrame(QPainter&) const {}
-void PlotBase::drawTitleText(QPainter&) const {}
-void PlotBase::drawLegend(QPainter&) const {}
-void PlotBase::drawInfoTexts(QPainter&) const {}
-void PlotBase::drawQuickMove(QPainter&) const {}
-void PlotBase::drawCursorBand(QPainter&) const {}
-void PlotBase::xorSegments(QPainter&, const std::vector<QLine>&, const PlotSeries&, Colour) const {}
+
+void PlotBase::drawArrowStrips(QPainter& p) const
+{
+    for (const PlotAxis* axis : {&m_leftAxis, &m_rightAxis}) {
+        if (!axis->enabled || !axis->arrowsEnabled || !axis->hot || axis->arrowStrip.isEmpty())
+            continue;
+        const PlotRect& s = axis->arrowStrip;
+        const int L = s.left, T = s.top, R = s.right, B = s.bottom, W = s.width(), H = s.height();
+        const Colour c = paint::arrowColour(axis->arrowColour, m_look.backgroundColour);
+        p.setPen(paint::makePen(c, 2));
+        p.setBrush(toQColor(c));
+        const int shoulder = T + H / 6 + H / 12;
+        const int shaftEnd = T + H / 6 + H / 5;
+        const QPoint up[7] = {{L + W / 2, T + H / 6}, {R, shoulder},         {R - W / 5, shoulder},
+                              {R - W / 5, shaftEnd},  {L + W / 5, shaftEnd}, {L + W / 5, shoulder},
+                              {L, shoulder}};
+        p.drawPolygon(up, 7);
+        const int dShoulder = B - H / 6 - H / 12;
+        const int dShaftEnd = B - H / 6 - H / 5;
+        const QPoint down[7] = {{L + W / 2, B - H / 6}, {R, dShoulder},         {R - W / 5, dShoulder},
+                                {R - W / 5, dShaftEnd}, {L + W / 5, dShaftEnd}, {L + W / 5, dShoulder},
+                                {L, dShoulder}};
+        p.drawPolygon(down, 7);
+        p.setBrush(Qt::NoBrush);
+    }
+}
+
+void PlotBase::drawValueAxisFrame(QPainter& p, const PlotAxis& axis, bool right) const
+{
+    if (!axis.enabled)
+        return;
+    const PlotRect& plot = m_layout.plot;
+    const int x = right ? plot.right + 1 : plot.left - 1;
+    const int dir = right ? 1 : -1;
+    p.setPen(paint::makePen(axis.axisColour, 2));
+    p.drawLine(x, axis.area.bottom, x, axis.area.top);
+    const int vs = m_layout.vSpacing;
+    if (vs <= 0)
+        return;
+    p.setPen(paint::makePen(axis.axisColour, 1));
+    for (int y = plot.bottom; y >= plot.top; y -= vs) {
+        if (axis.majorTicks)
+            p.drawLine(x, y, x + dir * 6, y);
+        if (axis.minorTicks && vs / 5 >= 1 && y - vs >= plot.top)
+            for (int k = 1; k < 5; ++k)
+                p.drawLine(x, y - k * vs / 5, x + dir * 3, y - k * vs / 5);
+    }
+}
+
+void PlotBase::drawAxisTitle(QPainter& p, const PlotAxis& axis, const QString& face, int labelSpace) const
+{
+    if (!axis.enabled || axis.title.isEmpty() || axis.area.isEmpty())
+        return;
+    const PlotRect& band = axis.area;
+    const int height = std::min(axis.titleHeight, band.width() / 4);
+    if (height <= 0)
+        return;
+    // Centred in the part of the band the labels leave free, so that title and labels never meet.
+    const bool right = band.left >= m_layout.plot.right;
+    int from = band.left, to = band.right;
+    if (right)
+        from = std::min(band.right, band.left + labelSpace);
+    else
+        to = std::max(band.left, band.right - labelSpace);
+    double cx = (from + to) / 2.0;
+    cx = std::clamp(cx, band.left + height / 2.0 + 1, std::max(band.left + height / 2.0 + 1, band.right - height / 2.0 - 1));
+    p.save();
+    p.setFont(paint::makeFont(face, height, 600));
+    p.setPen(toQColor(labelColourOf(axis)));
+    p.translate(cx, band.top + band.height() / 2.0);
+    p.rotate(-90);
+    const int w = band.height();
+    p.drawText(QRect(-w / 2, -height, w, 2 * height), Qt::AlignCenter | Qt::TextSingleLine, axis.title);
+    p.restore();
+}
+
+Colour PlotBase::labelColourOf(const PlotAxis& axis) const
+{
+    if (!axis.seriesName.isEmpty())
+        if (const PlotSeries* s = findSeries(axis.seriesName))
+            return s->colour;
+    return axis.labelColour;
+}
+
+int PlotBase::drawValueLabelTexts(QPainter& p, const PlotAxis& axis, bool right,
+                                  const std::function<QString(int)>& label) const
+{
+    if (!axis.enabled || !(axis.majorTicks || axis.minorTicks))
+        return 8;
+    const PlotRect& plot = m_layout.plot;
+    const int n = std::max(1, m_look.verticalDivisions);
+    p.setFont(paint::makeFont(axis.labelFace, axis.labelHeight, 100));
+    p.setPen(toQColor(labelColourOf(axis)));
+    const QFontMetrics fm(p.font());
+    const int h = fm.height();
+    int widest = 0;
+    for (int i = 0; i <= n; ++i) {
+        const QString text = label(i);
+        if (text.isEmpty())
+            continue;
+        widest = std::max(widest, fm.horizontalAdvance(text));
+        const int y = plot.bottom - i * m_layout.vSpacing;
+        if (right)
+            p.drawText(QRect(plot.right + 8, y - h / 2, std::max(0, width() - plot.right - 8), h),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        else
+            p.drawText(QRect(0, y - h / 2, std::max(0, plot.left - 6), h),
+                       Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    }
+    return widest + (right ? 8 : 6) + 4;
+}
+
+void PlotBase::drawXAxisFrame(QPainter& p) const
+{
+    if (!m_xAxis.enabled)
+        return;
+    const PlotRect& plot = m_layout.plot;
+    p.setPen(paint::makePen(m_xAxis.axisColour, 2));
+    p.drawLine(plot.left, plot.bottom, plot.right, plot.bottom);
+    const int hs = m_layout.hSpacing;
+    if (hs <= 0)
+        return;
+    p.setPen(paint::makePen(m_xAxis.axisColour, 1));
+    const int n = std::max(1, m_look.horizontalDivisions);
+    for (int i = 0; i <= n; ++i) {
+        const int x = plot.left + i * hs;
+        if (m_xAxis.majorTicks)
+            p.drawLine(x, plot.bottom, x, plot.bottom + 6);
+        if (m_xAxis.minorTicks && hs / 5 >= 1)
+            for (int k = 1; k < 5; ++k)
+                if (x + k * hs / 5 <= plot.right)
+                    p.drawLine(x + k * hs / 5, plot.bottom, x + k * hs / 5, plot.bottom + 3);
+    }
+}
+
+void PlotBase::drawXLabelTexts(QPainter& p, const std::function<QString(int)>& label) const
+{
+    if (!m_xAxis.enabled || !(m_xAxis.majorTicks || m_xAxis.minorTicks || m_xAxis.titleEnabled))
+        return;
+    const PlotRect& plot = m_layout.plot;
+    const int hs = m_layout.hSpacing;
+    const int n = std::max(1, m_look.horizontalDivisions);
+    p.setFont(paint::makeFont(m_xAxis.labelFace, m_xAxis.labelHeight, 100));
+    p.setPen(toQColor(m_xAxis.labelColour));
+    const QFontMetrics fm(p.font());
+    const int h = fm.height();
+    std::vector<QString> texts;
+    int widest = 0;
+    for (int i = 0; i <= n; ++i) {
+        texts.push_back(label(i));
+        widest = std::max(widest, fm.horizontalAdvance(texts.back()));
+    }
+    // Labels wider than a division would run into each other: then every second one is drawn.
+    int every = 1;
+    while (hs > 0 && widest + 4 > every * hs && every < n)
+        every *= 2;
+    for (int i = 0; i <= n; i += every) {
+        const int x = plot.left + i * hs;
+        const int boxWidth = std::max(hs, widest + 4);
+        p.drawText(QRect(x - boxWidth / 2, plot.bottom + 2, boxWidth, h),
+                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, texts[static_cast<std::size_t>(i)]);
+    }
+}
+
+void PlotBase::drawXTitle(QPainter& p, const QString& title) const
+{
+    if (!m_xAxis.enabled || !m_xAxis.titleEnabled || title.isEmpty())
+        return;
+    const PlotRect& band = m_xAxis.area;
+    const int height = std::min(m_xAxis.titleHeight, band.height() / 3);
+    if (height <= 0)
+        return;
+    p.setFont(paint::makeFont(m_xAxis.titleFace, height, 600));
+    p.setPen(toQColor(m_xAxis.labelColour));
+    // Centred in the band, below the labels when the band is too low to keep them apart.
+    const int labelBottom = m_layout.plot.bottom + 2 + QFontMetrics(paint::makeFont(m_xAxis.labelFace,
+                                                                                    m_xAxis.labelHeight, 100))
+                                                           .height();
+    QRect box(band.left, band.top, band.width(), band.height());
+    const int textHeight = QFontMetrics(p.font()).height();
+    if (box.center().y() - textHeight / 2 < labelBottom)
+        box.setTop(labelBottom);
+    p.drawText(QRect(0, box.top(), width(), box.height()), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
+               title);
+}
+
+void PlotBase::drawTitleText(QPainter& p) const
+{
+    if (!m_title.enabled || m_title.text.isEmpty())
+        return;
+    const PlotRect& band = m_title.area;
+    const int height = std::min(m_title.height, band.height() / 2);
+    if (height <= 0)
+        return;
+    p.setFont(paint::makeFont(m_title.face, height, 100));
+    p.setPen(toQColor(m_title.colour));
+    p.drawText(band.toQRect(), Qt::AlignCenter | Qt::TextSingleLine, m_title.text);
+}
+
+void PlotBase::drawLegend(QPainter& p) const
+{
+    if (!m_look.legendVisible || m_look.legendTransparent || m_series.empty())
+        return;
+    const PlotRect& box = m_title.legendBox;
+    if (box.isEmpty())
+        return;
+    if (m_look.legendBoxDrawn) {
+        const Colour shadow = paint::mix(m_look.backgroundColour, 0.5, m_look.legendColour, 0.3);
+        p.fillRect(box.toQRect().translated(2, 2), toQColor(shadow));
+        p.setPen(paint::makePen(m_look.legendColour, 1));
+        p.setBrush(toQColor(m_look.legendColour));
+        p.drawRect(QRect(box.left, box.top, box.width() - 1, box.height() - 1));
+        p.setBrush(Qt::NoBrush);
+    }
+    p.setFont(paint::makeFont(QStringLiteral("Times New Roman"), 15, 100));
+    const QFontMetrics fm(p.font());
+    const int rows = std::max(1, m_look.legendRows);
+    const int h = box.height() / (rows + 1);
+    const int W = box.width();
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < m_series.size(); ++i)
+        if (m_series[i].name.compare(m_active, Qt::CaseInsensitive) == 0)
+            start = i;
+    const int entries = std::min<int>(rows, static_cast<int>(m_series.size()));
+    for (int k = 1; k <= entries; ++k) {
+        const PlotSeries& s = m_series[(start + k - 1) % m_series.size()];
+        const int y = box.top + k * h;
+        const int t = fm.horizontalAdvance(s.name);
+        const int c = fm.height();
+        p.setPen(paint::makePen(s.colour, 1, s.penStyle));
+        p.drawLine(box.right - W / 5 - t, y, box.left + W / 10, y);
+        p.setPen(toQColor(s.colour));
+        p.drawText(QRect(box.right - W / 10 - t, y - c / 2, t, c), Qt::AlignCenter | Qt::TextSingleLine, s.name);
+    }
+}
+
+void PlotBase::drawInfoTexts(QPainter& p, bool left, bool right, bool centre) const
+{
+    const bool any = (left && !m_look.infoLeft.isEmpty()) || (right && !m_look.infoRight.isEmpty()) ||
+                     (centre && !m_look.infoCenter.isEmpty());
+    if (!any)
+        return;
+    p.setFont(paint::makeFont(QStringLiteral("Times New Roman"), m_look.infoHeight, 100));
+    p.setPen(toQColor(m_look.infoColour));
+    const int h = QFontMetrics(p.font()).boundingRect(QLatin1Char('Y')).height();
+    const int top = 2;
+    const int lineHeight = std::max(h, QFontMetrics(p.font()).height());
+    if (left && !m_look.infoLeft.isEmpty())
+        p.drawText(QRect(2, top, width() - 2, lineHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   m_look.infoLeft);
+    if (right && !m_look.infoRight.isEmpty())
+        p.drawText(QRect(0, top, width() - 2, lineHeight), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                   m_look.infoRight);
+    if (centre && !m_look.infoCenter.isEmpty())
+        p.drawText(QRect(0, top, width(), lineHeight), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
+                   m_look.infoCenter);
+}
+
+void PlotBase::drawQuickMove(QPainter& p) const
+{
+    if (!m_ia.quickMoveOn || m_ia.anchorX < 0)
+        return;
+    const Colour bg = m_look.backgroundColour;
+    const Colour base = m_leftAxis.arrowColour;
+    const Colour anchor = paint::arrowColour(base, bg);
+    const int x = m_ia.anchorX, y = m_ia.anchorY;
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(paint::makePen(anchor, 1));
+    p.setBrush(toQColor(anchor));
+    p.drawEllipse(QPoint(x, y), 2, 2);
+    const QPoint leftTri[3] = {{x - 12, y}, {x - 6, y - 6}, {x - 6, y + 6}};
+    const QPoint rightTri[3] = {{x + 12, y}, {x + 6, y - 6}, {x + 6, y + 6}};
+    p.drawPolygon(leftTri, 3);
+    p.drawPolygon(rightTri, 3);
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPoint(x, y), 14, 14);
+
+    const Colour current = paint::mix(base, 2.0, bg, 0.5);
+    const int cx = m_ia.currentX, cy = m_ia.currentY;
+    p.setPen(paint::makePen(current, 1));
+    p.setBrush(toQColor(current));
+    p.drawEllipse(QPoint(cx, cy), 2, 2);
+    if (m_ia.movingLeft || m_ia.movingRight) {
+        const int d = m_ia.movingRight ? 1 : -1;
+        p.drawLine(cx, cy, cx + d * 10, cy);
+        const QPoint head[3] = {{cx + d * 16, cy}, {cx + d * 10, cy - 4}, {cx + d * 10, cy + 4}};
+        p.drawPolygon(head, 3);
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void PlotBase::drawCursorBand(QPainter& p) const
+{
+    if (!m_ia.cursorBandOn)
+        return;
+    const PlotRect& plot = m_layout.plot;
+    const int top = plot.top, bottom = plot.bottom;
+    const QColor colour = toQColor(m_ia.cursorColour);
+    p.setPen(paint::makePen(m_ia.cursorColour, 1));
+    p.setBrush(colour);
+    auto cursorAt = [&](int x) {
+        p.drawLine(x, top, x, bottom);
+        const QPoint t[3] = {{x - 5, top}, {x + 5, top}, {x, top + 5}};
+        const QPoint b[3] = {{x - 5, bottom}, {x + 5, bottom}, {x, bottom - 5}};
+        p.drawPolygon(t, 3);
+        p.drawPolygon(b, 3);
+    };
+    const int x1 = m_ia.cursor1X, x2 = m_ia.cursor2X;
+    if (x1 == x2) {
+        cursorAt(x1);
+        p.setBrush(Qt::NoBrush);
+        return;
+    }
+    const int lo = std::min(x1, x2), hi = std::max(x1, x2);
+    p.save();
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.fillRect(QRect(lo + 1, top, hi - lo - 1, bottom - top), toQColor(m_ia.bandColour));
+    p.restore();
+    cursorAt(x1);
+    cursorAt(x2);
+    p.setBrush(Qt::NoBrush);
+}
+
+void PlotBase::drawCross(QPainter& p, int x, int y, Colour colour) const
+{
+    p.setPen(paint::makePen(colour, 1));
+    p.drawLine(x - 3, y - 3, x + 4, y + 4);
+    p.drawLine(x + 3, y - 3, x - 4, y + 4);
+}
+
+void PlotBase::drawReadoutText(QPainter& p, const QString& text, Colour colour, int fontHeight,
+                               const QString& face) const
+{
+    const int band = m_xAxis.area.height();
+    const int pixels = std::max(1, std::min(fontHeight, band * 2 / 5));
+    p.setFont(paint::makeFont(face, pixels, 100));
+    p.setPen(toQColor(colour));
+    const int lineHeight = QFontMetrics(p.font()).height();
+    const int bottom = height() - band / 6;
+    const int left = width() / 100;
+    p.drawText(QRect(left, bottom - 2 * lineHeight, width() - left, 2 * lineHeight),
+               Qt::AlignLeft | Qt::AlignTop, text);
+}
+
+void PlotBase::xorSegments(QPainter& p, const std::vector<QLine>& segments, const PlotSeries& series,
+                           Colour colour) const
+{
+    if (segments.empty() || p.device() == nullptr || p.device()->devType() != QInternal::Image)
+        return;
+    const auto* target = static_cast<const QImage*>(p.device());
+    if (m_curveLayer.size() != target->size() || m_curveLayer.devicePixelRatio() != target->devicePixelRatio()) {
+        m_curveLayer = QImage(target->size(), QImage::Format_RGB32);
+        m_curveLayer.setDevicePixelRatio(target->devicePixelRatio());
+    }
+    const PlotRect& plot = m_layout.plot;
+    const int margin = 3 + std::max(0, series.penWidth);
+    const QRect region(plot.left - margin, plot.top - margin, plot.width() + 2 * margin + 1,
+                       plot.height() + 2 * margin + 1);
+    const QRect clip(plot.left, plot.top, plot.width() + 3, plot.height() + 1);
+    {
+        QPainter layer(&m_curveLayer);
+        layer.setCompositionMode(QPainter::CompositionMode_Source);
+        layer.fillRect(region, Qt::black);
+        layer.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        layer.setClipRect(clip);
+        layer.setRenderHint(QPainter::Antialiasing, false);
+        layer.setPen(paint::makePen(colour, series.penWidth, series.penStyle));
+        layer.drawLines(segments.data(), static_cast<int>(segments.size()));
+    }
+    const qreal dpr = m_curveLayer.devicePixelRatio();
+    const QRectF source(region.x() * dpr, region.y() * dpr, region.width() * dpr, region.height() * dpr);
+    p.save();
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.drawImage(QRectF(region), m_curveLayer, source);
+    p.restore();
+}
 
 } // namespace plot

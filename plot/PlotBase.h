@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QWidget>
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -155,12 +156,24 @@ protected:
     void drawBackgroundAndGrid(QPainter& p) const;
     void drawArrowStrips(QPainter& p) const;
     void drawValueAxisFrame(QPainter& p, const PlotAxis& axis, bool right) const;
+    // Labels of a value axis, one per grid line from the bottom up (i = 0..N); returns the width of the
+    // band next to the plot that they take.
+    int drawValueLabelTexts(QPainter& p, const PlotAxis& axis, bool right,
+                             const std::function<QString(int)>& label) const;
+    void drawAxisTitle(QPainter& p, const PlotAxis& axis, const QString& face, int labelSpace) const;
+    Colour labelColourOf(const PlotAxis& axis) const;
     void drawXAxisFrame(QPainter& p) const;
+    void drawXLabelTexts(QPainter& p, const std::function<QString(int)>& label) const;
+    void drawXTitle(QPainter& p, const QString& title) const;
     void drawTitleText(QPainter& p) const;
     void drawLegend(QPainter& p) const;
-    void drawInfoTexts(QPainter& p) const;
+    void drawInfoTexts(QPainter& p, bool left, bool right, bool centre) const;
     void drawQuickMove(QPainter& p) const;
     void drawCursorBand(QPainter& p) const;
+    void drawCross(QPainter& p, int x, int y, Colour colour) const;
+    // Two-line readout text at the bottom left of the control.
+    void drawReadoutText(QPainter& p, const QString& text, Colour colour, int fontHeight,
+                         const QString& face) const;
     // Draws a polyline of segments into the curve layer and combines it with the picture by exclusive-or.
     void xorSegments(QPainter& p, const std::vector<QLine>& segments, const PlotSeries& series,
                      Colour colour) const;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "plot/PlotColour.h"
+
+#include <QFont>
+#include <QPen>
+#include <QString>
+
+namespace plot {
+
+// Small drawing helpers shared by both controls.
+namespace paint {
+
+// A font of the given face and pixel height with fallbacks that show Chinese text; weight as in the
+// 100..900 scale (100 thin, 400 normal, 600 semi-bold).
+QFont makeFont(const QString& face, int pixelHeight, int weight);
+
+// Pen style numbers of the records: 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 none.
+Qt::PenStyle penStyle(int style);
+
+// A non-cosmetic-looking one-to-n pixel pen with square caps, so both line ends are drawn.
+QPen makePen(Colour colour, int width, int style = 0);
+
+// Per component: opacity * a + (1 - opacity) * b, truncated.
+Colour blend(Colour a, Colour b, double opacity);
+
+// Per component: fa * a + fb * b, each clamped to 0..255.
+Colour mix(Colour a, double fa, Colour b, double fb);
+
+// Colours of the arrow glyphs from a base colour and the background: (1.1 r, 1.3 g, b) + background / 2.
+Colour arrowColour(Colour base, Colour background);
+
+} // namespace paint
+} // namespace plot

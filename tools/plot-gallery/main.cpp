@@ -1,0 +1,246 @@
+// Writes pictures of typical plots of both programs into a folder, to look at the drawing without
+// starting the programs: plot-gallery OUTDIR
+#include "plot/CPfxPlot.h"
+#include "plot/CPlot.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <cmath>
+#include <functional>
+#include <cstdio>
+#include <vector>
+
+using namespace plot;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+bool save(QWidget& w, const QString& dir, const QString& name)
+{
+    const QString path = QDir(dir).filePath(name);
+    if (!w.grab().save(path)) {
+        std::fprintf(stderr, "plot-gallery: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+std::vector<std::int32_t> sampled(int n, const std::function<double(int)>& f)
+{
+    std::vector<std::int32_t> v(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        v[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(std::lround(f(i)));
+    return v;
+}
+
+// Analysis plot of the instrument: two magnitude spectra on the left axis and a phase on the right.
+bool spectrum(const QString& dir)
+{
+    CPfxPlot plot;
+    plot.resize(1000, 600);
+    plot.show();
+    const int n = 2048;
+    plot.SetTitle(QStringLiteral("幅频特性"));
+    plot.SetXTitle(QStringLiteral("频率/Hz"));
+    plot.SetYTitle(QStringLiteral("幅度/mV"));
+    plot.SetY2Title(QStringLiteral("相位/rad"));
+    plot.SetXRange(0, 22050);
+    plot.SetYRange(0, 1000);
+    plot.SetY2PhaseRange();
+    plot.rightAxis().divisor = 1000;
+    plot.rightAxis().labelPrecision = 1;
+    plot.look().legendVisible = true;
+    plot.RecalcLayout();
+    plot.AddSeries(QStringLiteral("幅频(KA1)"), n, 0x00FFFF);
+    plot.AddSeries(QStringLiteral("幅频(CH2)"), n, 0x00FF00);
+    plot.AddSeries(QStringLiteral("相频(KA1)"), n, 0xFF8000, nullptr, 1);
+    plot.leftAxis().seriesName = QStringLiteral("幅频(KA1)");
+    plot.rightAxis().seriesName = QStringLiteral("相频(KA1)");
+    auto peak = [](double x, double c, double w) { return std::exp(-(x - c) * (x - c) / (2 * w * w)); };
+    plot.SetSeriesData(QStringLiteral("幅频(KA1)"), sampled(n, [&](int i) {
+                           return 900 * peak(i, 93, 3) + 300 * peak(i, 279, 3) + 20 + 10 * std::sin(i * 0.37);
+                       }));
+    plot.SetSeriesData(QStringLiteral("幅频(CH2)"), sampled(n, [&](int i) {
+                           return 600 * peak(i, 186, 4) + 150 * peak(i, 558, 4) + 35 + 8 * std::cos(i * 0.21);
+                       }));
+    plot.SetSeriesData(QStringLiteral("相频(KA1)"),
+                       sampled(n, [&](int i) { return 450 * std::remainder(i * 0.013, 2 * kPi) / kPi; }));
+    plot.setReadoutOn(true);
+    return save(plot, dir, QStringLiteral("spectrum.png"));
+}
+
+// Correlation with negative values (labels multiplied by 1000).
+bool correlation(const QString& dir)
+{
+    CPfxPlot plot;
+    plot.resize(900, 500);
+    plot.show();
+    const int n = 4096;
+    plot.SetTitle(QStringLiteral("自相关(KA1)"));
+    plot.SetXTitle(QStringLiteral("延迟/点"));
+    plot.SetXRange(0, n);
+    plot.leftAxis().divisor = -1000;
+    plot.SetYRange(-37, 100);
+    plot.AddSeries(QStringLiteral("相关(KA1)"), n, 0x00FFFF);
+    plot.SetSeriesData(QStringLiteral("相关(KA1)"), sampled(n, [&](int i) {
+                           const double t = (i - n / 2) / 40.0;
+                           return 100 * std::cos(t) * std::exp(-std::abs(t) / 12);
+                       }));
+    return save(plot, dir, QStringLiteral("correlation.png"));
+}
+
+// The designer's impulse response: 63 points on a wide plot, labels with two decimals.
+bool impulse(const QString& dir)
+{
+    CPfxPlot plot;
+    plot.resize(1000, 600);
+    plot.show();
+    const int n = 63;
+    plot.setMinimumRounding(CPfxPlot::MinimumRounding::TwoDigits);
+    plot.titleRecord().height = 20;
+    plot.SetTitle(QStringLiteral("单位冲激响应"));
+    plot.SetXTitle(QStringLiteral("n"));
+    plot.SetYTitle(QStringLiteral("h(n)"));
+    for (PlotAxis* a : {&plot.rightAxis()})
+        a->enabled = a->majorTicks = a->minorTicks = a->arrowsEnabled = false;
+    plot.leftAxis().labelPrecision = 2;
+    plot.leftAxis().divisor = 1000;
+    plot.RecalcLayout();
+    auto h = sampled(n, [&](int i) {
+        const double m = i - 31;
+        const double sinc = m == 0 ? 0.25 : std::sin(0.25 * kPi * m) / (kPi * m);
+        return 1000 * sinc * (0.54 - 0.46 * std::cos(2 * kPi * i / 62));
+    });
+    plot.SetXRange(0, n);
+    plot.SetYRange(-60, 250);
+    plot.AddSeries(QStringLiteral("FIR_Hn"), n, 0x00FFFF, h.data());
+    return save(plot, dir, QStringLiteral("impulse.png"));
+}
+
+bool poleZero(const QString& dir)
+{
+    CPfxPlot plot;
+    plot.resize(800, 700);
+    plot.show();
+    const int scale = 1000000;
+    plot.titleRecord().height = 20;
+    plot.SetTitle(QStringLiteral("零极点分布图"));
+    plot.SetYTitle(QStringLiteral("虚部"));
+    plot.leftAxis().divisor = scale;
+    for (PlotAxis* a : {&plot.rightAxis()})
+        a->enabled = a->majorTicks = a->minorTicks = a->arrowsEnabled = false;
+    plot.setPoleZeroMode(true);
+    plot.SetYRange(0, 0);
+    std::vector<std::int32_t> v = {4, 4};
+    for (int k = 0; k < 4; ++k) { // poles inside the circle
+        const double a = (k < 2 ? 1 : -1) * (0.3 + 0.15 * (k % 2));
+        v.push_back(static_cast<std::int32_t>(0.8 * std::cos(a * kPi) * scale));
+        v.push_back(static_cast<std::int32_t>(0.8 * std::sin(a * kPi) * scale));
+    }
+    for (int k = 0; k < 4; ++k) { // zeros on the circle
+        const double a = (k < 2 ? 1 : -1) * (0.6 + 0.2 * (k % 2));
+        v.push_back(static_cast<std::int32_t>(std::cos(a * kPi) * scale));
+        v.push_back(static_cast<std::int32_t>(std::sin(a * kPi) * scale));
+    }
+    plot.AddSeries(QStringLiteral("FIR_Hn"), static_cast<int>(v.size()), 0x00FFFF, v.data(), 0);
+    plot.RecalcLayout();
+    return save(plot, dir, QStringLiteral("polezero.png"));
+}
+
+void addChannels(CPlot& plot, int n, bool record)
+{
+    plot.AddSeries(record ? 0xFF00FF : 0x00FFFF, -1, QStringLiteral("KA1"), nullptr, n);
+    plot.AddSeries(record ? 0x0000FF : 0x0000FF, 1, QStringLiteral("CH2"), nullptr, n);
+    plot.SetSeriesData(QStringLiteral("KA1"),
+                       sampled(n, [&](int i) { return 300 * std::sin(2 * kPi * i * 1000.0 / 44100.0); }));
+    plot.SetSeriesData(QStringLiteral("CH2"), sampled(n, [&](int i) {
+                           return std::sin(2 * kPi * i * 500.0 / 44100.0 + 1.0) >= 0 ? 200 : -200;
+                       }));
+}
+
+bool scopeLive(const QString& dir)
+{
+    CPlot plot;
+    plot.resize(1000, 620);
+    plot.show();
+    plot.look().legendVisible = true;
+    plot.RecalcLayout();
+    const int n = 4096;
+    plot.SetTimeBase(static_cast<std::int64_t>(1000000000 / 44100) * n);
+    addChannels(plot, n, false);
+    plot.SetTitle(QStringLiteral("数字示波器"));
+    plot.SetInfoTextCenter(QStringLiteral("KA1: 1000.0Hz  CH2: 500.0Hz"));
+    plot.setActiveSeries(QStringLiteral("KA1"));
+    // A readout at a quarter of the plot.
+    const PlotRect r = plot.plotLayout().plot;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(r.left + r.width() / 4, r.top + 40), QPointF(),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&plot, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(r.left + r.width() / 4, r.top + 40), QPointF(),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&plot, &release);
+    return save(plot, dir, QStringLiteral("scope-live.png"));
+}
+
+bool scopeRecord(const QString& dir)
+{
+    CPlot plot;
+    plot.resize(1000, 620);
+    plot.show();
+    plot.look().legendVisible = true;
+    plot.setRecordView(true);
+    const int n = 4096;
+    addChannels(plot, n, true);
+    plot.SetTimeBase(60LL * 1000000000LL); // a 60 s record
+    plot.ZoomTimeIn();
+    plot.ZoomTimeIn();
+    plot.PanTimeRight(300);
+    plot.setAreaSelectionOn(true);
+    const PlotRect r = plot.plotLayout().plot;
+    plot.setCursors(r.left + r.width() / 3, r.left + r.width() / 2);
+    return save(plot, dir, QStringLiteral("scope-record.png"));
+}
+
+bool scopeSmall(const QString& dir)
+{
+    CPlot plot;
+    plot.resize(480, 300);
+    plot.show();
+    const int n = 4096;
+    plot.SetTimeBase(static_cast<std::int64_t>(1000000000 / 44100) * n);
+    addChannels(plot, n, false);
+    plot.ZoomVoltsOut(true);
+    plot.ZoomVoltsOut(true);
+    plot.ZoomVoltsOut(true);
+    plot.ZoomVoltsOut(true);
+    return save(plot, dir, QStringLiteral("scope-small.png"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: plot-gallery OUTDIR\n");
+        return 2;
+    }
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(dir)) {
+        std::fprintf(stderr, "plot-gallery: cannot create %s\n", argv[1]);
+        return 1;
+    }
+    bool ok = true;
+    ok = spectrum(dir) && ok;
+    ok = correlation(dir) && ok;
+    ok = impulse(dir) && ok;
+    ok = poleZero(dir) && ok;
+    ok = scopeLive(dir) && ok;
+    ok = scopeRecord(dir) && ok;
+    ok = scopeSmall(dir) && ok;
+    return ok ? 0 : 1;
+}
