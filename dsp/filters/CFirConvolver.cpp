@@ -12,7 +12,7 @@ namespace {
 // Outputs computed together in the direct method; the tile keeps them in the first-level cache.
 constexpr int kTile = 256;
 // Shortest filter for which overlap-save beats direct summation (measured by bench_dsp).
-constexpr int kFftMinTaps = 64;
+constexpr int kFftMinTaps = 40;
 
 int stagesOf(int size)
 {
