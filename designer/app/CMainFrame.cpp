@@ -171,16 +171,19 @@ void CMainFrame::createActions()
 {
     QAction* open = addCommand(kOpen, QStringLiteral("打开(&O)...\tCtrl+O"), QStringLiteral("open"));
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    open->setIconText(QStringLiteral("打开"));
     open->setStatusTip(QStringLiteral("打开滤波器文件"));
     connect(open, &QAction::triggered, this, &CMainFrame::onOpen);
     QAction* save = addCommand(kSave, QStringLiteral("保存(&S)\tCtrl+S"), QStringLiteral("save"));
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    save->setIconText(QStringLiteral("保存"));
     save->setStatusTip(QStringLiteral("保存当前滤波器"));
     connect(save, &QAction::triggered, this, &CMainFrame::onSave);
     QAction* exitAct = addCommand(kExit, QStringLiteral("退出(&X)"));
     exitAct->setStatusTip(QStringLiteral("退出程序"));
     connect(exitAct, &QAction::triggered, this, &QWidget::close);
     QAction* about = addCommand(kAbout, QStringLiteral("关于 Sorvane(&A)..."), QStringLiteral("about"));
+    about->setIconText(QStringLiteral("关于"));
     about->setStatusTip(QStringLiteral("显示程序信息和版本号"));
     connect(about, &QAction::triggered, this, &CMainFrame::onAbout);
     for (int i = 0; i < platform::AppSettings::kRecentFileCount; ++i) {
@@ -260,7 +263,11 @@ void CMainFrame::createMenus()
     // while a view is open; without views it is the plain menu (resource 128).
     m_fileMenu = menuBar()->addMenu(QStringLiteral("文件(&F)"));
     m_fileMenu->addAction(action(kOpen));
-    m_fileMenu->addAction(action(kSave));
+    // The tool bar always shows the save button (disabled without a filter to save); the menu
+    // item exists only in the views' menu, so it is a separate item triggering the same command.
+    m_saveMenuItem = m_fileMenu->addAction(action(kSave)->text());
+    m_saveMenuItem->setObjectName(QStringLiteral("menuSave"));
+    connect(m_saveMenuItem, &QAction::triggered, action(kSave), &QAction::trigger);
     m_recentSeparator = m_fileMenu->addSeparator();
     for (QAction* recent : m_recentActions)
         m_fileMenu->addAction(recent);
@@ -796,7 +803,7 @@ void CMainFrame::onAbout()
 void CMainFrame::updateMenus()
 {
     const bool views = m_openViews != 0;
-    action(kSave)->setVisible(views);
+    m_saveMenuItem->setVisible(views);
     m_graphMenu->menuAction()->setVisible(views);
     action(kFloatingPane)->setVisible(views);
     m_toolsMenu->menuAction()->setVisible(views);
@@ -809,6 +816,7 @@ void CMainFrame::updateCommandStates()
     action(kIirDesign)->setChecked(m_current == Current::Iir);
     action(kAnalogDesign)->setChecked(m_current == Current::Analog);
     action(kSave)->setEnabled(m_current == Current::Fir || m_current == Current::Iir);
+    m_saveMenuItem->setEnabled(action(kSave)->isEnabled());
     for (const ViewKindInfo& info : kViewKinds)
         action(info.command)->setChecked((m_openViews & info.openBit) != 0);
     const bool anyView = m_openViews != 0;

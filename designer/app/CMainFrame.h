@@ -143,6 +143,7 @@ private:
     QHash<int, QToolBar*> m_toolBars;
     QList<QAction*> m_recentActions;
     QAction* m_recentSeparator = nullptr;
+    QAction* m_saveMenuItem = nullptr;
     QActionGroup* m_lookGroup = nullptr;
     QMenu* m_fileMenu = nullptr;
     QMenu* m_viewMenu = nullptr;
