@@ -381,7 +381,7 @@ void CPlot::compose(QPainter& p)
     drawTraces(p);
     drawLegend(p);
     drawQuickMove(p);
-    drawInfoTexts(p, false, false, true);
+    drawInfoTexts(p, true, true, true);
     drawCursorBand(p);
     drawReadout(p);
 }
