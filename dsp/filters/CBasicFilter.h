@@ -25,6 +25,8 @@ public:
     static constexpr const char* kFileFormatError = "文件格式错误！";
     // The message of a file that cannot be opened, read or written.
     static constexpr const char* kFileAccessError = "无法访问文件！";
+    // The message of a save refused because the filter has no valid coefficients to write.
+    static constexpr const char* kCannotSave = "滤波器参数无效，无法保存！";
 
     virtual ~CBasicFilter() = default;
 
@@ -58,7 +60,8 @@ public:
 
     // ---- files and texts --------------------------------------------------------------------
     // Filter file (".fdd"), packed little-endian. WriteFile writes a temporary file beside the
-    // target and renames it into place; false (old file untouched) when that fails. ReadFile
+    // target and renames it into place; false (old file untouched) when that fails or when the
+    // filter would not read back (not designed, bad coefficients: kCannotSave). ReadFile
     // checks everything it reads; on failure it returns false with kFileFormatError (or
     // kFileAccessError) in errorText() and the filter keeps exactly what it had. On success the
     // path is set and the filter history cleared. The analog filter has no file: both return false.

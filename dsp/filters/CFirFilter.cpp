@@ -44,7 +44,14 @@ void CFirFilter::ResetHistory()
 
 bool CFirFilter::WriteFile(const std::string& path)
 {
-    if (!AtomicFile::write(path, FilterFileFormat::encodeFir(*this))) {
+    // Only a filter that reads back is written: no file that the programs would refuse.
+    const std::string bytes = FilterFileFormat::encodeFir(*this);
+    CFirFilter check;
+    if (!FilterFileFormat::decodeFir(bytes, check)) {
+        m_errorText = kCannotSave;
+        return false;
+    }
+    if (!AtomicFile::write(path, bytes)) {
         m_errorText = kFileAccessError;
         return false;
     }

@@ -42,6 +42,8 @@ void CIirFilter::FilterSamples(int* x, int count)
     bool clear = false;
     for (int i = 0; i < count; ++i)
         x[i] = FilterFileFormat::toSample(m_block[static_cast<size_t>(i)], clear);
+    // The runner has already restarted from rest after a value that was not finite.
+    (void)clear;
 }
 
 void CIirFilter::ResetHistory()
@@ -57,7 +59,14 @@ void CIirFilter::FilterFromRest(double* x, int count) const
 
 bool CIirFilter::WriteFile(const std::string& path)
 {
-    if (!AtomicFile::write(path, FilterFileFormat::encodeIir(*this))) {
+    // Only a filter that reads back is written: no file that the programs would refuse.
+    const std::string bytes = FilterFileFormat::encodeIir(*this);
+    CIirFilter check;
+    if (!FilterFileFormat::decodeIir(bytes, check)) {
+        m_errorText = kCannotSave;
+        return false;
+    }
+    if (!AtomicFile::write(path, bytes)) {
         m_errorText = kFileAccessError;
         return false;
     }

@@ -59,33 +59,7 @@ void CSectionRunner::run(const std::vector<double>& b, const std::vector<double>
                          bool parallel, double gain, double* x, int count)
 {
     configure(b, a, order, parallel);
-    const int k = m_order;
-    if (k <= 0 || m_inputs.empty()) {
-        for (int i = 0; i < count; ++i)
-            x[i] = 0.0;
-        return;
-    }
-    const size_t sections = m_inputs.size() / static_cast<size_t>(k);
-    const size_t stride = static_cast<size_t>(k + 1);
-    for (int i = 0; i < count; ++i) {
-        double value;
-        if (m_parallel) {
-            const double in = x[i];
-            value = 0.0;
-            for (size_t j = 0; j < sections; ++j)
-                value += step(&m_b[j * stride], &m_a[j * stride], k, &m_inputs[j * k],
-                              &m_outputs[j * k], in);
-        } else {
-            value = x[i];
-            for (size_t j = 0; j < sections; ++j)
-                value = step(&m_b[j * stride], &m_a[j * stride], k, &m_inputs[j * k],
-                             &m_outputs[j * k], value);
-        }
-        value *= gain;
-        x[i] = value;
-        if (!std::isfinite(value))
-            reset();
-    }
+    process(gain, x, count, true);
 }
 
 void CSectionRunner::runFromRest(const std::vector<double>& b, const std::vector<double>& a,
@@ -93,29 +67,39 @@ void CSectionRunner::runFromRest(const std::vector<double>& b, const std::vector
 {
     CSectionRunner runner;
     runner.configure(b, a, order, parallel);
-    // Responses keep non-finite values as they come: run without the reset on overflow.
-    const int k = runner.m_order;
-    if (k <= 0 || runner.m_inputs.empty()) {
+    // Responses keep non-finite values as they come.
+    runner.process(gain, x, count, false);
+}
+
+void CSectionRunner::process(double gain, double* x, int count, bool resetOnOverflow)
+{
+    const int k = m_order;
+    if (k <= 0 || m_inputs.empty()) {
         for (int i = 0; i < count; ++i)
             x[i] = 0.0;
         return;
     }
-    const size_t sections = runner.m_inputs.size() / static_cast<size_t>(k);
-    const size_t stride = static_cast<size_t>(k + 1);
+    const std::size_t sections = m_inputs.size() / static_cast<std::size_t>(k);
+    const std::size_t stride = static_cast<std::size_t>(k + 1);
+    const std::size_t width = static_cast<std::size_t>(k);
     for (int i = 0; i < count; ++i) {
         double value;
-        if (parallel) {
+        if (m_parallel) {
+            const double in = x[i];
             value = 0.0;
-            for (size_t j = 0; j < sections; ++j)
-                value += step(&runner.m_b[j * stride], &runner.m_a[j * stride], k,
-                              &runner.m_inputs[j * k], &runner.m_outputs[j * k], x[i]);
+            for (std::size_t j = 0; j < sections; ++j)
+                value += step(&m_b[j * stride], &m_a[j * stride], k, &m_inputs[j * width],
+                              &m_outputs[j * width], in);
         } else {
             value = x[i];
-            for (size_t j = 0; j < sections; ++j)
-                value = step(&runner.m_b[j * stride], &runner.m_a[j * stride], k,
-                             &runner.m_inputs[j * k], &runner.m_outputs[j * k], value);
+            for (std::size_t j = 0; j < sections; ++j)
+                value = step(&m_b[j * stride], &m_a[j * stride], k, &m_inputs[j * width],
+                             &m_outputs[j * width], value);
         }
-        x[i] = value * gain;
+        value *= gain;
+        x[i] = value;
+        if (resetOnOverflow && !std::isfinite(value))
+            reset();
     }
 }
 

@@ -32,6 +32,7 @@ public:
 private:
     void configure(const std::vector<double>& b, const std::vector<double>& a, int order,
                    bool parallel);
+    void process(double gain, double* x, int count, bool resetOnOverflow);
 
     std::vector<double> m_b;
     std::vector<double> m_a;

@@ -353,6 +353,19 @@ TEST_F(FilterFileTest, FailedWriteLeavesNothingBehind)
     EXPECT_EQ(entries, 1);
 }
 
+TEST_F(FilterFileTest, FiltersThatWouldNotReadBackAreNotWritten)
+{
+    dsp::CFirFilter undesigned;
+    EXPECT_FALSE(undesigned.WriteFile(dir.file("u.fdd")));
+    EXPECT_EQ(undesigned.errorText(), dsp::CBasicFilter::kCannotSave);
+    dsp::CFirFilter tooLong = makeFir(0, 0, dsp::CFirFilter::kMaxLength + 1);
+    EXPECT_FALSE(tooLong.WriteFile(dir.file("u.fdd")));
+    dsp::CIirFilter mismatched = makeIir(0, 1, 0, 3);
+    mismatched.SetOrder(5);  // sections of order 3, layout of order 5
+    EXPECT_FALSE(mismatched.WriteFile(dir.file("u.fdd")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("u.fdd")));
+}
+
 TEST_F(FilterFileTest, WriteReplacesAnExistingFileWhole)
 {
     writeBytes(dir.file("f.fdd"), std::string(5000, 'z'));
