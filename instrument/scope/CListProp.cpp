@@ -1,0 +1,71 @@
+#include "instrument/scope/CListProp.h"
+
+#include "instrument/scope/CPropertyGrid.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+namespace scope {
+
+CListProp::CListProp(const QString& name, const QString& value, const QStringList& choices,
+                     const QString& description, int data)
+    : CProperty(name, description, data), m_value(value), m_choices(choices)
+{
+}
+
+QWidget* CListProp::createEditor(QWidget* parent)
+{
+    m_combo = new QComboBox(parent);
+    m_combo->setEditable(false);
+    m_combo->setFrame(false);
+    m_combo->addItems(m_choices);
+    m_combo->setCurrentIndex(int(m_choices.indexOf(m_value)));
+    connect(m_combo, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < m_choices.size())
+            choose(m_choices.at(index));
+    });
+    return m_combo;
+}
+
+void CListProp::setValue(const QString& value)
+{
+    m_value = value;
+    if (m_combo) {
+        const QSignalBlocker block(m_combo);
+        m_combo->setCurrentIndex(int(m_choices.indexOf(value)));
+    }
+    refreshModified();
+}
+
+void CListProp::setChoices(const QStringList& choices, const QStringList& itemData)
+{
+    m_choices = choices;
+    m_itemData = itemData;
+    if (!m_choices.contains(m_value))
+        m_value = m_choices.isEmpty() ? QString() : m_choices.first();
+    markOriginal();
+    if (m_combo) {
+        const QSignalBlocker block(m_combo);
+        m_combo->clear();
+        m_combo->addItems(m_choices);
+        m_combo->setCurrentIndex(int(m_choices.indexOf(m_value)));
+    }
+    refreshModified();
+}
+
+QString CListProp::valueData() const
+{
+    const qsizetype index = m_choices.indexOf(m_value);
+    if (index >= 0 && index < m_itemData.size())
+        return m_itemData.at(index);
+    return m_value;
+}
+
+void CListProp::choose(const QString& value)
+{
+    setValue(value);
+    if (grid())
+        grid()->notifyChanged(this);
+}
+
+} // namespace scope

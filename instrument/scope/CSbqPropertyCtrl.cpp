@@ -1,0 +1,224 @@
+#include "instrument/scope/CSbqPropertyCtrl.h"
+
+#include "instrument/scope/CCheckBoxProp.h"
+#include "instrument/scope/CListProp.h"
+#include "instrument/scope/CPropertyGrid.h"
+#include "instrument/scope/CSbqView.h"
+#include "instrument/scope/CSimBoundedNumberSubProp.h"
+#include "platform/core/AppSettings.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QVBoxLayout>
+
+namespace scope {
+
+namespace {
+
+const QStringList kSources{QStringLiteral("声卡"), QStringLiteral("USB模块"), QStringLiteral("演示模式")};
+const QStringList kTriggers{QStringLiteral("上升沿"), QStringLiteral("下降沿"), QStringLiteral("不触发")};
+const QStringList kRates{QStringLiteral("11.025K"), QStringLiteral("22.05K"), QStringLiteral("44.1K"),
+                         QStringLiteral("48K"), QStringLiteral("96K")};
+constexpr int kRateValues[] = {11025, 22050, 44100, 48000, 96000};
+const QString kDefaultInput = QStringLiteral("系统默认");
+
+} // namespace
+
+CSbqPropertyCtrl::CSbqPropertyCtrl(QWidget* parent) : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("属性设置"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_grid = new CPropertyGrid(this);
+    layout->addWidget(m_grid);
+
+    QTreeWidgetItem* group = m_grid->addGroup(QStringLiteral("模块选择"));
+    m_source = static_cast<CListProp*>(m_grid->addProperty(
+        group, std::make_unique<CListProp>(
+                   QStringLiteral("模块选择"), kSources.first(), kSources,
+                   QStringLiteral("选择模块\n声卡：利用声卡采集数据\nUSB模块：利用外置USB模块采集数据\n"
+                                  "内部连接：直接将“函数发生器”产生数据内部导入"),
+                   DataSource)));
+
+    group = m_grid->addGroup(QStringLiteral("通道控制"));
+    m_left = static_cast<CCheckBoxProp*>(m_grid->addProperty(
+        group, std::make_unique<CCheckBoxProp>(QStringLiteral("左通道"), false, QStringLiteral("控制左通道"),
+                                               DataLeftChannel)));
+    m_right = static_cast<CCheckBoxProp*>(m_grid->addProperty(
+        group, std::make_unique<CCheckBoxProp>(QStringLiteral("右通道"), false, QStringLiteral("控制右通道"),
+                                               DataRightChannel)));
+
+    group = m_grid->addGroup(QStringLiteral("触发条件"));
+    m_grid->addProperty(group, std::make_unique<CListProp>(QStringLiteral("触发条件"), kTriggers.first(), kTriggers,
+                                                           QStringLiteral("设置触发条件"), DataTrigger));
+    m_grid->addProperty(group, std::make_unique<CSimBoundedNumberSubProp>(QStringLiteral("触发电平"), 0, -32768,
+                                                                          32767, QStringLiteral("设置触发电平"),
+                                                                          DataTriggerLevel));
+
+    group = m_grid->addGroup(QStringLiteral("声卡属性"));
+    m_sampleRate = static_cast<CListProp*>(m_grid->addProperty(
+        group, std::make_unique<CListProp>(QStringLiteral("采样率"), QStringLiteral("48K"), kRates,
+                                           QStringLiteral("设置声卡的采样率"), DataSampleRate)));
+    m_inputDevice = static_cast<CListProp*>(m_grid->addProperty(
+        group, std::make_unique<CListProp>(QStringLiteral("输入设备"), kDefaultInput, QStringList{kDefaultInput},
+                                           QStringLiteral("选择声卡的输入设备\n系统默认：使用系统的默认输入"),
+                                           DataInputDevice)));
+
+    group = m_grid->addGroup(QStringLiteral("窗口顶端显示"));
+    m_grid->addProperty(group, std::make_unique<CCheckBoxProp>(QStringLiteral("最大值"), true,
+                                                               QStringLiteral("是否显示测得波形的最大值"),
+                                                               DataShowMaximum));
+    m_grid->addProperty(group, std::make_unique<CCheckBoxProp>(QStringLiteral("最小值"), true,
+                                                               QStringLiteral("是否显示测得波形的最小值"),
+                                                               DataShowMinimum));
+
+    refreshInputDevices();
+
+    connect(m_grid, &CPropertyGrid::propertyChanged, this, &CSbqPropertyCtrl::onPropertyChanged);
+    connect(m_grid, &CPropertyGrid::checkBoxClicked, this, &CSbqPropertyCtrl::onCheckBoxClicked);
+}
+
+CSbqPropertyCtrl::~CSbqPropertyCtrl() = default;
+
+CProperty* CSbqPropertyCtrl::property(int data) const
+{
+    return m_grid->findByData(data);
+}
+
+void CSbqPropertyCtrl::refreshInputDevices()
+{
+    QStringList names{kDefaultInput};
+    QStringList ids{QString()};
+    const QString remembered = platform::AppSettings().value(QString::fromLatin1(kInputDeviceKey)).toString();
+    QString current = kDefaultInput;
+    for (const QAudioDevice& device : QMediaDevices::audioInputs()) {
+        QString name = device.description();
+        if (names.contains(name))
+            name += QStringLiteral(" (%1)").arg(QString::fromUtf8(device.id()));
+        names << name;
+        ids << QString::fromUtf8(device.id());
+        if (!remembered.isEmpty() && QString::fromUtf8(device.id()) == remembered)
+            current = name;
+    }
+    m_inputDevice->setChoices(names, ids);
+    m_inputDevice->setValue(current);
+}
+
+void CSbqPropertyCtrl::setView(CSbqView* view)
+{
+    if (m_view)
+        disconnect(m_view, nullptr, this, nullptr);
+    m_view = view;
+    if (!view)
+        return;
+    connect(view, &CSbqView::channelsChanged, this, &CSbqPropertyCtrl::syncChannels);
+    view->SetInputDevice(m_inputDevice->valueData().toUtf8());
+    syncChannels();
+}
+
+void CSbqPropertyCtrl::onPropertyChanged(CProperty* property)
+{
+    auto* list = qobject_cast<CListProp*>(property);
+    const QString value = property->valueText();
+    switch (property->data()) {
+    case DataSampleRate: {
+        const qsizetype index = kRates.indexOf(value);
+        if (index < 0)
+            return;
+        m_paneSampleRate = kRateValues[index];
+        if (m_view)
+            m_view->SetSampleRate(m_paneSampleRate);
+        if (m_view)
+            syncChannels(); // a restart that failed switched channels off
+        return;
+    }
+    case DataTrigger: {
+        const qsizetype mode = kTriggers.indexOf(value);
+        if (mode >= 0 && m_view)
+            m_view->SetTriggerMode(int(mode));
+        return;
+    }
+    case DataSource: {
+        const qsizetype source = kSources.indexOf(value);
+        if (source < 0 || !m_view)
+            return;
+        if (!m_view->SetSource(int(source)) && list)
+            list->setValue(kSources.first());
+        return;
+    }
+    case DataTriggerLevel:
+        if (auto* number = qobject_cast<CSimBoundedNumberSubProp*>(property); number && m_view)
+            m_view->SetTriggerLevel(number->value());
+        return;
+    case DataInputDevice:
+        if (list) {
+            const QString id = list->valueData();
+            platform::AppSettings settings;
+            if (id.isEmpty())
+                settings.remove(QString::fromLatin1(kInputDeviceKey));
+            else
+                settings.setValue(QString::fromLatin1(kInputDeviceKey), id);
+            if (m_view) {
+                m_view->SetInputDevice(id.toUtf8());
+                syncChannels();
+            }
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void CSbqPropertyCtrl::onCheckBoxClicked(int data, CProperty* property)
+{
+    auto* box = qobject_cast<CCheckBoxProp*>(property);
+    if (!box || !m_view)
+        return;
+    switch (data) {
+    case DataLeftChannel:
+        if (box->value()) {
+            if (!m_view->SwitchLeftOn())
+                box->setValue(false);
+        } else {
+            m_view->SwitchLeftOff();
+        }
+        break;
+    case DataRightChannel:
+        if (box->value()) {
+            if (!m_view->SwitchRightOn())
+                box->setValue(false);
+        } else {
+            m_view->SwitchRightOff();
+        }
+        break;
+    case DataShowMaximum:
+        m_view->SetShowMaximum(box->value());
+        return;
+    case DataShowMinimum:
+        m_view->SetShowMinimum(box->value());
+        return;
+    default:
+        return;
+    }
+    updateEnabling();
+}
+
+// "模块选择", "采样率" and the input are greyed while either channel is on.
+void CSbqPropertyCtrl::updateEnabling()
+{
+    const bool idle = !m_view || (!m_view->leftOn() && !m_view->rightOn());
+    m_source->setEnabled(idle);
+    m_sampleRate->setEnabled(idle);
+    m_inputDevice->setEnabled(idle);
+}
+
+void CSbqPropertyCtrl::syncChannels()
+{
+    if (m_view) {
+        m_left->setValue(m_view->leftOn());
+        m_right->setValue(m_view->rightOn());
+    }
+    updateEnabling();
+}
+
+} // namespace scope

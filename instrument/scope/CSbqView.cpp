@@ -1,0 +1,652 @@
+#include "instrument/scope/CSbqView.h"
+
+#include "instrument/shell/CommandIds.h"
+#include "instrument/shell/ShellFrame.h"
+#include "platform/audio/CCaptureBackend.h"
+#include "platform/audio/CWaveError.h"
+#include "plot/CPfxPlot.h"
+#include "plot/CPlot.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QResizeEvent>
+#include <QTimer>
+
+namespace scope {
+
+namespace {
+
+using Channel = CChannelPipeline::Channel;
+
+// Colours 0xBBGGRR.
+constexpr plot::Colour kKa1Colour = 0xFFFF00;  // 0,255,255
+constexpr plot::Colour kCh2Colour = 0x0000FF;  // 255,0,0
+constexpr plot::Colour kYellow = 0x00FFFF;     // 255,255,0
+constexpr plot::Colour kCh2Blue = 0xFF7A00;    // 0,122,255
+
+const char* channelName(Channel c)
+{
+    return c == CChannelPipeline::Left ? "KA1" : "CH2";
+}
+
+QString curveName(const char* kind, Channel c)
+{
+    return QStringLiteral("%1(%2)").arg(QString::fromUtf8(kind), QString::fromLatin1(channelName(c)));
+}
+
+// Status-bar lamps: a lit green lamp while the channel is delivered, a dark one otherwise.
+QIcon lampIcon(bool on)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(60, 60, 60));
+    p.setBrush(on ? QColor(40, 210, 60) : QColor(120, 120, 120));
+    p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+    if (on) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(220, 255, 220));
+        p.drawEllipse(QRectF(5, 5, 4, 4));
+    }
+    return QIcon(pixmap);
+}
+
+// A recording dot that breathes: frame k of 4.
+QIcon recordingFrame(int k)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double r = 3.0 + (k % 4) * 1.2;
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(220, 30, 30));
+    p.drawEllipse(QPointF(8, 8), r, r);
+    return QIcon(pixmap);
+}
+
+int64_t blockDurationNs(int rate, int blockBytes, int blockAlign)
+{
+    return rate > 0 ? int64_t(blockBytes / blockAlign) * 1000000000LL / rate : 0;
+}
+
+} // namespace
+
+CSbqView::CSbqView(shell::ShellFrame* frame, QWidget* parent, std::unique_ptr<platform::CCaptureBackend> backend)
+    : QWidget(parent), m_frame(frame)
+{
+    setWindowTitle(QStringLiteral("数字存储示波器"));
+    setFocusPolicy(Qt::NoFocus);
+    setAutoFillBackground(true);
+
+    platform::CWaveIn::Handlers handlers;
+    handlers.left = [this](int32_t* samples, int count) { onLeftBlock(samples, count); };
+    handlers.right = [this](int32_t* samples, int count) { onRightBlock(samples, count); };
+    handlers.lost = [this](int code) { onCaptureLost(code); };
+    m_capture = std::make_unique<platform::CWaveIn>(this, std::move(handlers), std::move(backend));
+
+    // The screen.
+    m_screen = new plot::CPlot(this);
+    m_screen->setObjectName(QStringLiteral("screen"));
+    m_screen->setFocusPolicy(Qt::StrongFocus);
+    m_screen->SetTitle(QStringLiteral("数字存储示波器"), false);
+    m_screen->leftAxis().title = QStringLiteral("100mV/格");
+    m_screen->rightAxis().title = QStringLiteral("100mV/格");
+    m_screen->look().legendVisible = true;
+    m_screen->setHoldEnabled(true);
+    m_screenSink = std::make_unique<CPlotScreenSink>(m_screen);
+    m_pipeline.setScreen(m_screenSink.get());
+    m_pipeline.setScale(ValueScale::soundCard(kFullScale));
+    m_screen->SetInfoTextLeft(QString::fromStdString(m_pipeline.initialText(CChannelPipeline::Left)), false);
+    m_screen->SetInfoTextRight(QString::fromStdString(m_pipeline.initialText(CChannelPipeline::Right)), false);
+
+    // The analysis plot, hidden until a layout or an analysis shows it.
+    m_analysis = new plot::CPfxPlot(this);
+    m_analysis->setObjectName(QStringLiteral("analysis"));
+    m_analysis->setFocusPolicy(Qt::StrongFocus);
+    m_analysis->SetTitle(QStringLiteral("线性频谱"), false);
+    m_analysis->SetXTitle(QStringLiteral("频率/Hz"), false);
+    m_analysis->SetYTitle(QStringLiteral("幅频"), false);
+    m_analysis->SetY2Title(QStringLiteral("相频/rad"), false);
+    m_analysis->SetInfoTextLeft(QStringLiteral("KA1: 频率 0 Hz"), false);
+    m_analysis->SetInfoTextRight(QStringLiteral("CH2: 频率 0 Hz"), false);
+    m_analysis->SetXRange(0, m_sampleRate);
+    m_analysis->hide();
+
+    connect(m_screen, &plot::PlotBase::rightButtonPressed, this,
+            [this](const QPoint& pos) { showContextMenu(m_screen, pos); });
+    connect(m_analysis, &plot::PlotBase::rightButtonPressed, this,
+            [this](const QPoint& pos) { showContextMenu(m_analysis, pos); });
+    connect(m_screen, &plot::PlotBase::interactionModeChanged, this, [this] {
+        if (m_frame)
+            m_frame->updateCommandStates();
+    });
+
+    // Device-change notifications for the USB module are registered by the module's link; nothing
+    // here can fail, so the rest of the start-up always runs.
+    layoutPlots();
+}
+
+CSbqView::~CSbqView()
+{
+    // Stop capture first: no block may reach a half-destroyed view.
+    m_capture.reset();
+    m_pipeline.setScreen(nullptr);
+}
+
+void CSbqView::message(const QString& text)
+{
+    if (m_messageSink) {
+        m_messageSink(text);
+        return;
+    }
+    QWidget* parent = m_frame ? m_frame->frameWindow() : window();
+    QMessageBox::warning(parent, QStringLiteral("KA1"), text, QMessageBox::Ok);
+}
+
+// ---- sources and rates -------------------------------------------------------------------------
+
+bool CSbqView::SetSource(int source)
+{
+    switch (source) {
+    case SoundCard:
+        m_source = SoundCard;
+        break;
+    case UsbModule:
+        // No module link is available: the module is never found.
+        message(QStringLiteral("没有检测到USB模块！"));
+        m_source = SoundCard;
+        UpdateStatusBar();
+        return false;
+    case Demonstration:
+        // The demonstration source needs a generator view linked to this view; there is none.
+        return false;
+    default:
+        return false;
+    }
+    m_fftSize = 8192;
+    m_fftOrder = 13;
+    UpdateStatusBar();
+    return true;
+}
+
+bool CSbqView::setupSoundCard()
+{
+    if (!m_soundCardReady) {
+        if (!m_output.StopOutput())
+            message(m_output.GetErrorText());
+    }
+    m_format = platform::CWaveFormat::pcm16(uint32_t(m_sampleRate), 2);
+    const bool supported = m_formatQuery ? m_formatQuery(m_format, m_device)
+                                         : platform::CWaveDevice::QueryInputFormat(m_format, m_device);
+    if (!supported) {
+        message(QStringLiteral("对不起，格式不支持"));
+        return false;
+    }
+    m_capture->SetFormat(m_format);
+    m_capture->SetDevice(m_device);
+    m_screen->SetTimeBase(blockDurationNs(m_sampleRate, kCaptureBytes, m_format.blockAlign), true);
+    m_analysis->SetXRange(0, m_sampleRate);
+    m_soundCardReady = true;
+    m_source = SoundCard;
+    return true;
+}
+
+void CSbqView::SetSampleRate(int rate)
+{
+    m_sampleRate = rate;
+    if (m_soundCardReady)
+        restartCapture();
+    m_analysis->SetXRange(0, m_sampleRate);
+    UpdateStatusBar();
+}
+
+void CSbqView::SetInputDevice(const QByteArray& id)
+{
+    if (m_device.id == id)
+        return;
+    m_device.id = id;
+    if (m_soundCardReady)
+        restartCapture();
+    UpdateStatusBar();
+}
+
+// Closes the capture and opens it again with the current rate and device, each channel that was
+// delivering with a whole block, as at a first start.
+void CSbqView::restartCapture()
+{
+    const bool left = m_capture->IsLeftActive();
+    const bool right = m_capture->IsRightActive();
+    if (left)
+        m_capture->StopLeft();
+    if (right)
+        m_capture->StopRight();
+    m_soundCardReady = false;
+    const bool ready = setupSoundCard();
+    bool failed = !ready;
+    if (ready && left && !m_capture->StartLeft(kCaptureBytes))
+        failed = true;
+    if (ready && !failed && right && !m_capture->StartRight(kCaptureBytes))
+        failed = true;
+    if (failed && (left || right)) {
+        if (ready)
+            message(m_capture->GetErrorText());
+        if (m_leftOn)
+            switchOff(CChannelPipeline::Left);
+        if (m_rightOn)
+            switchOff(CChannelPipeline::Right);
+        emit channelsChanged();
+    }
+}
+
+void CSbqView::SetTriggerMode(int mode)
+{
+    m_pipeline.setTriggerMode(CChannelPipeline::Left, mode);
+    m_pipeline.setTriggerMode(CChannelPipeline::Right, mode);
+    UpdateStatusBar();
+}
+
+void CSbqView::SetTriggerLevel(int level)
+{
+    m_pipeline.setTriggerLevel(CChannelPipeline::Left, level);
+    m_pipeline.setTriggerLevel(CChannelPipeline::Right, level);
+}
+
+void CSbqView::SetShowMaximum(bool show)
+{
+    auto options = m_pipeline.textOptions();
+    options.showMaximum = show;
+    m_pipeline.setTextOptions(options);
+}
+
+void CSbqView::SetShowMinimum(bool show)
+{
+    auto options = m_pipeline.textOptions();
+    options.showMinimum = show;
+    m_pipeline.setTextOptions(options);
+}
+
+void CSbqView::SetTimeOp(int op)
+{
+    m_pipeline.setTimeOp(op);
+    UpdateStatusBar();
+}
+
+// ---- channels ----------------------------------------------------------------------------------
+
+bool CSbqView::SwitchLeftOn()
+{
+    return switchOn(CChannelPipeline::Left);
+}
+
+bool CSbqView::SwitchRightOn()
+{
+    return switchOn(CChannelPipeline::Right);
+}
+
+void CSbqView::SwitchLeftOff()
+{
+    switchOff(CChannelPipeline::Left);
+}
+
+void CSbqView::SwitchRightOff()
+{
+    switchOff(CChannelPipeline::Right);
+}
+
+void CSbqView::addChannelSeries(Channel c, int count)
+{
+    const bool left = c == CChannelPipeline::Left;
+    const QString name = QString::fromLatin1(channelName(c));
+    m_screen->RemoveSeries(name);
+    m_screen->AddSeries(left ? kKa1Colour : kCh2Colour, left ? -1 : 1, name, nullptr, count);
+    m_analysis->AddSeries(curveName("幅频", c), m_fftSize, left ? kKa1Colour : kCh2Colour, nullptr, -1);
+    m_analysis->AddSeries(curveName("相频", c), m_fftSize, left ? kYellow : kCh2Blue, nullptr, 1);
+    m_analysis->AddSeries(curveName("功率谱", c), 1024, left ? kKa1Colour : kCh2Blue, nullptr, -1);
+    m_analysis->AddSeries(curveName("相关", c), 2 * count / 8, left ? kYellow : kCh2Blue, nullptr, -1);
+}
+
+void CSbqView::removeChannelSeries(Channel c)
+{
+    m_screen->RemoveSeries(QString::fromLatin1(channelName(c)));
+    for (const char* kind : {"幅频", "相频", "功率谱", "相关"})
+        m_analysis->RemoveSeries(curveName(kind, c));
+}
+
+bool CSbqView::switchOn(Channel c)
+{
+    const bool left = c == CChannelPipeline::Left;
+    if ((left && m_leftOn) || (!left && m_rightOn))
+        return true;
+    if (m_source != SoundCard)
+        return false;
+    if (!setupSoundCard())
+        return false;
+    const int n = kCaptureBytes / m_format.blockAlign;
+    m_screen->look().valueScale = double(kFullScale) / 32767.0;
+    m_pipeline.setScale(ValueScale::soundCard(kFullScale));
+    addChannelSeries(c, n);
+    m_pipeline.switchOn(c, n);
+    (left ? m_leftOn : m_rightOn) = true;
+    const bool started = left ? m_capture->StartLeft(kCaptureBytes) : m_capture->StartRight(kCaptureBytes);
+    if (!started) {
+        // Undo the switch: the channel stays off and the user learns why.
+        (left ? m_leftOn : m_rightOn) = false;
+        m_pipeline.switchOff(c);
+        removeChannelSeries(c);
+        if (!m_leftOn && !m_rightOn)
+            m_soundCardReady = false;
+        message(m_capture->GetErrorText());
+        UpdateStatusBar();
+        return false;
+    }
+    UpdateStatusBar();
+    return true;
+}
+
+void CSbqView::switchOff(Channel c)
+{
+    const bool left = c == CChannelPipeline::Left;
+    if (!(left ? m_leftOn : m_rightOn))
+        return;
+    (left ? m_leftOn : m_rightOn) = false;
+    if (left)
+        m_capture->StopLeft();
+    else
+        m_capture->StopRight();
+    removeChannelSeries(c);
+    m_pipeline.switchOff(c);
+    UpdateStatusBar();
+}
+
+void CSbqView::onCaptureLost(int code)
+{
+    if (!m_leftOn && !m_rightOn)
+        return;
+    switchOff(CChannelPipeline::Left);
+    switchOff(CChannelPipeline::Right);
+    m_soundCardReady = false;
+    emit channelsChanged();
+    message(QStringLiteral("声卡采集中断，通道已关闭：%1").arg(platform::CWaveError::Text(code)));
+}
+
+// ---- blocks ------------------------------------------------------------------------------------
+
+void CSbqView::onLeftBlock(int32_t* samples, int count)
+{
+    if (m_pipeline.display(CChannelPipeline::Left).empty())
+        return;
+    m_pipeline.processBlock(CChannelPipeline::Left, samples, count, !m_screen->isHidden());
+    if (!m_rightOn) {
+        ++m_blocks;
+        emit blockHandled();
+    }
+}
+
+void CSbqView::onRightBlock(int32_t* samples, int count)
+{
+    if (m_pipeline.display(CChannelPipeline::Right).empty())
+        return;
+    m_pipeline.processBlock(CChannelPipeline::Right, samples, count, !m_screen->isHidden());
+    ++m_blocks;
+    emit blockHandled();
+}
+
+// ---- status bar --------------------------------------------------------------------------------
+
+void CSbqView::UpdateStatusBar()
+{
+    if (!m_frame)
+        return;
+    CStatusText::State state;
+    state.source = m_source;
+    state.sampleRate = m_sampleRate;
+    state.leftTrigger = m_pipeline.triggerMode(CChannelPipeline::Left);
+    state.rightTrigger = m_pipeline.triggerMode(CChannelPipeline::Right);
+    state.timeOp = m_pipeline.timeOp();
+    state.leftDelivering = m_capture->IsLeftActive();
+    state.rightDelivering = m_capture->IsRightActive();
+    state.recording = m_recordingTimer != nullptr;
+    QWidget* window = m_frame->frameWindow();
+    const int width = window ? window->width() : this->width();
+    const CStatusText::Panes panes = CStatusText::Build(state, width);
+    for (int i = 0; i < shell::ShellFrame::kStatusPaneCount; ++i) {
+        const CStatusText::Pane& pane = panes.pane[i];
+        m_frame->setStatusPaneText(i, QString::fromStdString(pane.text));
+        m_frame->setStatusPaneWidth(i, pane.width);
+        if (pane.icon == CStatusText::LampOn || pane.icon == CStatusText::LampOff)
+            m_frame->setStatusPaneIcon(i, lampIcon(pane.icon == CStatusText::LampOn));
+        else if (i != shell::ShellFrame::StatusRecording || !pane.animation)
+            m_frame->setStatusPaneIcon(i, QIcon());
+    }
+}
+
+// The recording animation of status pane 5: a frame every 500 ms while a recording runs.
+void CSbqView::setRecordingAnimation(bool on)
+{
+    if (on == (m_recordingTimer != nullptr))
+        return;
+    if (!on) {
+        delete m_recordingTimer;
+        m_recordingTimer = nullptr;
+        UpdateStatusBar();
+        return;
+    }
+    m_recordingTimer = new QTimer(this);
+    m_recordingFrame = 0;
+    connect(m_recordingTimer, &QTimer::timeout, this, [this] {
+        if (m_frame)
+            m_frame->setStatusPaneIcon(shell::ShellFrame::StatusRecording, recordingFrame(m_recordingFrame++));
+    });
+    m_recordingTimer->start(500);
+    UpdateStatusBar();
+}
+
+// ---- shell -------------------------------------------------------------------------------------
+
+void CSbqView::onViewActivated()
+{
+    if (m_frame)
+        m_frame->ShowScopePanes();
+    UpdateStatusBar();
+}
+
+bool CSbqView::handleCommand(int command)
+{
+    switch (command) {
+    case shell::cmd::SingleDisplay:
+        setLayoutMode(SingleLayout);
+        return true;
+    case shell::cmd::SplitTopBottom:
+        setLayoutMode(TopBottomLayout);
+        return true;
+    case shell::cmd::SplitLeftRight:
+        setLayoutMode(LeftRightLayout);
+        return true;
+    case shell::cmd::AutoRange:
+        // Restarts the module's automatic range; only reachable while the module is the source.
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CSbqView::commandState(int command, shell::CommandState& state) const
+{
+    switch (command) {
+    case shell::cmd::SingleDisplay:
+    case shell::cmd::SplitTopBottom:
+    case shell::cmd::SplitLeftRight:
+        state.enabled = true;
+        state.checked = m_layout == command - shell::cmd::SingleDisplay;
+        return true;
+    case shell::cmd::AutoRange:
+        state.enabled = m_source == UsbModule;
+        state.checked = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+plot::PlotBase* CSbqView::focusedPlot() const
+{
+    if (m_screen->hasFocus())
+        return m_screen;
+    if (m_analysis->hasFocus())
+        return m_analysis;
+    return nullptr;
+}
+
+void CSbqView::routePlotCommand(int command)
+{
+    using plot::PlotBase;
+    switch (command) {
+    case shell::cmd::MouseTracking:
+        m_screen->toggleReadout();
+        m_analysis->toggleReadout();
+        return;
+    case shell::cmd::AreaSelection:
+        m_screen->toggleAreaSelection();
+        m_analysis->toggleAreaSelection();
+        return;
+    default:
+        break;
+    }
+    PlotBase* target = focusedPlot();
+    if (!target)
+        return;
+    switch (command) {
+    case shell::cmd::ZoomArea:
+        target->runCommand(PlotBase::Command::ZoomToCursors);
+        break;
+    case shell::cmd::ZoomInHorizontal:
+        target->runCommand(PlotBase::Command::ZoomXIn);
+        break;
+    case shell::cmd::ZoomOutHorizontal:
+        target->runCommand(PlotBase::Command::ZoomXOut);
+        break;
+    case shell::cmd::ZoomInVertical:
+        target->runCommand(PlotBase::Command::ZoomYIn);
+        break;
+    case shell::cmd::ZoomOutVertical:
+        target->runCommand(PlotBase::Command::ZoomYOut);
+        break;
+    case shell::cmd::MoveLeft:
+        target->runCommand(PlotBase::Command::MoveLeft);
+        break;
+    case shell::cmd::MoveRight:
+        target->runCommand(PlotBase::Command::MoveRight);
+        break;
+    case shell::cmd::MoveUp:
+        target->runCommand(PlotBase::Command::MoveUp);
+        break;
+    case shell::cmd::MoveDown:
+        target->runCommand(PlotBase::Command::MoveDown);
+        break;
+    default:
+        break;
+    }
+}
+
+bool CSbqView::isPlotCommandChecked(int command) const
+{
+    if (command == shell::cmd::MouseTracking)
+        return m_screen->readoutOn();
+    if (command == shell::cmd::AreaSelection)
+        return m_screen->areaSelectionOn();
+    return false;
+}
+
+// Context menu 345 "示波器弹出菜单": the plot commands and the layouts, as the frame's actions.
+void CSbqView::showContextMenu(plot::PlotBase* plot, const QPoint& pos)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("示波器弹出菜单"));
+    menu->setTitle(QStringLiteral("示波器弹出菜单"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const int groups[][6] = {
+        {shell::cmd::ZoomArea, shell::cmd::ZoomInHorizontal, shell::cmd::ZoomOutHorizontal,
+         shell::cmd::ZoomInVertical, shell::cmd::ZoomOutVertical, 0},
+        {shell::cmd::MoveLeft, shell::cmd::MoveRight, shell::cmd::MoveUp, shell::cmd::MoveDown, 0, 0},
+        {shell::cmd::MouseTracking, shell::cmd::AreaSelection, 0, 0, 0, 0},
+        {shell::cmd::SingleDisplay, shell::cmd::SplitTopBottom, shell::cmd::SplitLeftRight, 0, 0, 0},
+    };
+    for (const auto& group : groups) {
+        if (!menu->isEmpty())
+            menu->addSeparator();
+        for (int command : group) {
+            if (command == 0)
+                break;
+            if (QAction* action = m_frame ? m_frame->commandAction(command) : nullptr)
+                menu->addAction(action);
+        }
+    }
+    if (menu->isEmpty()) {
+        delete menu;
+        return;
+    }
+    menu->popup(plot->mapToGlobal(pos));
+}
+
+// ---- layout ------------------------------------------------------------------------------------
+
+void CSbqView::setLayoutMode(int layout)
+{
+    if (layout < SingleLayout || layout > LeftRightLayout)
+        return;
+    m_layout = layout;
+    layoutPlots();
+    if (m_frame)
+        m_frame->updateCommandStates();
+}
+
+void CSbqView::layoutPlots()
+{
+    const int w = width();
+    const int h = height();
+    switch (m_layout) {
+    case SingleLayout:
+        if (!m_showAnalysis) {
+            m_screen->show();
+            m_analysis->hide();
+            m_screen->setGeometry(0, 0, w, h);
+        } else {
+            m_analysis->show();
+            m_screen->hide();
+            m_analysis->setGeometry(0, 0, w, h);
+        }
+        break;
+    case TopBottomLayout:
+        m_screen->show();
+        m_analysis->show();
+        m_screen->setGeometry(0, 0, w, h / 2);
+        m_analysis->setGeometry(0, h / 2 - 2, w, h / 2 - 2);
+        break;
+    case LeftRightLayout:
+        m_screen->show();
+        m_analysis->show();
+        m_screen->setGeometry(0, 0, w / 2, h);
+        m_analysis->setGeometry(w / 2 - 2, 0, w / 2 + 2, h);
+        break;
+    default:
+        break;
+    }
+}
+
+void CSbqView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_firstResize) {
+        m_firstResize = false;
+        m_analysis->setGeometry(0, 0, width(), height());
+    }
+    layoutPlots();
+}
+
+} // namespace scope
