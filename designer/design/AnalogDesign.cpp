@@ -204,6 +204,53 @@ void elliptic(int n, int rp, int as, PrototypeSections& p)
     p.gain = n % 2 == 0 ? 1.0 / std::sqrt(1.0 + ep * ep) : 1.0;
 }
 
+// Reverse Bessel polynomial θ_n(s) and its derivative by the three-term recurrence
+// θ_k = (2k − 1)·θ_(k−1) + s²·θ_(k−2), θ_0 = 1, θ_1 = s + 1, in extended precision: the
+// recurrence uses the exact small integers where the monomial coefficients (up to 5.8e31 at
+// n = 25) are already rounded in double.
+using LongComplex = std::complex<long double>;
+
+void besselPolynomial(int n, LongComplex s, LongComplex& value, LongComplex& derivative)
+{
+    LongComplex t0 = 1.0L, d0 = 0.0L;
+    LongComplex t1 = s + 1.0L, d1 = 1.0L;
+    for (int k = 2; k <= n; ++k) {
+        const long double c = 2.0L * k - 1.0L;
+        const LongComplex t2 = c * t1 + s * s * t0;
+        const LongComplex d2 = c * d1 + 2.0L * s * t0 + s * s * d0;
+        t0 = t1;
+        d0 = d1;
+        t1 = t2;
+        d1 = d2;
+    }
+    value = t1;
+    derivative = d1;
+}
+
+// Newton steps from a root of the companion matrix (whose eigenvalues carry the rounding of the
+// coefficients, about 1e-3 at n = 25): at most 30, keeping the point of smallest |θ_n|.
+Complex polishBesselRoot(int n, Complex start)
+{
+    LongComplex z(start.real(), start.imag());
+    LongComplex best = z;
+    long double bestValue = -1.0L;
+    for (int i = 0; i < 30; ++i) {
+        LongComplex value, derivative;
+        besselPolynomial(n, z, value, derivative);
+        const long double magnitude = std::abs(value);
+        if (!std::isfinite(static_cast<double>(magnitude)))
+            break;
+        if (bestValue < 0.0L || magnitude < bestValue) {
+            bestValue = magnitude;
+            best = z;
+        }
+        if (magnitude == 0.0L || std::abs(derivative) == 0.0L)
+            break;
+        z -= value / derivative;
+    }
+    return Complex(static_cast<double>(best.real()), static_cast<double>(best.imag()));
+}
+
 bool bessel(int n, PrototypeSections& p)
 {
     // Reverse Bessel polynomial: a_k = (2n − k)!/(2^(n − k)·k!·(n − k)!), a_n = 1.
@@ -216,25 +263,16 @@ bool bessel(int n, PrototypeSections& p)
     if (findPolynomialRoots(a, 300, 1e-7, re, im) != n)
         return false;
     // Keep one root of each conjugate pair, polish it, and restore the partner exactly.
-    std::vector<Complex> roots;
+    std::vector<Complex> all;
     for (size_t i = 0; i < re.size(); ++i) {
         const double mag = std::hypot(re[i], im[i]);
-        if (std::fabs(im[i]) <= 1e-9 * mag)
-            roots.emplace_back(re[i], 0.0);
-        else if (im[i] > 0.0)
-            roots.emplace_back(re[i], im[i]);
-    }
-    std::vector<double> pr, pi;
-    for (const Complex& r : roots) {
-        pr.push_back(r.real());
-        pi.push_back(r.imag());
-    }
-    polishRoots(a, pr, pi, 4);
-    std::vector<Complex> all;
-    for (size_t i = 0; i < pr.size(); ++i) {
-        all.emplace_back(pr[i], pi[i]);
-        if (pi[i] != 0.0)
-            all.emplace_back(pr[i], -pi[i]);
+        if (std::fabs(im[i]) <= 1e-9 * mag) {
+            all.emplace_back(polishBesselRoot(n, Complex(re[i], 0.0)).real(), 0.0);
+        } else if (im[i] > 0.0) {
+            const Complex r = polishBesselRoot(n, Complex(re[i], im[i]));
+            all.push_back(r);
+            all.push_back(std::conj(r));
+        }
     }
     if (static_cast<int>(all.size()) != n)
         return false;

@@ -48,10 +48,13 @@ void unwrap(const std::vector<double>& re, const std::vector<double>& im, const 
     double previous = 0.0;
     for (size_t k = 0; k < p; ++k) {
         const double phi = std::atan2(im[k], re[k]);
+        // A turn is a jump of more than π between neighbouring bins. This holds every jump
+        // from below −2.8 to above 2.8 and also the wraps of long filters, whose phase moves
+        // by more than 0.68 rad per bin (N above about 1780 at 4096 points).
         if (k > 0 && range.inside(static_cast<long long>(k))) {
-            if (phi > 2.8 && previous < -2.8)
+            if (phi - previous > kPi)
                 ++turns;
-            else if (phi < -2.8 && previous > 2.8)
+            else if (phi - previous < -kPi)
                 --turns;
         }
         out[k] = phi - twoPi * turns;
@@ -127,40 +130,39 @@ bool firGroupDelay(const std::vector<double>& h, const FirSpec& spec, int points
     out.clear();
     if (!firSpectrum(h, points, re, im))
         return false;
+    // Reference bin (bin k is the frequency k·fs/(2P)): lowpass c1/2, highpass halfway between
+    // c1 and P, bandstop P·f1/(2·fs), with c1 = P·(f1 + f3)/fs; bandpass the passband centre
+    // P·(f1 + f2)/fs.
     const long long p = points;
-    UnwrapRange range;
-    range.band = spec.band;
+    const long long c1 = binOf(p, static_cast<long long>(spec.f1) + spec.f3, spec.fs);
     long long reference = 0;
     switch (spec.band) {
     case kLowpass:
-        range.c1 = binOf(p, static_cast<long long>(spec.f1) + spec.f3, spec.fs);
-        reference = range.c1 / 2;
+        reference = c1 / 2;
         break;
     case kHighpass:
-        range.c1 = binOf(p, static_cast<long long>(spec.f1) + spec.f3, spec.fs);
-        reference = range.c1 + (p - range.c1) / 2;
+        reference = c1 + (p - c1) / 2;
         break;
-    case kBandpass: {
-        range.c1 = binOf(p, spec.f3, spec.fs);
-        range.c2 = binOf(p, spec.f4, spec.fs);
-        reference = range.c1 + (range.c2 - range.c1) / 2;
+    case kBandpass:
+        reference = binOf(p, static_cast<long long>(spec.f1) + spec.f2, spec.fs);
         break;
-    }
     default:
-        range.c1 = binOf(p, spec.f1, spec.fs);
-        range.c2 = binOf(p, spec.f2, spec.fs);
-        reference = range.c1 / 2;
+        reference = binOf(p, spec.f1, spec.fs) / 2;
         break;
     }
-    std::vector<double> phase;
-    unwrap(re, im, range, phase);
+    // Central difference over ±2 bins, each step between neighbouring bins taken into (−π, π].
     const long long lo = std::clamp(reference - 2, 0LL, p - 1);
     const long long hi = std::clamp(reference + 2, 0LL, p - 1);
-    double delay = 0.0;
-    if (hi > lo) {
-        const double dw = kPi / static_cast<double>(p) * static_cast<double>(hi - lo);
-        delay = -(phase[static_cast<size_t>(hi)] - phase[static_cast<size_t>(lo)]) / dw;
+    double change = 0.0;
+    for (long long k = lo + 1; k <= hi; ++k) {
+        double step = std::atan2(im[static_cast<size_t>(k)], re[static_cast<size_t>(k)])
+                      - std::atan2(im[static_cast<size_t>(k - 1)], re[static_cast<size_t>(k - 1)]);
+        step = std::remainder(step, 2.0 * kPi);
+        change += step;
     }
+    double delay = 0.0;
+    if (hi > lo)
+        delay = -change / (kPi / static_cast<double>(p) * static_cast<double>(hi - lo));
     out.assign(static_cast<size_t>(points), delay);
     return true;
 }

@@ -18,13 +18,15 @@ bool firSpectrum(const std::vector<double>& h, int points, std::vector<double>& 
 bool firMagnitude(const std::vector<double>& h, int points, std::vector<double>& out);
 bool firMagnitudeDb(const std::vector<double>& h, int points, std::vector<double>& out);
 
-// atan2 phase, unwrapped (a jump across ±2.8 rad counts a turn) inside the passband bins only:
+// atan2 phase, unwrapped (a jump of more than π between neighbouring bins counts a turn) inside
+// the passband bins only:
 // lowpass 0 … c1, highpass c1 … P, bandpass c1 … c2, bandstop outside c1 … c2, with
 // c1 = P·(f1 + f3)/fs and c2 = P·(f2 + f4)/fs; elsewhere the last offset is kept.
 bool firPhase(const std::vector<double>& h, const FirSpec& spec, int points, std::vector<double>& out);
 
 // Group delay −dφ/dω in samples from a central difference over ±2 bins at a reference bin in the
-// passband, written to every point (a linear-phase FIR of N taps gives (N − 1)/2).
+// passband (or the transition band), written to every point (a linear-phase FIR of N taps gives
+// (N − 1)/2).
 bool firGroupDelay(const std::vector<double>& h, const FirSpec& spec, int points, std::vector<double>& out);
 
 // Running sums of h (step response) and h itself (impulse response); length N.

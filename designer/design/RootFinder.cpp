@@ -245,37 +245,4 @@ int findPolynomialRoots(const std::vector<double>& c, int maxIterations, double 
     return n;
 }
 
-void polishRoots(const std::vector<double>& c, std::vector<double>& re, std::vector<double>& im,
-                 int steps)
-{
-    using C = std::complex<double>;
-    auto evaluate = [&c](C z, C& value, C& derivative) {
-        value = 0.0;
-        derivative = 0.0;
-        for (size_t i = c.size(); i-- > 0;) {
-            derivative = derivative * z + value;
-            value = value * z + c[i];
-        }
-    };
-    for (size_t i = 0; i < re.size(); ++i) {
-        C z(re[i], im[i]);
-        C value, derivative;
-        evaluate(z, value, derivative);
-        for (int k = 0; k < steps; ++k) {
-            if (std::abs(derivative) == 0.0 || std::abs(value) == 0.0)
-                break;
-            const C next = z - value / derivative;
-            C nextValue, nextDerivative;
-            evaluate(next, nextValue, nextDerivative);
-            if (!(std::abs(nextValue) < std::abs(value)))
-                break;
-            z = next;
-            value = nextValue;
-            derivative = nextDerivative;
-        }
-        re[i] = z.real();
-        im[i] = im[i] == 0.0 ? 0.0 : z.imag();
-    }
-}
-
 } // namespace design

@@ -27,12 +27,3 @@ bool hessenbergEigenvalues(std::vector<double>& h, int n, int maxIterations, dou
 
 } // namespace design
 
-namespace design {
-
-// Refines roots by at most `steps` Newton steps on the polynomial itself (complex Horner
-// evaluation); a step is kept only when it lowers |p(root)|. Used where the deflation tolerance
-// is loose and the roots feed a design.
-void polishRoots(const std::vector<double>& coefficients, std::vector<double>& re,
-                 std::vector<double>& im, int steps);
-
-} // namespace design
