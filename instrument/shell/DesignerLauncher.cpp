@@ -1,0 +1,42 @@
+#include "instrument/shell/DesignerLauncher.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace shell {
+
+DesignerLauncher::DesignerLauncher(const QString& folder) : m_folder(folder) {}
+
+QString DesignerLauncher::programPath() const
+{
+    const QString folder = m_folder.isEmpty() ? QCoreApplication::applicationDirPath() : m_folder;
+    return QDir(folder).filePath(QString::fromLatin1(kProgramName));
+}
+
+int DesignerLauncher::start() const
+{
+    const QString program = programPath();
+    const QByteArray native = QFile::encodeName(program);
+    // Ask the system first so that a missing or forbidden program gives its own error number.
+    if (::access(native.constData(), X_OK) != 0)
+        return errno != 0 ? errno : ENOENT;
+    if (QFileInfo(program).isDir())
+        return EACCES;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments({});
+    process.setWorkingDirectory(QDir::currentPath());
+    process.setStandardInputFile(QProcess::nullDevice());
+    qint64 pid = 0;
+    if (!process.startDetached(&pid))
+        return ENOEXEC; // present and executable, yet the system could not run it
+    return 0;
+}
+
+} // namespace shell
