@@ -72,11 +72,22 @@ void runStage(double* __restrict re, double* __restrict im, int n, int span,
     }
 }
 
+// Stages that can do anything: m is an unsigned 8-bit count, and a stage whose span reaches n
+// has no butterfly (this also bounds the twiddle tables when n and m disagree).
+int usefulStages(int n, int m)
+{
+    int stages = static_cast<std::uint8_t>(m);
+    int limit = 0;
+    while (limit < 30 && (1 << limit) < n)
+        ++limit;
+    return stages < limit ? stages : limit;
+}
+
 void transform(double* re, double* im, int n, int m, bool forward)
 {
     if (n <= 0)
         return;
-    const int stages = static_cast<std::uint8_t>(m);
+    const int stages = usefulStages(n, m);
     bitReverse(re, im, n);
     if (stages == 0)
         return;
@@ -113,7 +124,7 @@ void ComplexFft(double* re, double* im, int n, int m, std::int8_t direction)
         transform(re, im, n, m, direction == 1);
     } else {
         // Any other direction scales the sine by −d; kept for completeness of the formula.
-        const int stages = static_cast<std::uint8_t>(m);
+        const int stages = n > 0 ? usefulStages(n, m) : 0;
         bitReverse(re, im, n);
         if (stages > 0 && n > 0) {
             const FftTwiddles& tw = FftTwiddles::forSize(n, stages);
@@ -169,7 +180,7 @@ void RealFft(double* x, double* im, int n, int m, FftVariant variant)
         ComplexFftUnscaled(zr, zi, half, m - 1);
         break;
     }
-    const FftTwiddles& tw = FftTwiddles::forSize(half, m - 1);
+    const FftTwiddles& tw = FftTwiddles::forSize(half, usefulStages(half, m - 1));
     const double* cs = tw.splitCos();
     const double* sn = tw.splitSin();
     for (int k = 1; k < half; ++k) {

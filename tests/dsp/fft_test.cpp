@@ -217,3 +217,18 @@ TEST(RealFft, EightSamplesEqualComplexTransform)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ComplexFft, SurplusStagesDoNothing)
+{
+    // Stages whose span reaches n have no butterflies; a huge stage count must not blow up.
+    const std::vector<double> re0 = randomVector(8, 1), im0 = randomVector(8, 2);
+    std::vector<double> a = re0, ai = im0, b = re0, bi = im0;
+    dsp::ComplexFftUnscaled(a.data(), ai.data(), 8, 3);
+    dsp::ComplexFftUnscaled(b.data(), bi.data(), 8, 255);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(ai, bi);
+}
+
+} // namespace
