@@ -56,9 +56,15 @@ void CPlot::storeValues(PlotSeries& series, const std::int32_t* values, int coun
     // The frozen copy keeps the frame shown before this one, and stops changing once hold is on.
     if (m_holdEnabled && !m_hold && series.frozen.size() == series.values.size())
         series.frozen = series.values;
+    if (m_recordView) {
+        // A record window of fewer points than the series holds is drawn from the first sample, so it is
+        // stored at the front instead of rolling in at the end.
+        const int n = std::min(count, series.count);
+        std::copy(values, values + n, series.values.begin());
+        series.validCount = n;
+        return;
+    }
     PlotBase::storeValues(series, values, count);
-    if (m_recordView)
-        series.validCount = std::min(count, series.count);
 }
 
 void CPlot::seriesRemoved(bool listEmpty) { PlotBase::seriesRemoved(listEmpty); }

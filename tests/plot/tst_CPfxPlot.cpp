@@ -1,0 +1,414 @@
+#include "plot/CPfxPlot.h"
+#include "plot/CurveMapping.h"
+#include "plot/PlotTables.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+#include <atomic>
+#include <thread>
+
+using namespace plot;
+
+namespace {
+
+void sendMouse(QWidget& w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(pos), w.mapToGlobal(QPointF(pos)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&w, &e);
+}
+
+void press(QWidget& w, QPoint pos, Qt::MouseButton b = Qt::LeftButton)
+{
+    sendMouse(w, QEvent::MouseButtonPress, pos, b, b);
+}
+
+void release(QWidget& w, QPoint pos, Qt::MouseButton b = Qt::LeftButton)
+{
+    sendMouse(w, QEvent::MouseButtonRelease, pos, b, Qt::NoButton);
+}
+
+void move(QWidget& w, QPoint pos, Qt::MouseButtons buttons = Qt::LeftButton)
+{
+    sendMouse(w, QEvent::MouseMove, pos, Qt::NoButton, buttons);
+}
+
+QRgb rgb(Colour c) { return qRgb(redOf(c), greenOf(c), blueOf(c)); }
+
+int rowOf(const CPfxPlot& plot, std::int32_t value)
+{
+    const PlotAxis& a = plot.leftAxis();
+    return mapping::ValueMap(plot.plotLayout().plot, a.minimum, a.maximum, plot.look().valueScale).row(value);
+}
+
+// Counts paint events of a widget.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+class TestCPfxPlot : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A shown 400 x 300 plot with the range 0..100 and -500..500 (step 100).
+    void prepare(CPfxPlot& plot)
+    {
+        plot.resize(400, 300);
+        plot.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plot));
+        plot.SetXRange(0, 100);
+        plot.SetYRange(-500, 500);
+        QCOMPARE(plot.leftAxis().minimum, -500);
+        QCOMPARE(plot.leftAxis().maximum, 500);
+    }
+
+    std::vector<std::int32_t> constant(int n, std::int32_t v) { return std::vector<std::int32_t>(n, v); }
+
+private slots:
+    void gridAndCurveWhereTheyBelong()
+    {
+        CPfxPlot plot;
+        prepare(plot);
+        plot.AddSeries("a", 100, 0x0000FF, constant(100, 50).data());
+        const QImage img = plot.renderPicture();
+        const PlotRect& r = plot.plotLayout().plot;
+        const int hs = plot.plotLayout().hSpacing;
+        const int y = rowOf(plot, 50);
+        QCOMPARE(y, static_cast<int>(r.bottom - r.height() * 0.55));
+        QCOMPARE(img.pixel(r.left + hs / 2, y), qRgb(255, 0, 0));
+        QCOMPARE(img.pixel(r.left + hs / 2, y + 1), qRgb(0, 0, 0));
+        QCOMPARE(img.pixel(r.left + hs, r.top + 3), rgb(0x406040)); // vertical grid line
+        // A range that was never set draws no curve and does not fail.
+        CPfxPlot empty;
+        empty.resize(300, 200);
+        empty.AddSeries("a", 10, 0x0000FF);
+        QVERIFY(!empty.renderPicture().isNull());
+    }
+
+    void curvesCombineByExclusiveOr()
+    {
+        CPfxPlot plot;
+        prepare(plot);
+        plot.AddSeries("red", 100, 0x0000FF, constant(100, 50).data());
+        plot.AddSeries("green", 100, 0x00FF00, constant(100, 50).data());
+        const PlotRect& r = plot.plotLayout().plot;
+        const int x = r.left + plot.plotLayout().hSpacing / 2;
+        QCOMPARE(plot.renderPicture().pixel(x, rowOf(plot, 50)), qRgb(255, 255, 0));
+        // The same colour twice cancels out.
+        plot.RemoveSeries("green");
+        plot.AddSeries("red2", 100, 0x0000FF, constant(100, 50).data());
+        QCOMPARE(plot.renderPicture().pixel(x, rowOf(plot, 50)), qRgb(0, 0, 0));
+        // A hidden series takes no part.
+        plot.ShowSeries("red2", false);
+        QCOMPARE(plot.renderPicture().pixel(x, rowOf(plot, 50)), qRgb(255, 0, 0));
+    }
+
+    void smallSizesKeepTheLayout()
+    {
+        CPfxPlot plot;
+        prepare(plot);
+        const PlotRect before = plot.plotLayout().plot;
+        for (const QSize s : {QSize(100, 100), QSize(60, 400), QSize(400, 90)}) {
+            plot.resize(s);
+            QCoreApplication::processEvents();
+            QCOMPARE(plot.plotLayout().plot, before);
+            QVERIFY(!plot.renderPicture().isNull());
+        }
+        plot.resize(600, 400);
+        QCoreApplication::processEvents();
+        QVERIFY(plot.plotLayout().plot != before);
+        QCOMPARE(plot.plotLayout().hSpacing % 10, 0);
+    }
+
+    void valuesReplacedFromAnotherThread()
+    {
+        CPfxPlot plot;
+        prepare(plot);
+        plot.AddSeries("a", 512, 0x0000FF);
+        PaintCounter counter;
+        plot.installEventFilter(&counter);
+        QCoreApplication::processEvents();
+        std::atomic<bool> done{false};
+        std::thread writer([&] {
+            std::vector<std::int32_t> v(512);
+            for (int k = 0; k < 400; ++k) {
+                std::fill(v.begin(), v.end(), (k % 2) ? 100 : -100);
+                plot.SetSeriesData("a", v);
+            }
+            std::fill(v.begin(), v.end(), 250);
+            plot.SetSeriesData("a", v);
+            done = true;
+        });
+        while (!done)
+            plot.renderPicture(); // paints on this thread while the values change
+        writer.join();
+        counter.paints = 0;
+        // The change from the other thread arrives as a queued update.
+        QTRY_VERIFY(counter.paints > 0);
+        const auto values = plot.seriesValues("a");
+        QVERIFY(std::all_of(values.begin(), values.end(), [](std::int32_t v) { return v == 250; }));
+        const PlotRect& r = plot.plotLayout().plot;
+        QCOMPARE(plot.renderPicture().pixel(r.left + 7, rowOf(plot, 250)), qRgb(255, 0, 0));
+    }
+
+    void rollingWindowForShortUpdates()
+    {
+        CPfxPlot plot;
+        const std::int32_t init[] = {1, 2, 3, 4, 5};
+        plot.AddSeries("a", 5, 0x00FFFF, init);
+        const std::int32_t more[] = {6, 7};
+        plot.SetSeriesData("a", more, 2);
+        QCOMPARE(plot.seriesValues("a"), (std::vector<std::int32_t>{3, 4, 5, 6, 7}));
+        const std::int32_t many[] = {9, 9, 9, 9, 9, 9, 9};
+        plot.SetSeriesData("a", many, 7);
+        QCOMPARE(plot.seriesValues("a"), (std::vector<std::int32_t>(5, 9)));
+        plot.SetSeriesData("missing", many, 7); // nothing happens
+    }
+
+    void removingSeriesMovesTheActiveName()
+    {
+        CPfxPlot plot;
+        plot.AddSeries("a", 4, 1);
+        plot.AddSeries("b", 4, 2);
+        plot.AddSeries("c", 4, 3);
+        QCOMPARE(plot.activeSeries(), QString("a"));
+        QVERIFY(plot.RemoveSeries("A")); // names ignore letter case
+        QCOMPARE(plot.activeSeries(), QString("b"));
+        plot.setActiveSeries("c");
+        QVERIFY(plot.RemoveSeries("c"));
+        QCOMPARE(plot.activeSeries(), QString("b"));
+        QVERIFY(plot.RemoveSeries("b"));
+        QCOMPARE(plot.activeSeries(), QString());
+        QVERIFY(!plot.RemoveSeries("b"));
+        QCOMPARE(plot.GetSeriesColor("b"), Colour(0));
+    }
+
+    void rightButtonTakesFocusAndReportsThePosition()
+    {
+        CPfxPlot plot;
+        prepare(plot);
+        plot.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&plot));
+        QSignalSpy spy(&plot, &PlotBase::rightButtonPressed);
+        press(plot, QPoint(123, 45), Qt::RightButton);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toPoint(), QPoint(123, 45));
+        QVERIFY(plot.hasFocus());
+    }
+
+    void tabChoosesTheNextVisibleSeries()
+    {
+        CPfxPlot plot;
+        prepare(plot);
+        plot.AddSeries("a", 10, 1);
+        QTest::keyClick(&plot, Qt::Key_Tab);
+        QCOMPARE(plot.activeSeries(), QString("a")); // a single series stays active
+        plot.AddSeries("b", 10, 2);
+        plot.AddSeries("c", 10, 3);
+        plot.ShowSeries("b", false);
+        QTest::keyClick(&plot, Qt::Key_Tab);
+        QCOMPARE(plot.activeSeries(), QString("c"));
+        QTest::keyClick(&plot, Qt::Key_Tab);
+        QCOMPARE(plot.activeSeries(), QString("a"));
+        // Hiding the active series passes the role on.
+        plot.ShowSeries("a", false);
+        QCOMPARE(plot.activeSeries(), QString("c"));
+    }
+
+    void shiftSelectsTheRightAxis()
+    {
+        CPfxPlot plot;
+        prepare(plot);
+        const auto left0 = plot.leftAxis().minimum, right0 = plot.rightAxis().minimum;
+        QTest::keyPress(&plot, Qt::Key_Shift);
+        QTest::keyClick(&plot, Qt::Key_Up);
+        QCOMPARE(plot.rightAxis().minimum, right0 - 100);
+        QCOMPARE(plot.leftAxis().minimum, left0);
+        plot.runCommand(PlotBase::Command::ZoomYIn);
+        QCOMPARE(plot.rightAxis().stepIndex, 5);
+        QTest::keyRelease(&plot, Qt::Key_Shift);
+        QTest::keyClick(&plot, Qt::Key_Up);
+        QCOMPARE(plot.leftAxis().minimum, left0 - 100);
+        QCOMPARE(plot.leftAxis().stepIndex, 6);
+    }
+
+    void readoutAndAreaSelectionExcludeEachOther()
+    {
+        CPfxPlot plot;
+        QSignalSpy spy(&plot, &PlotBase::interactionModeChanged);
+        QVERIFY(plot.readoutOn());
+        plot.runCommand(PlotBase::Command::ToggleAreaSelect);
+        QVERIFY(plot.areaSelectionOn());
+        QVERIFY(!plot.readoutOn());
+        plot.runCommand(PlotBase::Command::ToggleReadout);
+        QVERIFY(plot.readoutOn());
+        QVERIFY(!plot.areaSelectionOn());
+        QCOMPARE(spy.count(), 2);
+    }
+
+    void readoutOnAnEmptyPlotDoesNothing()
+    {
+        CPfxPlot plot;
+        prepare(plot);
+        const PlotRect& r = plot.plotLayout().plot;
+        press(plot, QPoint(r.left + 20, r.top + 20));
+        QCOMPARE(plot.interaction().readoutX, -1);
+        QCOMPARE(plot.activeSeries(), QString());
+        release(plot, QPoint(r.left + 20, r.top + 20));
+    }
+
+    void readoutMarksTheSampleUnderTheMouse()
+    {
+        CPfxPlot plot;
+        prepare(plot);
+        plot.AddSeries("a", 100, 0x0000FF, constant(100, -200).data());
+        const PlotRect& r = plot.plotLayout().plot;
+        const QPoint at(r.left + 33, r.top + 10);
+        press(plot, at);
+        move(plot, at + QPoint(500, 0)); // clamped to the plot
+        QCOMPARE(plot.interaction().readoutX, r.right);
+        move(plot, at);
+        release(plot, at);
+        const int y = rowOf(plot, -200);
+        QCOMPARE(plot.renderPicture().pixel(at.x() + 2, y + 2), qRgb(255, 255, 255));
+    }
+
+    void areaSelectionAndZoomToCursors()
+    {
+        CPfxPlot plot;
+        prepare(plot);
+        plot.SetXRange(0, 1000);
+        plot.AddSeries("a", 1000, 0x0000FF);
+        plot.setAreaSelectionOn(true);
+        const PlotRect& r = plot.plotLayout().plot;
+        press(plot, QPoint(r.left + r.width() / 4, r.top + 5));
+        move(plot, QPoint(r.left + r.width() / 2, r.top + 5));
+        release(plot, QPoint(r.left + r.width() / 2, r.top + 5));
+        QCOMPARE(plot.interaction().cursor1X, r.left + r.width() / 4);
+        QCOMPARE(plot.interaction().cursor2X, r.left + r.width() / 2);
+        plot.runCommand(PlotBase::Command::ZoomToCursors);
+        QCOMPARE(plot.xAxis().zoom, 4);
+        QCOMPARE(plot.xAxis().viewStart, 250);
+        QCOMPARE(plot.interaction().cursor2X, r.left);
+        QCOMPARE(plot.interaction().cursor1X, r.right);
+        plot.runCommand(PlotBase::Command::ZoomToCursors);
+        QCOMPARE(plot.xAxis().zoom, 4);
+        QCOMPARE(plot.xAxis().viewStart, 250);
+        plot.runCommand(PlotBase::Command::ZoomXOut);
+        plot.runCommand(PlotBase::Command::ZoomXOut);
+        plot.runCommand(PlotBase::Command::ZoomXOut);
+        QCOMPARE(plot.xAxis().zoom, 1);
+        QCOMPARE(plot.xAxis().viewStart, 0);
+    }
+
+    void arrowStripDragMovesOnEveryFifthMove()
+    {
+        CPfxPlot plot;
+        prepare(plot);
+        const PlotRect s = plot.leftAxis().arrowStrip;
+        QPoint p(s.left + s.width() / 2, s.top + s.height() / 2);
+        move(plot, p, Qt::NoButton);
+        QVERIFY(plot.leftAxis().hot);
+        press(plot, p);
+        for (int k = 1; k <= 4; ++k)
+            move(plot, p + QPoint(0, 2 * k));
+        QCOMPARE(plot.leftAxis().minimum, -500);
+        move(plot, p + QPoint(0, 10));
+        QCOMPARE(plot.leftAxis().minimum, -400); // dragged down: the curves move down
+        for (int k = 1; k <= 5; ++k)
+            move(plot, p + QPoint(0, 10 - 3 * k));
+        QCOMPARE(plot.leftAxis().minimum, -500);
+        release(plot, p);
+        QVERIFY(!plot.leftAxis().dragging);
+        // The wheel over a hot strip zooms that axis.
+        QWheelEvent wheel(QPointF(p), plot.mapToGlobal(QPointF(p)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&plot, &wheel);
+        QCOMPARE(plot.leftAxis().stepIndex, 5);
+        QCOMPARE(plot.xAxis().zoom, 1);
+    }
+
+    void wheelZoomsHorizontally()
+    {
+        CPfxPlot plot;
+        prepare(plot);
+        const PlotRect& r = plot.plotLayout().plot;
+        const QPoint p(r.left + 50, r.top + 50);
+        QWheelEvent away(QPointF(p), plot.mapToGlobal(QPointF(p)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&plot, &away);
+        QCOMPARE(plot.xAxis().zoom, 2);
+        QWheelEvent toward(QPointF(p), plot.mapToGlobal(QPointF(p)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&plot, &toward);
+        QCOMPARE(plot.xAxis().zoom, 1);
+    }
+
+    void quickMoveRunsUntilStopped()
+    {
+        CPfxPlot plot;
+        prepare(plot);
+        plot.SetXRange(0, 10000);
+        const PlotRect& r = plot.plotLayout().plot;
+        const QPoint anchor(r.left + 100, r.top + 50);
+        press(plot, anchor, Qt::MiddleButton); // no series: does not start
+        QVERIFY(!plot.interaction().quickMoveOn);
+        plot.AddSeries("a", 100, 1);
+        plot.runCommand(PlotBase::Command::ZoomXIn);
+        plot.runCommand(PlotBase::Command::ZoomXIn);
+        press(plot, anchor, Qt::MiddleButton);
+        QVERIFY(plot.interaction().quickMoveOn);
+        move(plot, anchor + QPoint(150, 0), Qt::NoButton);
+        QTRY_VERIFY(plot.xAxis().viewStart > 0);
+        QVERIFY(plot.interaction().movingRight);
+        // It runs up to the end of the range and stays there.
+        QTRY_VERIFY_WITH_TIMEOUT(plot.xAxis().viewStart + 2500 > 10000 - 300, 20000);
+        press(plot, anchor); // a left press stops it
+        QVERIFY(!plot.interaction().quickMoveOn);
+        const auto stopped = plot.xAxis().viewStart;
+        QTest::qWait(300);
+        QCOMPARE(plot.xAxis().viewStart, stopped);
+    }
+
+    void poleZeroPlane()
+    {
+        CPfxPlot plot;
+        plot.resize(500, 500);
+        plot.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plot));
+        plot.leftAxis().divisor = 1000000;
+        plot.setPoleZeroMode(true);
+        plot.SetYRange(0, 0);
+        QCOMPARE(plot.leftAxis().maximum, 1000000);
+        const std::vector<std::int32_t> v = {1, 1, 500000, 0, 0, -1000000};
+        plot.AddSeries("FIR_Hn", static_cast<int>(v.size()), 0x00FFFF, v.data(), 0);
+        const QImage img = plot.renderPicture();
+        const PlotRect& r = plot.plotLayout().plot;
+        const int side = std::min(r.width(), r.height());
+        const QPoint c(r.left + r.width() / 2, r.top + r.height() / 2);
+        const QPoint pole = mapping::poleZeroPixel(500000, 0, c, side, 1000000);
+        QCOMPARE(img.pixel(pole + QPoint(2, 2)), qRgb(255, 255, 0)); // a stroke of the cross
+        const QPoint zero = mapping::poleZeroPixel(0, -1000000, c, side, 1000000);
+        QCOMPARE(zero.y(), c.y() + side / 2); // on the unit circle at the bottom
+        // The readout finds the nearest point in the lower half.
+        press(plot, QPoint(c.x() + 3, c.y() + 50));
+        release(plot, QPoint(c.x() + 3, c.y() + 50));
+        QCOMPARE(plot.renderPicture().pixel(zero + QPoint(2, 2)), qRgb(255, 255, 255));
+    }
+};
+
+QTEST_MAIN(TestCPfxPlot)
+#include "tst_CPfxPlot.moc"
