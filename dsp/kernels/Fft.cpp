@@ -34,8 +34,8 @@ void bitReverse(double* re, double* im, int n)
 // keeps memory access contiguous and lets the compiler vectorise; every butterfly computes the
 // same expression on the same operands as in group order.
 template <bool Forward>
-void runStage(double* __restrict re, double* __restrict im, int n, int span,
-              const double* __restrict cosTable, const double* __restrict sinTable)
+inline void runStage(double* __restrict re, double* __restrict im, int n, int span,
+                     const double* __restrict cosTable, const double* __restrict sinTable)
 {
     const int step = 2 * span;
     if (span < 4) {
@@ -72,6 +72,26 @@ void runStage(double* __restrict re, double* __restrict im, int n, int span,
     }
 }
 
+// The stage loops compiled for the baseline and for AVX2 (chosen at load time). No fused
+// multiply-add is enabled, so both give bit-identical results.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define KA1_FFT_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define KA1_FFT_CLONES
+#endif
+
+KA1_FFT_CLONES
+void runStageForward(double* re, double* im, int n, int span, const double* c, const double* s)
+{
+    runStage<true>(re, im, n, span, c, s);
+}
+
+KA1_FFT_CLONES
+void runStageInverse(double* re, double* im, int n, int span, const double* c, const double* s)
+{
+    runStage<false>(re, im, n, span, c, s);
+}
+
 // Stages that can do anything: m is an unsigned 8-bit count, and a stage whose span reaches n
 // has no butterfly (this also bounds the twiddle tables when n and m disagree).
 int usefulStages(int n, int m)
@@ -95,9 +115,9 @@ void transform(double* re, double* im, int n, int m, bool forward)
     for (int stage = 1; stage <= stages; ++stage) {
         const int span = 1 << (stage - 1);
         if (forward)
-            runStage<true>(re, im, n, span, tw.stageCos(stage), tw.stageSin(stage));
+            runStageForward(re, im, n, span, tw.stageCos(stage), tw.stageSin(stage));
         else
-            runStage<false>(re, im, n, span, tw.stageCos(stage), tw.stageSin(stage));
+            runStageInverse(re, im, n, span, tw.stageCos(stage), tw.stageSin(stage));
     }
 }
 
