@@ -933,10 +933,19 @@ void PlotBase::xorSegments(QPainter& p, const std::vector<QLine>& segments, cons
         m_curveLayer.setDevicePixelRatio(target->devicePixelRatio());
     }
     const PlotRect& plot = m_layout.plot;
-    const int margin = 3 + std::max(0, series.penWidth);
-    const QRect region(plot.left - margin, plot.top - margin, plot.width() + 2 * margin + 1,
-                       plot.height() + 2 * margin + 1);
     const QRect clip(plot.left, plot.top, plot.width() + 3, plot.height() + 1);
+    // Only the part of the layer the curve touches is cleared and combined.
+    int x0 = segments.front().x1(), x1 = x0, y0 = segments.front().y1(), y1 = y0;
+    for (const QLine& l : segments) {
+        x0 = std::min({x0, l.x1(), l.x2()});
+        x1 = std::max({x1, l.x1(), l.x2()});
+        y0 = std::min({y0, l.y1(), l.y2()});
+        y1 = std::max({y1, l.y1(), l.y2()});
+    }
+    const int margin = 2 + std::max(0, series.penWidth);
+    const QRect region = QRect(QPoint(x0 - margin, y0 - margin), QPoint(x1 + margin, y1 + margin)) & clip;
+    if (region.isEmpty())
+        return;
     {
         QPainter layer(&m_curveLayer);
         layer.setCompositionMode(QPainter::CompositionMode_Source);
