@@ -11,8 +11,10 @@ namespace {
 
 // Outputs computed together in the direct method; the tile keeps them in the first-level cache.
 constexpr int kTile = 256;
-// Shortest filter for which overlap-save beats direct summation (measured by bench_dsp).
-constexpr int kFftMinTaps = 40;
+// Relative costs measured by bench_dsp (BM_FirConvolverMethod): one multiply-add of the direct
+// sum, and one unit of size·log2(size) of an overlap-save transform pair with its product.
+constexpr double kDirectCost = 0.4;
+constexpr double kFftCost = 2.7;
 
 int stagesOf(int size)
 {
@@ -32,9 +34,25 @@ CFirConvolver& CFirConvolver::operator=(const CFirConvolver&)
     return *this;
 }
 
+int CFirConvolver::fftSizeFor(int taps, int count)
+{
+    // Four times the filter's span (at least 256 points), but no longer than one transform of
+    // the whole block needs, and always longer than the filter.
+    const int size = 1 << stagesOf(std::max(4 * taps, 256));
+    const int whole = 1 << stagesOf(count + taps - 1);
+    return std::max(std::min(size, whole), 1 << stagesOf(2 * taps));
+}
+
 bool CFirConvolver::prefersFft(int taps, int count)
 {
-    return taps >= kFftMinTaps && count >= taps;
+    if (taps < 2 || count <= 0)
+        return false;
+    const int size = fftSizeFor(taps, count);
+    const int valid = size - (taps - 1);
+    const int pairs = (count + 2 * valid - 1) / (2 * valid);
+    const double fft = kFftCost * pairs * size * stagesOf(size);
+    const double direct = kDirectCost * static_cast<double>(taps) * count;
+    return fft < direct;
 }
 
 void CFirConvolver::reset()
@@ -103,11 +121,7 @@ void CFirConvolver::runDirect(int count)
 void CFirConvolver::prepareFft(int count)
 {
     const int n = static_cast<int>(m_taps.size());
-    // Transform four times the filter's span (at least 256 points), but no longer than one
-    // transform of the whole block needs.
-    int size = 1 << stagesOf(std::max(4 * n, 256));
-    const int whole = 1 << stagesOf(count + n - 1);
-    size = std::max(std::min(size, whole), 1 << stagesOf(2 * n));
+    const int size = fftSizeFor(n, count);
     if (size == m_fftSize)
         return;
     m_fftSize = size;

@@ -29,6 +29,8 @@ public:
 
     // Whether the automatic choice takes the FFT path for this filter length and block size.
     static bool prefersFft(int taps, int count);
+    // Transform size of the overlap-save method for this filter length and block size.
+    static int fftSizeFor(int taps, int count);
 
 private:
     void loadTaps(const std::vector<double>& taps);
