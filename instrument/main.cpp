@@ -7,6 +7,7 @@
 // A first argument that is a mode word ("measure") selects that mode; a file of that name is opened
 // as ./measure.
 
+#include "instrument/scope/MeasureCommandLine.h"
 #include "instrument/shell/CMainFrame.h"
 
 #include "platform/core/AppSettings.h"
@@ -25,10 +26,7 @@ const QString kTabOption = QStringLiteral("--screenshot-tab");
 // Modes of the command line, dispatched before any window exists.
 int runMeasureMode(int argc, char* argv[])
 {
-    (void)argc;
-    (void)argv;
-    std::fprintf(stderr, "KA1 measure: this build has no measurement mode\n");
-    return 2;
+    return scope::MeasureCommandLine::run(argc, argv);
 }
 
 } // namespace

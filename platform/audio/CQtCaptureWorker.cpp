@@ -8,8 +8,9 @@
 namespace platform {
 
 namespace {
-// Qt's own buffer: about a second at 96 kHz stereo, so a slow hand-off never loses audio.
-constexpr qsizetype kSourceBufferBytes = 384 * 1024;
+// Qt's buffer, which also sets how much the audio service gathers before it hands data over:
+// small, so blocks arrive as they are filled (the service itself buffers while a hand-off waits).
+constexpr qsizetype kSourceBufferBytes = 8192;
 constexpr qsizetype kReadChunk = 64 * 1024;
 } // namespace
 

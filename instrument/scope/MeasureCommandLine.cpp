@@ -1,0 +1,121 @@
+#include "instrument/scope/MeasureCommandLine.h"
+
+#include "instrument/scope/MeasureSession.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <memory>
+
+namespace scope {
+
+bool MeasureCommandLine::handles(const QStringList& args)
+{
+    return args.size() > 1 && args.at(1) == QLatin1String("measure");
+}
+
+bool MeasureCommandLine::handles(int argc, char** argv)
+{
+    return argc > 1 && argv[1] != nullptr && QLatin1String(argv[1]) == QLatin1String("measure");
+}
+
+QString MeasureCommandLine::usage()
+{
+    return QStringLiteral(
+        "usage: KA1 measure [--input DEVICE_ID] [--rate 11025|22050|44100|48000|96000]\n"
+        "                   [--channels KA1|CH2|KA1,CH2] [--trigger rising|falling|none] [--level N]\n"
+        "                   [--op none|sum|diff|product] [--blocks N] [--timeout S]\n"
+        "Captures N blocks of 8192 frames from the sound card and prints one JSON object per block.\n"
+        "Defaults: the default input, 48000, KA1,CH2, rising, 0, none, 5 blocks, 10 s (the longest wait\n"
+        "for a block). --op needs both channels. Exit status 0 after N blocks, 1 on any failure.\n");
+}
+
+std::optional<MeasureCommandLine::Options> MeasureCommandLine::parse(const QStringList& args, QString* error)
+{
+    Options o;
+    auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return std::nullopt;
+    };
+    for (qsizetype i = 2; i < args.size(); ++i) {
+        const QString& key = args.at(i);
+        if (key == QLatin1String("--help") || key == QLatin1String("-h"))
+            return fail(QString());
+        if (i + 1 >= args.size())
+            return fail(QStringLiteral("missing value after %1").arg(key));
+        const QString value = args.at(++i);
+        bool ok = false;
+        if (key == QLatin1String("--input")) {
+            o.input = value;
+        } else if (key == QLatin1String("--rate")) {
+            o.rate = value.toInt(&ok);
+            if (!ok || (o.rate != 11025 && o.rate != 22050 && o.rate != 44100 && o.rate != 48000 && o.rate != 96000))
+                return fail(QStringLiteral("bad --rate '%1': use 11025, 22050, 44100, 48000 or 96000").arg(value));
+        } else if (key == QLatin1String("--channels")) {
+            const QStringList names = value.split(QLatin1Char(','));
+            o.left = names.contains(QLatin1String("KA1"));
+            o.right = names.contains(QLatin1String("CH2"));
+            for (const QString& n : names) {
+                if (n != QLatin1String("KA1") && n != QLatin1String("CH2"))
+                    return fail(QStringLiteral("bad --channels '%1': use KA1, CH2 or KA1,CH2").arg(value));
+            }
+        } else if (key == QLatin1String("--trigger")) {
+            const QStringList modes{QStringLiteral("rising"), QStringLiteral("falling"), QStringLiteral("none")};
+            o.trigger = int(modes.indexOf(value));
+            if (o.trigger < 0)
+                return fail(QStringLiteral("bad --trigger '%1': use rising, falling or none").arg(value));
+        } else if (key == QLatin1String("--level")) {
+            o.level = value.toInt(&ok);
+            if (!ok || o.level < -32768 || o.level > 32767)
+                return fail(QStringLiteral("bad --level '%1': use an integer from -32768 to 32767").arg(value));
+        } else if (key == QLatin1String("--op")) {
+            const QStringList ops{QStringLiteral("none"), QStringLiteral("sum"), QStringLiteral("diff"),
+                                  QStringLiteral("product")};
+            static constexpr int kOps[] = {0, 1, 2, 4};
+            const qsizetype index = ops.indexOf(value);
+            if (index < 0)
+                return fail(QStringLiteral("bad --op '%1': use none, sum, diff or product").arg(value));
+            o.op = kOps[index];
+        } else if (key == QLatin1String("--blocks")) {
+            o.blocks = value.toLongLong(&ok);
+            if (!ok || o.blocks < 1 || o.blocks > 1000000000LL)
+                return fail(QStringLiteral("bad --blocks '%1': use a positive count").arg(value));
+        } else if (key == QLatin1String("--timeout")) {
+            o.timeoutSeconds = value.toDouble(&ok);
+            if (!ok || !(o.timeoutSeconds > 0.0) || o.timeoutSeconds > 86400.0)
+                return fail(QStringLiteral("bad --timeout '%1': use seconds above 0").arg(value));
+        } else {
+            return fail(QStringLiteral("unknown option '%1'").arg(key));
+        }
+    }
+    if (o.op != 0 && !(o.left && o.right))
+        return fail(QStringLiteral("--op needs both channels (--channels KA1,CH2)"));
+    return o;
+}
+
+int MeasureCommandLine::run(const QStringList& args)
+{
+    QString error;
+    const auto options = parse(args, &error);
+    if (!options) {
+        if (error.isEmpty()) {
+            std::fputs(usage().toUtf8().constData(), stdout);
+            return 0;
+        }
+        std::fprintf(stderr, "KA1 measure: %s\n%s", error.toUtf8().constData(), usage().toUtf8().constData());
+        return 1;
+    }
+    MeasureSession session(*options, stdout, stderr);
+    return session.exec();
+}
+
+int MeasureCommandLine::run(int argc, char** argv)
+{
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    return run(QCoreApplication::arguments());
+}
+
+} // namespace scope

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace scope {
+
+// `KA1 measure [--input DEVICE_ID] [--rate 11025|22050|44100|48000|96000] [--channels KA1|CH2|KA1,CH2]
+//              [--trigger rising|falling|none] [--level N] [--op none|sum|diff|product]
+//              [--blocks N] [--timeout S]`
+//
+// Captures from the sound card without a window, runs each block through the oscilloscope's
+// channel pipeline and prints one JSON object per block on standard output with the values the
+// screen shows (mV, RMS, power factor; the combined extremes with --op). Exits 0 after N blocks,
+// 1 on any failure with a message on standard error. --timeout is the longest wait for a block
+// (the first one included); the command never waits longer.
+class MeasureCommandLine
+{
+public:
+    struct Options {
+        QString input;         // Qt device id; empty: the default input
+        int rate = 48000;
+        bool left = true;      // KA1
+        bool right = true;     // CH2
+        int trigger = 0;       // 0 rising, 1 falling, 2 none
+        int level = 0;         // sample units
+        int op = 0;            // 0 none, 1 sum, 2 difference, 4 product
+        long long blocks = 5;
+        double timeoutSeconds = 10.0;
+    };
+
+    // args[1] is "measure".
+    static bool handles(const QStringList& args);
+    static bool handles(int argc, char** argv);
+    // Runs under the QCoreApplication that exists, or makes one from argc/argv.
+    static int run(const QStringList& args);
+    static int run(int argc, char** argv);
+
+    // Reads the options after "measure"; on a bad argument returns nothing and sets error.
+    static std::optional<Options> parse(const QStringList& args, QString* error);
+    static QString usage();
+};
+
+} // namespace scope

@@ -1,0 +1,164 @@
+#include "instrument/scope/MeasureSession.h"
+
+#include "platform/audio/CCaptureBackend.h"
+#include "platform/audio/CWaveDevice.h"
+#include "platform/audio/CWaveError.h"
+
+#include <QEventLoop>
+
+#include <cmath>
+#include <cstdio>
+
+namespace scope {
+
+namespace {
+
+constexpr int kCaptureBytes = 32768; // as the oscilloscope: 8192 frames of 16-bit stereo
+
+std::string number(double v, int decimals)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
+    return buffer;
+}
+
+std::string channelJson(const CChannelPipeline& pipeline, CChannelPipeline::Channel c)
+{
+    const auto& r = pipeline.readout(c);
+    const ValueScale& s = pipeline.scale();
+    return "{\"max_mV\":" + std::to_string(s.scaleTruncated(r.extremes.maximum)) +
+           ",\"min_mV\":" + std::to_string(s.scaleTruncated(r.extremes.minimum)) +
+           ",\"rms_mV\":" + number(r.rms * s.factor(), 2) + "}";
+}
+
+} // namespace
+
+MeasureSession::MeasureSession(const MeasureCommandLine::Options& options, std::FILE* out, std::FILE* err,
+                               std::unique_ptr<platform::CCaptureBackend> backend)
+    : m_options(options), m_out(out), m_err(err)
+{
+    platform::CWaveIn::Handlers handlers;
+    handlers.left = [this](int32_t* s, int n) { onBlock(CChannelPipeline::Left, s, n); };
+    handlers.right = [this](int32_t* s, int n) { onBlock(CChannelPipeline::Right, s, n); };
+    handlers.lost = [this](int code) {
+        finish(1, QStringLiteral("声卡采集中断：%1").arg(platform::CWaveError::Text(code)));
+    };
+    m_capture = std::make_unique<platform::CWaveIn>(this, std::move(handlers), std::move(backend));
+    m_pipeline.setScale(ValueScale::soundCard(1000));
+    m_pipeline.setTimeOp(options.op);
+    for (auto c : {CChannelPipeline::Left, CChannelPipeline::Right}) {
+        m_pipeline.setTriggerMode(c, options.trigger);
+        m_pipeline.setTriggerLevel(c, options.level);
+    }
+    m_timeout.setSingleShot(true);
+    connect(&m_timeout, &QTimer::timeout, this, [this] {
+        finish(1, QStringLiteral("在 %1 秒内没有收到声卡数据").arg(m_options.timeoutSeconds));
+    });
+}
+
+MeasureSession::~MeasureSession()
+{
+    m_capture.reset();
+}
+
+bool MeasureSession::start()
+{
+    platform::CWaveDevice device;
+    device.id = m_options.input.toUtf8();
+    if (device.inputDevice().isNull()) {
+        finish(1, platform::CWaveError::Text(platform::CWaveError::NoDevice));
+        return false;
+    }
+    const auto format = platform::CWaveFormat::pcm16(uint32_t(m_options.rate), 2);
+    if (!platform::CWaveDevice::QueryInputFormat(format, device)) {
+        finish(1, QStringLiteral("对不起，格式不支持"));
+        return false;
+    }
+    m_capture->SetFormat(format);
+    m_capture->SetDevice(device);
+    const int n = kCaptureBytes / format.blockAlign;
+    if (m_options.left) {
+        m_pipeline.switchOn(CChannelPipeline::Left, n);
+        if (!m_capture->StartLeft(kCaptureBytes)) {
+            finish(1, m_capture->GetErrorText());
+            return false;
+        }
+    }
+    if (m_options.right) {
+        m_pipeline.switchOn(CChannelPipeline::Right, n);
+        if (!m_capture->StartRight(kCaptureBytes)) {
+            finish(1, m_capture->GetErrorText());
+            return false;
+        }
+    }
+    return true;
+}
+
+int MeasureSession::exec()
+{
+    m_timeout.start(int(std::lround(m_options.timeoutSeconds * 1000.0)));
+    if (!start())
+        return m_exitCode;
+    m_running = true;
+    QEventLoop loop;
+    while (m_exitCode < 0)
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    m_running = false;
+    m_capture->StopDevice();
+    return m_exitCode;
+}
+
+void MeasureSession::onBlock(CChannelPipeline::Channel c, int32_t* samples, int count)
+{
+    if (m_exitCode >= 0)
+        return;
+    m_pipeline.processBlock(c, samples, count, true);
+    const bool last = c == CChannelPipeline::Right || !m_options.right;
+    if (!last)
+        return;
+    ++m_blocks;
+    const std::string line = formatBlock(m_blocks, m_options.rate, m_options, m_pipeline);
+    std::fprintf(m_out, "%s\n", line.c_str());
+    std::fflush(m_out);
+    m_timeout.start();
+    if (m_blocks >= m_options.blocks)
+        finish(0);
+}
+
+std::string MeasureSession::formatBlock(long long block, int rate, const MeasureCommandLine::Options& options,
+                                        const CChannelPipeline& pipeline)
+{
+    std::string json = "{\"block\":" + std::to_string(block) + ",\"rate\":" + std::to_string(rate);
+    if (options.op == CChannelPipeline::NoOp) {
+        if (options.left)
+            json += ",\"KA1\":" + channelJson(pipeline, CChannelPipeline::Left);
+        if (options.right)
+            json += ",\"CH2\":" + channelJson(pipeline, CChannelPipeline::Right);
+        if (options.left && options.right) {
+            const auto pf = pipeline.powerFactor();
+            json += ",\"pf\":" + (pf ? number(*pf, 3) : std::string("null"));
+        }
+    } else {
+        const auto& combined = pipeline.combined();
+        const ValueScale& s = pipeline.scale();
+        json += ",\"combined\":{\"op\":\"" + CReadouts::CombinationName(options.op) +
+                "\",\"max\":" + std::to_string(s.scaleTruncated(combined.extremes.maximum)) +
+                ",\"min\":" + std::to_string(s.scaleTruncated(combined.extremes.minimum)) + "}";
+    }
+    json += "}";
+    return json;
+}
+
+void MeasureSession::finish(int code, const QString& message)
+{
+    if (m_exitCode >= 0)
+        return;
+    m_exitCode = code;
+    m_timeout.stop();
+    if (!message.isEmpty()) {
+        std::fprintf(m_err, "KA1 measure: %s\n", message.toUtf8().constData());
+        std::fflush(m_err);
+    }
+}
+
+} // namespace scope

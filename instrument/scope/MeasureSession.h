@@ -1,0 +1,48 @@
+#pragma once
+
+#include "instrument/scope/CChannelPipeline.h"
+#include "instrument/scope/MeasureCommandLine.h"
+#include "platform/audio/CWaveIn.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace scope {
+
+// One run of `KA1 measure`: the capture device, the channel pipeline and the time-out, printing a
+// JSON line per block. The result is the process's exit code.
+class MeasureSession : public QObject
+{
+    Q_OBJECT
+public:
+    MeasureSession(const MeasureCommandLine::Options& options, std::FILE* out, std::FILE* err,
+                   std::unique_ptr<platform::CCaptureBackend> backend = nullptr);
+    ~MeasureSession() override;
+
+    // Starts capture and runs the event loop until done; returns the exit code.
+    int exec();
+
+    // The JSON line of the last block (without the newline).
+    static std::string formatBlock(long long block, int rate, const MeasureCommandLine::Options& options,
+                                   const CChannelPipeline& pipeline);
+
+private:
+    bool start();
+    void onBlock(CChannelPipeline::Channel c, int32_t* samples, int count);
+    void finish(int code, const QString& message = QString());
+
+    MeasureCommandLine::Options m_options;
+    std::FILE* m_out;
+    std::FILE* m_err;
+    CChannelPipeline m_pipeline;
+    std::unique_ptr<platform::CWaveIn> m_capture;
+    QTimer m_timeout;
+    long long m_blocks = 0;
+    int m_exitCode = -1;
+    bool m_running = false;
+};
+
+} // namespace scope
