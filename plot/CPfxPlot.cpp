@@ -84,16 +84,10 @@ bool CPfxPlot::AddSeries(const QString& name, int count, Colour colour, const st
             std::copy(initialValues, initialValues + count, s.values.begin());
         if (s.axis == 0)
             s.sorted = mapping::sortPoleZero(s.values);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) { // no memory for the values: the list stays as it was
         return false;
     }
-    {
-        std::lock_guard lock(m_lock);
-        m_series.push_back(std::move(s));
-        if (m_active.isEmpty())
-            m_active = name;
-    }
-    requestUpdate();
+    insertSeries(std::move(s));
     return true;
 }
 

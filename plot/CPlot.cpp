@@ -38,16 +38,10 @@ bool CPlot::AddSeries(Colour colour, int axis, const QString& name, const std::i
             std::copy(initialValues, initialValues + count, s.values.begin());
         if (m_holdEnabled)
             s.frozen = s.values;
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) { // no memory for the values: the list stays as it was
         return false;
     }
-    {
-        std::lock_guard lock(m_lock);
-        m_series.push_back(std::move(s));
-        if (m_active.isEmpty())
-            m_active = name;
-    }
-    requestUpdate();
+    insertSeries(std::move(s));
     return true;
 }
 

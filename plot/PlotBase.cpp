@@ -60,6 +60,20 @@ bool PlotBase::LoadCursors()
     return true;
 }
 
+void PlotBase::insertSeries(PlotSeries&& series)
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (m_active.isEmpty())
+            m_active = series.name;
+        if (PlotSeries* existing = findSeries(series.name))
+            *existing = std::move(series);
+        else
+            m_series.push_back(std::move(series));
+    }
+    requestUpdate();
+}
+
 PlotSeries* PlotBase::findSeries(const QString& name)
 {
     for (auto& s : m_series)

@@ -178,6 +178,9 @@ protected:
     void xorSegments(QPainter& p, const std::vector<QLine>& segments, const PlotSeries& series,
                      Colour colour) const;
 
+    // Appends a series, or replaces the one of the same name in its place (names stay unique); the first
+    // series becomes the active one.
+    void insertSeries(PlotSeries&& series);
     PlotSeries* findSeries(const QString& name);
     const PlotSeries* findSeries(const QString& name) const;
     void requestUpdate(); // update() from any thread

@@ -196,6 +196,23 @@ private slots:
         QCOMPARE(plot.GetSeriesColor("b"), Colour(0));
     }
 
+    void addingAnExistingNameReplacesThatSeries()
+    {
+        CPfxPlot plot;
+        plot.AddSeries("KA1", 4, 1);
+        plot.AddSeries("CH2", 4, 2);
+        const std::int32_t v[] = {1, 2, 3};
+        QVERIFY(plot.AddSeries("ka1", 3, 5, v));
+        QCOMPARE(plot.seriesCount(), 2);
+        QCOMPARE(plot.GetSeriesColor("KA1"), Colour(5));
+        QCOMPARE(plot.seriesValues("KA1"), (std::vector<std::int32_t>{1, 2, 3}));
+        QString next;
+        QVERIFY(plot.NextVisibleSeries("KA1", next));
+        QCOMPARE(next, QString("CH2")); // kept its place in the list
+        QVERIFY(!plot.AddSeries("bad", -1, 1));
+        QCOMPARE(plot.seriesCount(), 2);
+    }
+
     void rightButtonTakesFocusAndReportsThePosition()
     {
         CPfxPlot plot;

@@ -29,6 +29,13 @@ bool save(QWidget& w, const QString& dir, const QString& name)
     return true;
 }
 
+void sendMouse(QWidget& w, QEvent::Type type, QPoint pos, Qt::MouseButton button)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent e(type, QPointF(pos), w.mapToGlobal(QPointF(pos)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&w, &e);
+}
+
 std::vector<std::int32_t> sampled(int n, const std::function<double(int)>& f)
 {
     std::vector<std::int32_t> v(static_cast<std::size_t>(n));
@@ -69,7 +76,14 @@ bool spectrum(const QString& dir)
                        }));
     plot.SetSeriesData(QStringLiteral("相频(KA1)"),
                        sampled(n, [&](int i) { return 450 * std::remainder(i * 0.013, 2 * kPi) / kPi; }));
-    plot.setReadoutOn(true);
+    // A readout on the first peak, and the mouse over the right axis' arrow strip.
+    const PlotRect r = plot.plotLayout().plot;
+    const int peakX = r.left + static_cast<int>(r.width() * 93.0 / n);
+    sendMouse(plot, QEvent::MouseButtonPress, QPoint(peakX, r.top + 50), Qt::LeftButton);
+    sendMouse(plot, QEvent::MouseButtonRelease, QPoint(peakX, r.top + 50), Qt::LeftButton);
+    const PlotRect strip = plot.rightAxis().arrowStrip;
+    sendMouse(plot, QEvent::MouseMove, QPoint(strip.left + strip.width() / 2, strip.top + strip.height() / 2),
+              Qt::NoButton);
     return save(plot, dir, QStringLiteral("spectrum.png"));
 }
 
@@ -177,12 +191,8 @@ bool scopeLive(const QString& dir)
     plot.setActiveSeries(QStringLiteral("KA1"));
     // A readout at a quarter of the plot.
     const PlotRect r = plot.plotLayout().plot;
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(r.left + r.width() / 4, r.top + 40), QPointF(),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&plot, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(r.left + r.width() / 4, r.top + 40), QPointF(),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&plot, &release);
+    sendMouse(plot, QEvent::MouseButtonPress, QPoint(r.left + r.width() / 4, r.top + 40), Qt::LeftButton);
+    sendMouse(plot, QEvent::MouseButtonRelease, QPoint(r.left + r.width() / 4, r.top + 40), Qt::LeftButton);
     return save(plot, dir, QStringLiteral("scope-live.png"));
 }
 
@@ -217,6 +227,12 @@ bool scopeSmall(const QString& dir)
     plot.ZoomVoltsOut(true);
     plot.ZoomVoltsOut(true);
     plot.ZoomVoltsOut(true);
+    plot.ZoomTimeIn();
+    // A middle-button quick move with the mouse right of its anchor.
+    const PlotRect r = plot.plotLayout().plot;
+    const QPoint anchor(r.left + r.width() / 3, r.top + r.height() / 3);
+    sendMouse(plot, QEvent::MouseButtonPress, anchor, Qt::MiddleButton);
+    sendMouse(plot, QEvent::MouseMove, anchor + QPoint(60, 10), Qt::NoButton);
     return save(plot, dir, QStringLiteral("scope-small.png"));
 }
 
