@@ -1,5 +1,7 @@
 #include "instrument/shell/ViewFactory.h"
 
+#include "instrument/scope/CSbqPropertyCtrl.h"
+#include "instrument/scope/CSbqView.h"
 #include "instrument/shell/PlaceholderView.h"
 #include "instrument/shell/ShellFrame.h"
 
@@ -15,9 +17,11 @@ QWidget* ViewFactory::createGeneratorView(ShellFrame& frame, QWidget* parent)
 // The oscilloscope: its view, the analysis tree ("波形处理") and the settings pane ("属性设置").
 QWidget* ViewFactory::createScopeView(ShellFrame& frame, QWidget* parent)
 {
-    auto* view = new PlaceholderView(frame, QStringLiteral("数字存储示波器"), PlaceholderView::Panes::Scope, parent);
+    auto* view = new scope::CSbqView(&frame, parent);
     frame.setPaneContents(ShellFrame::Pane::AnalysisTree, new QWidget);
-    frame.setPaneContents(ShellFrame::Pane::ScopeSettings, new QWidget);
+    auto* settings = new scope::CSbqPropertyCtrl;
+    settings->setView(view);
+    frame.setPaneContents(ShellFrame::Pane::ScopeSettings, settings);
     return view;
 }
 
