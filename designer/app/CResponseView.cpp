@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
+#include <cstdint>
 #include <limits>
 
 namespace designer {
@@ -83,12 +85,27 @@ void CResponseView::showCurve(const QString& seriesName, const std::vector<std::
     showCurveInRange(seriesName, values, xMaximum, lo, hi);
 }
 
+void CResponseView::setYRangeCovering(std::int32_t yMinimum, std::int32_t yMaximum)
+{
+    // The plot's range rule keeps the minimum and derives the maximum from the step per
+    // division, so its top can end below the largest value and cut a peak off. The maximum
+    // passed in is raised until the axis covers the largest value.
+    const std::int64_t span = std::max<std::int64_t>(std::int64_t(yMaximum) - yMinimum, 1);
+    std::int64_t asked = yMaximum;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        m_plot->SetYRange(yMinimum, static_cast<std::int32_t>(std::min<std::int64_t>(asked, INT32_MAX)));
+        if (m_plot->leftAxis().maximum >= yMaximum || asked >= INT32_MAX)
+            break;
+        asked += span / 10 + 1;
+    }
+}
+
 void CResponseView::showCurveInRange(const QString& seriesName, const std::vector<std::int32_t>& values,
                                      std::int64_t xMaximum, std::int32_t yMinimum, std::int32_t yMaximum)
 {
     m_plot->RemoveAllSeries();
     m_plot->SetXRange(0, std::max<std::int64_t>(xMaximum, 1));
-    m_plot->SetYRange(yMinimum, yMaximum);
+    setYRangeCovering(yMinimum, yMaximum);
     if (!values.empty())
         m_plot->AddSeries(seriesName, static_cast<int>(values.size()), kSeriesColour, values.data(), -1);
     m_plot->update();

@@ -46,6 +46,8 @@ protected:
     // As showCurve with a fixed y range.
     void showCurveInRange(const QString& seriesName, const std::vector<std::int32_t>& values,
                           std::int64_t xMaximum, std::int32_t yMinimum, std::int32_t yMaximum);
+    // Sets the left axis so that it reaches at least from yMinimum to yMaximum.
+    void setYRangeCovering(std::int32_t yMinimum, std::int32_t yMaximum);
     // The series colour of every designer view (0xBBGGRR: yellow).
     static constexpr std::uint32_t kSeriesColour = 0x00FFFF;
 

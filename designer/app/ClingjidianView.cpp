@@ -7,7 +7,9 @@
 #include <QDeadlineTimer>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 
 namespace designer {
 
@@ -58,13 +60,15 @@ void ClingjidianView::showRoots(const CRootWorker::Result& result)
     values.reserve(static_cast<std::size_t>(2 + 2 * poles + 2 * zeros));
     values.push_back(poles);
     values.push_back(zeros);
-    double extent = 0.0;
+    std::int64_t extentRe = 0;
+    std::int64_t extentIm = 0;
     auto add = [&](double re, double im) {
         const std::int32_t x = toInteger(re, m_scale);
         const std::int32_t y = toInteger(im, m_scale);
         values.push_back(x);
         values.push_back(y);
-        extent = std::max({extent, std::abs(double(x)), std::abs(double(y))});
+        extentRe = std::max<std::int64_t>(extentRe, std::abs(std::int64_t(x)));
+        extentIm = std::max<std::int64_t>(extentIm, std::abs(std::int64_t(y)));
     };
     for (int i = 0; i < poles; ++i)
         add(result.poleRe[static_cast<std::size_t>(i)], result.poleIm[static_cast<std::size_t>(i)]);
@@ -80,12 +84,11 @@ void ClingjidianView::showRoots(const CRootWorker::Result& result)
         info = QStringLiteral("极点求解失败");
     m_plot->SetInfoTextCenter(info);
 
-    // A digital filter always shows the unit circle; the plot reaches out to the farthest root.
-    const double floorExtent = m_scale > 1 ? double(m_scale) : 1.0;
-    const auto range = static_cast<std::int32_t>(std::min(std::max(extent, floorExtent), 2.0e9));
+    // The largest real and imaginary extents set the square; the plot keeps at least the unit
+    // circle in it.
     m_plot->RemoveAllSeries();
-    m_plot->SetXRange(-range, range);
-    m_plot->SetYRange(-range, range);
+    m_plot->SetYRange(static_cast<std::int32_t>(std::min<std::int64_t>(extentRe, INT32_MAX)),
+                      static_cast<std::int32_t>(std::min<std::int64_t>(extentIm, INT32_MAX)));
     m_plot->AddSeries(QStringLiteral("FIR_Hn"), static_cast<int>(values.size()), kSeriesColour, values.data(), 0);
     m_plot->update();
 }

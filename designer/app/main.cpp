@@ -4,10 +4,12 @@
 // the names of the hand-over objects (tests run beside a real instrument with it).
 #include "designer/app/CInfoBar.h"
 #include "designer/app/CMainFrame.h"
+#include "designer/app/DesignCommandLine.h"
 #include "platform/core/HandoverNames.h"
 #include "platform/core/ScreenshotOption.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <cstdio>
@@ -32,7 +34,17 @@ QString fileArgument(const QStringList& args)
 
 int main(int argc, char* argv[])
 {
-    // The command-line front end (design, response) is dispatched here, before any GUI object.
+    // The command-line front end (design, response) is dispatched here, before any GUI object:
+    // it runs without a display.
+    {
+        QStringList args;
+        for (int i = 0; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        if (designer::DesignCommandLine::handles(args)) {
+            QCoreApplication core(argc, argv);
+            return designer::DesignCommandLine::run(QCoreApplication::arguments());
+        }
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorvane"));

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QStringList>
+
+namespace designer {
+
+// The designer's command-line front end, for scripting and for checking designs without a window:
+//
+//   Sorvane design fir --band lowpass|highpass|bandpass|bandstop --fs HZ --f1 HZ [--f2 HZ] --f3 HZ
+//       [--f4 HZ] --as DB [--window rectangle|triangle|hann|hamming|blackman|kaiser] [--length N]
+//       [--beta B] -o FILE.fdd [--ipc-suffix TEXT]
+//   Sorvane design iir --band … --fs HZ --f1 … --rp DB --as DB
+//       --prototype butterworth|chebyshev1|chebyshev2|elliptic|bessel --method bilinear|impulse
+//       [--order N] -o FILE.fdd [--ipc-suffix TEXT]
+//   Sorvane design analog --band … --f1 … --rp DB --as DB --prototype … [--order N]
+//   Sorvane response FILE.fdd --kind magnitude|magnitude-db|phase|group-delay|impulse|step|zeros|poles
+//       [--points N]
+//
+// Without --window, --length or --order the estimate decides, as the design dialogs do; given
+// values pass the dialogs' checks before "设计". -o saves as the designer's save command does,
+// hand-over to a running instrument included. `design analog` prints the description, the gain
+// and one line per section (numerator and denominator, lowest power first). `response` writes CSV
+// with a header row to standard output. Messages go to standard error in UTF-8.
+// Exit status: 0 success, 1 a refused design, file or response, 2 a malformed command line.
+class DesignCommandLine
+{
+public:
+    // True when args[1] is "design" or "response".
+    static bool handles(const QStringList& args);
+    // Runs the command (needs a QCoreApplication, no display) and returns the exit status.
+    static int run(const QStringList& args);
+};
+
+} // namespace designer
