@@ -37,14 +37,17 @@ void CSectionRunner::configure(const std::vector<double>& b, const std::vector<d
 namespace {
 
 // One step of one section; xs/ys hold x[i − 1 … i − k] and y[i − 1 … i − k] and are shifted.
+// K is the section order when known at compile time (2 or 4), else 0 and k is used.
+template <int K>
 inline double step(const double* b, const double* a, int k, double* xs, double* ys, double in)
 {
-    double y = b[k] * in;
-    for (int m = 1; m <= k; ++m)
-        y += b[k - m] * xs[m - 1];
-    for (int m = 1; m <= k; ++m)
-        y -= a[k - m] * ys[m - 1];
-    for (int m = k - 1; m > 0; --m) {
+    const int order = K > 0 ? K : k;
+    double y = b[order] * in;
+    for (int m = 1; m <= order; ++m)
+        y += b[order - m] * xs[m - 1];
+    for (int m = 1; m <= order; ++m)
+        y -= a[order - m] * ys[m - 1];
+    for (int m = order - 1; m > 0; --m) {
         xs[m] = xs[m - 1];
         ys[m] = ys[m - 1];
     }
@@ -73,12 +76,28 @@ void CSectionRunner::runFromRest(const std::vector<double>& b, const std::vector
 
 void CSectionRunner::process(double gain, double* x, int count, bool resetOnOverflow)
 {
-    const int k = m_order;
-    if (k <= 0 || m_inputs.empty()) {
+    if (m_order <= 0 || m_inputs.empty()) {
         for (int i = 0; i < count; ++i)
             x[i] = 0.0;
         return;
     }
+    switch (m_order) {
+    case 2:
+        processWith<2>(gain, x, count, resetOnOverflow);
+        break;
+    case 4:
+        processWith<4>(gain, x, count, resetOnOverflow);
+        break;
+    default:
+        processWith<0>(gain, x, count, resetOnOverflow);
+        break;
+    }
+}
+
+template <int K>
+void CSectionRunner::processWith(double gain, double* x, int count, bool resetOnOverflow)
+{
+    const int k = m_order;
     const std::size_t sections = m_inputs.size() / static_cast<std::size_t>(k);
     const std::size_t stride = static_cast<std::size_t>(k + 1);
     const std::size_t width = static_cast<std::size_t>(k);
@@ -88,13 +107,13 @@ void CSectionRunner::process(double gain, double* x, int count, bool resetOnOver
             const double in = x[i];
             value = 0.0;
             for (std::size_t j = 0; j < sections; ++j)
-                value += step(&m_b[j * stride], &m_a[j * stride], k, &m_inputs[j * width],
-                              &m_outputs[j * width], in);
+                value += step<K>(&m_b[j * stride], &m_a[j * stride], k, &m_inputs[j * width],
+                                 &m_outputs[j * width], in);
         } else {
             value = x[i];
             for (std::size_t j = 0; j < sections; ++j)
-                value = step(&m_b[j * stride], &m_a[j * stride], k, &m_inputs[j * width],
-                             &m_outputs[j * width], value);
+                value = step<K>(&m_b[j * stride], &m_a[j * stride], k, &m_inputs[j * width],
+                                &m_outputs[j * width], value);
         }
         value *= gain;
         x[i] = value;

@@ -33,6 +33,8 @@ private:
     void configure(const std::vector<double>& b, const std::vector<double>& a, int order,
                    bool parallel);
     void process(double gain, double* x, int count, bool resetOnOverflow);
+    template <int K>
+    void processWith(double gain, double* x, int count, bool resetOnOverflow);
 
     std::vector<double> m_b;
     std::vector<double> m_a;
