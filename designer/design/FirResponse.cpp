@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 namespace design {
 
@@ -126,9 +127,9 @@ bool firPhase(const std::vector<double>& h, const FirSpec& spec, int points, std
 
 bool firGroupDelay(const std::vector<double>& h, const FirSpec& spec, int points, std::vector<double>& out)
 {
-    std::vector<double> re, im;
+    int m = 0;
     out.clear();
-    if (!firSpectrum(h, points, re, im))
+    if (h.empty() || !validFrequencyPoints(points, m))
         return false;
     // Reference bin (bin k is the frequency k·fs/(2P)): lowpass c1/2, highpass halfway between
     // c1 and P, bandstop P·f1/(2·fs), with c1 = P·(f1 + f3)/fs; bandpass the passband centre
@@ -150,19 +151,16 @@ bool firGroupDelay(const std::vector<double>& h, const FirSpec& spec, int points
         reference = binOf(p, spec.f1, spec.fs) / 2;
         break;
     }
-    // Central difference over ±2 bins, each step between neighbouring bins taken into (−π, π].
-    const long long lo = std::clamp(reference - 2, 0LL, p - 1);
-    const long long hi = std::clamp(reference + 2, 0LL, p - 1);
-    double change = 0.0;
-    for (long long k = lo + 1; k <= hi; ++k) {
-        double step = std::atan2(im[static_cast<size_t>(k)], re[static_cast<size_t>(k)])
-                      - std::atan2(im[static_cast<size_t>(k - 1)], re[static_cast<size_t>(k - 1)]);
-        step = std::remainder(step, 2.0 * kPi);
-        change += step;
+    // −dφ/dω at the reference frequency, exactly: Re(Σ n·h[n]·e^(−jωn) / Σ h[n]·e^(−jωn)).
+    const double w = kPi * static_cast<double>(std::clamp(reference, 0LL, p - 1)) / static_cast<double>(p);
+    std::complex<double> weighted = 0.0;
+    std::complex<double> plain = 0.0;
+    for (size_t n = 0; n < h.size(); ++n) {
+        const std::complex<double> e = std::polar(1.0, -w * static_cast<double>(n)) * h[n];
+        plain += e;
+        weighted += static_cast<double>(n) * e;
     }
-    double delay = 0.0;
-    if (hi > lo)
-        delay = -change / (kPi / static_cast<double>(p) * static_cast<double>(hi - lo));
+    const double delay = std::abs(plain) > 0.0 ? (weighted / plain).real() : 0.0;
     out.assign(static_cast<size_t>(points), delay);
     return true;
 }

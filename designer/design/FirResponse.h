@@ -24,9 +24,9 @@ bool firMagnitudeDb(const std::vector<double>& h, int points, std::vector<double
 // c1 = P·(f1 + f3)/fs and c2 = P·(f2 + f4)/fs; elsewhere the last offset is kept.
 bool firPhase(const std::vector<double>& h, const FirSpec& spec, int points, std::vector<double>& out);
 
-// Group delay −dφ/dω in samples from a central difference over ±2 bins at a reference bin in the
-// passband (or the transition band), written to every point (a linear-phase FIR of N taps gives
-// (N − 1)/2).
+// Group delay −dφ/dω in samples at one reference bin in the passband (or the transition band),
+// written to every point (a linear-phase FIR of N taps gives (N − 1)/2): lowpass c1/2, highpass
+// halfway between c1 and P, bandpass the passband centre P·(f1 + f2)/fs, bandstop P·f1/(2·fs).
 bool firGroupDelay(const std::vector<double>& h, const FirSpec& spec, int points, std::vector<double>& out);
 
 // Running sums of h (step response) and h itself (impulse response); length N.
