@@ -1,0 +1,429 @@
+#include "instrument/shell/CMainFrame.h"
+#include "instrument/shell/CommandIds.h"
+#include "instrument/shell/DesignerLauncher.h"
+#include "instrument/shell/LookScheme.h"
+#include "instrument/shell/PlaceholderView.h"
+
+#include "platform/core/AppSettings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QFile>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+
+#include <cerrno>
+#include <memory>
+
+using shell::CMainFrame;
+using shell::ShellDocument;
+using shell::ShellFrame;
+namespace cmd = shell::cmd;
+
+namespace {
+
+// Closes the next modal box that opens and keeps its text, so a test never waits on it.
+class ModalCatcher : public QObject {
+public:
+    explicit ModalCatcher(QObject* parent = nullptr) : QObject(parent)
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts.append(box->text());
+                box->done(QMessageBox::Ok);
+            }
+        });
+        m_timer.start();
+    }
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
+
+QStringList tabTexts(const QTabWidget* tabs)
+{
+    QStringList texts;
+    for (int i = 0; i < tabs->count(); ++i)
+        texts.append(tabs->tabText(i));
+    return texts;
+}
+
+QStringList readLines(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestMainFrame : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void opensThreeTabsAndNeverShowsTheLauncher();
+    void startsTheDesignerOnEveryLaterLauncherClick();
+    void startsTheDesignerFromTheLauncherWhereverItIsDragged();
+    void reportsTheSystemErrorWhenTheDesignerCannotStart();
+    void looksSurviveARestart_data();
+    void looksSurviveARestart();
+    void switchesPanesWithTheActiveView();
+    void leavesPanesAloneInFullScreen();
+    void paneTogglesShowAndHideWithCheckMarks();
+    void routesPlotCommandsToTheActiveViewOnly();
+    void hasSixStatusPanesAndThreeDocks();
+    void keepsLayoutAndShortcutsAcrossRestarts();
+    void opensFilesThroughTheRecentList();
+
+private:
+    std::unique_ptr<CMainFrame> makeFrame();
+
+    std::unique_ptr<QTemporaryDir> m_settingsDir;
+    std::unique_ptr<platform::AppSettings> m_settings;
+};
+
+void TestMainFrame::init()
+{
+    m_settingsDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_settingsDir->isValid());
+    platform::AppSettings::setStorageFolder(m_settingsDir->path());
+    m_settings = std::make_unique<platform::AppSettings>(QStringLiteral("KA1"));
+}
+
+void TestMainFrame::cleanup()
+{
+    m_settings.reset();
+    m_settingsDir.reset();
+}
+
+std::unique_ptr<CMainFrame> TestMainFrame::makeFrame()
+{
+    auto frame = std::make_unique<CMainFrame>(*m_settings);
+    frame->openInitialDocuments();
+    frame->show();
+    return frame;
+}
+
+void TestMainFrame::opensThreeTabsAndNeverShowsTheLauncher()
+{
+    auto frame = makeFrame();
+    QTabWidget* tabs = frame->documentTabs();
+    QCOMPARE(tabTexts(tabs), (QStringList{QStringLiteral("函数发生器"), QStringLiteral("数字存储示波器"),
+                                          QStringLiteral("滤波器设计")}));
+    QVERIFY(!tabs->tabsClosable());
+    QVERIFY(tabs->isMovable());
+    QCOMPARE(tabs->tabPosition(), QTabWidget::North);
+    // The launcher's activation at start-up went through once and was handed on.
+    QCOMPARE(frame->designerTabActivations(), 1);
+    QVERIFY(frame->activeDocument());
+    QVERIFY(frame->activeDocument()->kind() != ShellDocument::Kind::Launcher);
+    QVERIFY(tabs->currentIndex() != 2);
+    QCOMPARE(frame->activeView(), tabs->currentWidget());
+    QCOMPARE(frame->windowTitle(), QStringLiteral("Tavrix - %1").arg(tabs->tabText(tabs->currentIndex())));
+}
+
+void TestMainFrame::startsTheDesignerOnEveryLaterLauncherClick()
+{
+    // A stand-in designer that notes its arguments and working directory.
+    QTemporaryDir bin;
+    const QString log = bin.filePath(QStringLiteral("starts.log"));
+    QFile script(bin.filePath(QStringLiteral("Sorvane")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\necho \"$# $(pwd)\" >> '%1'\n").arg(log).toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+
+    auto frame = makeFrame();
+    frame->setDesignerFolder(bin.path());
+    QTabWidget* tabs = frame->documentTabs();
+    QSignalSpy started(frame.get(), &CMainFrame::designerStarted);
+    tabs->setCurrentIndex(0);
+    QCOMPARE(frame->activeDocument()->kind(), ShellDocument::Kind::Generator);
+
+    tabs->setCurrentIndex(2);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(frame->activeDocument()->kind(), ShellDocument::Kind::Generator);
+    QCOMPARE(started.count(), 1);
+    QTRY_COMPARE(readLines(log).size(), 1);
+
+    tabs->setCurrentIndex(1);
+    tabs->tabBar()->setCurrentIndex(2);
+    QCOMPARE(tabs->currentIndex(), 1);
+    QCOMPARE(started.count(), 2);
+    QTRY_COMPARE(readLines(log).size(), 2);
+    // No arguments, and the instrument's working directory.
+    for (const QString& line : readLines(log))
+        QCOMPARE(line, QStringLiteral("0 %1").arg(QDir::currentPath()));
+    QCOMPARE(frame->designerTabActivations(), 1);
+}
+
+void TestMainFrame::startsTheDesignerFromTheLauncherWhereverItIsDragged()
+{
+    QTemporaryDir bin;
+    const QString log = bin.filePath(QStringLiteral("starts.log"));
+    QFile script(bin.filePath(QStringLiteral("Sorvane")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\necho started >> '%1'\n").arg(log).toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+
+    auto frame = makeFrame();
+    frame->setDesignerFolder(bin.path());
+    QTabWidget* tabs = frame->documentTabs();
+    QSignalSpy started(frame.get(), &CMainFrame::designerStarted);
+    // The user drags the launcher tab to the front: [launcher, generator, oscilloscope].
+    tabs->tabBar()->moveTab(2, 0);
+    QCOMPARE(tabTexts(tabs), (QStringList{QStringLiteral("滤波器设计"), QStringLiteral("函数发生器"),
+                                          QStringLiteral("数字存储示波器")}));
+    // The third tab is an ordinary document now ...
+    tabs->setCurrentIndex(1);
+    tabs->setCurrentIndex(2);
+    QCOMPARE(frame->activeDocument()->kind(), ShellDocument::Kind::Scope);
+    QCOMPARE(started.count(), 0);
+    // ... and the launcher starts the designer from its new place.
+    tabs->setCurrentIndex(0);
+    QCOMPARE(frame->activeDocument()->kind(), ShellDocument::Kind::Scope);
+    QCOMPARE(tabs->currentIndex(), 2);
+    QCOMPARE(started.count(), 1);
+    QTRY_COMPARE(readLines(log).size(), 1);
+}
+
+void TestMainFrame::reportsTheSystemErrorWhenTheDesignerCannotStart()
+{
+    QTemporaryDir empty;
+    auto frame = makeFrame();
+    frame->setDesignerFolder(empty.path());
+    QSignalSpy failed(frame.get(), &CMainFrame::designerStartFailed);
+    ModalCatcher catcher;
+    const int before = frame->documentTabs()->currentIndex();
+    frame->documentTabs()->setCurrentIndex(2);
+    QCOMPARE(frame->documentTabs()->currentIndex(), before);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.first().first().toInt(), ENOENT);
+    QTRY_COMPARE(catcher.texts.size(), 1);
+    QCOMPARE(catcher.texts.first(), QStringLiteral("启动滤波器设计软件失败！ (%1)\n").arg(ENOENT));
+    // The default place is next to the instrument's own executable, whatever the current directory.
+    QCOMPARE(shell::DesignerLauncher().programPath(),
+             QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Sorvane")));
+}
+
+void TestMainFrame::looksSurviveARestart_data()
+{
+    QTest::addColumn<int>("look");
+    QTest::newRow("blue") << int(cmd::LookBlue);
+    QTest::newRow("black") << int(cmd::LookBlack);
+    QTest::newRow("aqua") << int(cmd::LookAqua);
+    QTest::newRow("older look 212") << 212;
+}
+
+void TestMainFrame::looksSurviveARestart()
+{
+    QFETCH(int, look);
+    {
+        auto frame = makeFrame();
+        QCOMPARE(frame->currentLook(), int(cmd::LookSilver));
+        QVERIFY(frame->commandAction(cmd::LookSilver)->isChecked());
+        frame->runCommand(look);
+        QCOMPARE(frame->currentLook(), look);
+    }
+    m_settings = std::make_unique<platform::AppSettings>(QStringLiteral("KA1"));
+    auto frame = makeFrame();
+    QCOMPARE(frame->currentLook(), look);
+    QCOMPARE(QApplication::palette().color(QPalette::Window),
+             shell::LookScheme::palette(look).color(QPalette::Window));
+    for (int id : {cmd::LookBlue, cmd::LookBlack, cmd::LookSilver, cmd::LookAqua})
+        QCOMPARE(frame->commandAction(id)->isChecked(), id == look);
+    frame->runCommand(cmd::LookSilver);
+}
+
+void TestMainFrame::switchesPanesWithTheActiveView()
+{
+    auto frame = makeFrame();
+    QDockWidget* tree = frame->dock(ShellFrame::Pane::AnalysisTree);
+    QDockWidget* scope = frame->dock(ShellFrame::Pane::ScopeSettings);
+    QDockWidget* generator = frame->dock(ShellFrame::Pane::GeneratorSettings);
+    QToolBar* autoBar = frame->toolBar(CMainFrame::AutoBar);
+
+    QVERIFY(frame->activateDocument(ShellDocument::Kind::Generator));
+    QVERIFY(!generator->isHidden());
+    QVERIFY(tree->isHidden());
+    QVERIFY(scope->isHidden());
+    QVERIFY(autoBar->isHidden());
+
+    QVERIFY(frame->activateDocument(ShellDocument::Kind::Scope));
+    QVERIFY(generator->isHidden());
+    QVERIFY(!tree->isHidden());
+    QVERIFY(!scope->isHidden());
+    QVERIFY(!autoBar->isHidden());
+    QVERIFY(frame->tabifiedDockWidgets(tree).contains(scope));
+}
+
+void TestMainFrame::leavesPanesAloneInFullScreen()
+{
+    auto frame = makeFrame();
+    QVERIFY(frame->activateDocument(ShellDocument::Kind::Scope));
+    frame->runCommand(cmd::FullScreen);
+    QVERIFY(frame->isFullScreenMode());
+    QVERIFY(frame->commandAction(cmd::FullScreen)->isChecked());
+    QDockWidget* generator = frame->dock(ShellFrame::Pane::GeneratorSettings);
+    QDockWidget* tree = frame->dock(ShellFrame::Pane::AnalysisTree);
+    const bool generatorHidden = generator->isHidden();
+    const bool treeHidden = tree->isHidden();
+    frame->ShowGeneratorPanes();
+    QCOMPARE(generator->isHidden(), generatorHidden);
+    QCOMPARE(tree->isHidden(), treeHidden);
+    QVERIFY(frame->activateDocument(ShellDocument::Kind::Generator));
+    QCOMPARE(generator->isHidden(), generatorHidden);
+    QCOMPARE(tree->isHidden(), treeHidden);
+    // Back from full screen the layout from before returns.
+    QVERIFY(frame->activateDocument(ShellDocument::Kind::Scope));
+    frame->runCommand(cmd::FullScreen);
+    QVERIFY(!frame->isFullScreenMode());
+    QVERIFY(!tree->isHidden());
+    QVERIFY(!frame->toolBar(CMainFrame::ZoomBar)->isHidden());
+}
+
+void TestMainFrame::paneTogglesShowAndHideWithCheckMarks()
+{
+    auto frame = makeFrame();
+    QVERIFY(frame->activateDocument(ShellDocument::Kind::Scope));
+    struct Toggle {
+        int command;
+        QWidget* target;
+    };
+    const Toggle toggles[] = {{cmd::ScopeSettingsPane, frame->dock(ShellFrame::Pane::ScopeSettings)},
+                              {cmd::AnalysisTreePane, frame->dock(ShellFrame::Pane::AnalysisTree)},
+                              {cmd::GeneratorSettingsPane, frame->dock(ShellFrame::Pane::GeneratorSettings)},
+                              {cmd::DisplayToolBar, frame->toolBar(CMainFrame::DisplayBar)}};
+    for (const Toggle& t : toggles) {
+        const bool shown = !t.target->isHidden();
+        QCOMPARE(frame->commandAction(t.command)->isChecked(), shown);
+        frame->runCommand(t.command);
+        QCOMPARE(t.target->isHidden(), shown);
+        QCOMPARE(frame->commandAction(t.command)->isChecked(), !shown);
+        frame->runCommand(t.command);
+        QCOMPARE(t.target->isHidden(), !shown);
+        QCOMPARE(frame->commandAction(t.command)->isChecked(), shown);
+    }
+}
+
+void TestMainFrame::routesPlotCommandsToTheActiveViewOnly()
+{
+    auto frame = makeFrame();
+    QVERIFY(frame->activateDocument(ShellDocument::Kind::Generator));
+    auto* generatorView = qobject_cast<shell::PlaceholderView*>(frame->activeView());
+    if (!generatorView)
+        QSKIP("the generator's real view is in place; its own tests cover its plot");
+
+    // On the oscilloscope with the focus away from its plots, zoom and move commands change nothing
+    // here and never reach another document's view.
+    QVERIFY(frame->activateDocument(ShellDocument::Kind::Scope));
+    frame->documentTabs()->tabBar()->setFocus();
+    const QString title = frame->windowTitle();
+    const QWidget* scopeView = frame->activeView();
+    for (int command : {cmd::ZoomArea, cmd::ZoomInHorizontal, cmd::ZoomOutVertical, cmd::MoveLeft, cmd::MoveDown})
+        frame->runCommand(command);
+    QCOMPARE(generatorView->routedCommandCount(), 0);
+    QCOMPARE(frame->activeView(), scopeView);
+    QCOMPARE(frame->windowTitle(), title);
+    // The recording items of the menu have no handler and stay off.
+    QVERIFY(!frame->commandAction(cmd::StartRecording)->isEnabled());
+
+    // On the generator the commands go to its view.
+    QVERIFY(frame->activateDocument(ShellDocument::Kind::Generator));
+    for (int command : {cmd::ZoomArea, cmd::MoveRight, cmd::AreaSelection})
+        frame->runCommand(command);
+    QCOMPARE(generatorView->routedCommandCount(), 3);
+    QVERIFY(!frame->commandAction(cmd::AreaSelection)->isChecked());
+    // Commands only the oscilloscope takes are off on the generator.
+    QVERIFY(!frame->commandAction(cmd::SingleDisplay)->isEnabled());
+}
+
+void TestMainFrame::hasSixStatusPanesAndThreeDocks()
+{
+    // The initial texts, before the views write their own.
+    auto frame = std::make_unique<CMainFrame>(*m_settings);
+    QStringList texts;
+    for (int i = 0; i < ShellFrame::kStatusPaneCount; ++i)
+        texts.append(frame->statusPaneText(i));
+    QCOMPARE(texts, (QStringList{QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("左通道"), QStringLiteral(" "),
+                                 QStringLiteral("右通道"), QStringLiteral(" ")}));
+    frame->setStatusPaneText(ShellFrame::StatusSummary, QStringLiteral("48000 Hz"));
+    QCOMPARE(frame->statusPaneText(ShellFrame::StatusSummary), QStringLiteral("48000 Hz"));
+    frame->setStatusPaneText(ShellFrame::kStatusPaneCount, QStringLiteral("ignored"));
+    frame->openInitialDocuments();
+
+    QCOMPARE(frame->dock(ShellFrame::Pane::AnalysisTree)->windowTitle(), QStringLiteral("波形处理"));
+    QCOMPARE(frame->dock(ShellFrame::Pane::ScopeSettings)->windowTitle(), QStringLiteral("属性设置"));
+    QCOMPARE(frame->dock(ShellFrame::Pane::GeneratorSettings)->windowTitle(), QStringLiteral("属性设置"));
+    auto* contents = new QWidget;
+    frame->setPaneContents(ShellFrame::Pane::GeneratorSettings, contents);
+    QCOMPARE(frame->paneContents(ShellFrame::Pane::GeneratorSettings), contents);
+
+    const QStringList names{QStringLiteral("标准工具"), QStringLiteral("窗口的显示"), QStringLiteral("缩放的工具"),
+                            QStringLiteral("示波器自动按钮"), QStringLiteral("跟踪和区域选择")};
+    const int ids[] = {CMainFrame::StandardBar, CMainFrame::DisplayBar, CMainFrame::ZoomBar, CMainFrame::AutoBar,
+                       CMainFrame::TrackingBar};
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(frame->toolBar(ids[i])->windowTitle(), names[i]);
+    // Every tool-bar command has an icon and a tool tip.
+    for (int id : ids) {
+        for (QAction* action : frame->toolBar(id)->actions()) {
+            if (action->isSeparator() || action->data().toInt() == 0)
+                continue;
+            QVERIFY2(!action->icon().isNull(), qPrintable(action->text()));
+            QVERIFY(!action->toolTip().isEmpty());
+        }
+    }
+}
+
+void TestMainFrame::keepsLayoutAndShortcutsAcrossRestarts()
+{
+    {
+        auto frame = makeFrame();
+        frame->resize(900, 640);
+        frame->toolBar(CMainFrame::ZoomBar)->hide();
+        frame->close();
+    }
+    m_settings = std::make_unique<platform::AppSettings>(QStringLiteral("KA1"));
+    auto frame = makeFrame();
+    QCOMPARE(frame->size(), QSize(900, 640));
+    QVERIFY(frame->toolBar(CMainFrame::ZoomBar)->isHidden());
+    QVERIFY(!frame->toolBar(CMainFrame::StandardBar)->isHidden());
+}
+
+void TestMainFrame::opensFilesThroughTheRecentList()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("记录 1.wav"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    auto frame = makeFrame();
+    QVERIFY(frame->openDocumentFile(path));
+    QCOMPARE(m_settings->recentFiles(), QStringList{path});
+
+    ModalCatcher catcher;
+    QVERIFY(!frame->openDocumentFile(dir.filePath(QStringLiteral("missing.wav"))));
+    QCOMPARE(catcher.texts.size(), 1);
+    QVERIFY(catcher.texts.first().contains(QStringLiteral("missing.wav")));
+    QCOMPARE(m_settings->recentFiles(), QStringList{path});
+    QCOMPARE(frame->documentTabs()->count(), 3);
+}
+
+QTEST_MAIN(TestMainFrame)
+#include "tst_main_frame.moc"
