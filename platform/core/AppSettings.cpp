@@ -6,7 +6,7 @@ namespace platform {
 
 AppSettings::AppSettings(const QString& program)
     : m_program(program.isEmpty() ? QCoreApplication::applicationName() : program),
-      m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+      m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                              QString::fromLatin1(kMaker), m_program))
 {
 }

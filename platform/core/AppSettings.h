@@ -10,7 +10,7 @@
 namespace platform {
 
 // Per-user settings of one program, kept by QSettings under the maker "Tavrix" and the program's
-// name ("KA1", "Sorvane"). On Linux they live in ~/.config/Tavrix/<program>.conf.
+// name ("KA1", "Sorvane"). On Linux they live in ~/.config/Tavrix/<program>.conf (an INI file).
 //
 // Known values:
 //   "ApplicationLook"   integer, the command number of the chosen look (215-218), default 217
