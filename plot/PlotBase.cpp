@@ -592,31 +592,24 @@ void PlotBase::drawBackgroundAndGrid(QPainter& p) const
             p.drawLine(r.left, y, r.right, y);
 }
 
+
 void PlotBase::drawArrowStrips(QPainter& p) const
 {
-    for (const PlotAxis* axis : {&m_leftAxis, &m_rightAxis}) {
-        if (!axis->enabled || !axis->arrowsEnabled || !axis->hot || axis->arrowStrip.isEmpty())
-            continue;
-        const PlotRect& s = axis->arrowStrip;
-        const int L = s.left, T = s.top, R = s.right, B = s.bottom, W = s.width(), H = s.height();
-        const Colour c = paint::arrowColour(axis->arrowColour, m_look.backgroundColour);
-        p.setPen(paint::makePen(c, 2));
-        p.setBrush(toQColor(c));
-        const int shoulder = T + H / 6 + H / 12;
-        const int shaftEnd = T + H / 6 + H / 5;
-        const QPoint up[7] = {{L + W / 2, T + H / 6}, {R, shoulder},         {R - W / 5, shoulder},
-                              {R - W / 5, shaftEnd},  {L + W / 5, shaftEnd}, {L + W / 5, shoulder},
-                              {L, shoulder}};
-        p.drawPolygon(up, 7);
-        const int dShoulder = B - H / 6 - H / 12;
-        const int dShaftEnd = B - H / 6 - H / 5;
-        const QPoint down[7] = {{L + W / 2, B - H / 6}, {R, dShoulder},         {R - W / 5, dShoulder},
-                                {R - W / 5, dShaftEnd}, {L + W / 5, dShaftEnd}, {L + W / 5, dShoulder},
-                                {L, dShoulder}};
-        p.drawPolygon(down, 7);
-        p.setBrush(Qt::NoBrush);
-    }
+    paint::drawArrowStrip(p, m_leftAxis, m_look.backgroundColour);
+    paint::drawArrowStrip(p, m_rightAxis, m_look.backgroundColour);
 }
+
+void PlotBase::drawLegend(QPainter& p) const
+{
+    paint::drawLegend(p, m_title.legendBox, m_look, m_series, m_active);
+}
+
+void PlotBase::drawQuickMove(QPainter& p) const
+{
+    paint::drawQuickMove(p, m_ia, m_leftAxis.arrowColour, m_look.backgroundColour);
+}
+
+void PlotBase::drawCursorBand(QPainter& p) const { paint::drawCursorBand(p, m_ia, m_layout.plot); }
 
 void PlotBase::drawValueAxisFrame(QPainter& p, const PlotAxis& axis, bool right) const
 {
@@ -738,21 +731,31 @@ void PlotBase::drawXLabelTexts(QPainter& p, const std::function<QString(int)>& l
     const QFontMetrics fm(p.font());
     const int h = fm.height();
     std::vector<QString> texts;
-    int widest = 0;
+    std::vector<int> widths;
     for (int i = 0; i <= n; ++i) {
         texts.push_back(label(i));
-        widest = std::max(widest, fm.horizontalAdvance(texts.back()));
+        widths.push_back(fm.horizontalAdvance(texts.back()));
     }
-    // Labels wider than a division would run into each other: then every second one is drawn.
+    // Each label is centred on its tick but kept from running past the ends of the axis into the value
+    // labels beside it; when neighbours would still touch, only every second (fourth ...) label is drawn.
+    const int margin = 4;
+    auto leftOf = [&](int i) {
+        const int w = widths[static_cast<std::size_t>(i)];
+        int x0 = plot.left + i * hs - w / 2;
+        x0 = std::min(x0, plot.right + margin - w);
+        return std::max(x0, plot.left - margin);
+    };
     int every = 1;
-    while (hs > 0 && widest + 4 > every * hs && every < n)
-        every *= 2;
-    for (int i = 0; i <= n; i += every) {
-        const int x = plot.left + i * hs;
-        const int boxWidth = std::max(hs, widest + 4);
-        p.drawText(QRect(x - boxWidth / 2, plot.bottom + 2, boxWidth, h),
-                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, texts[static_cast<std::size_t>(i)]);
+    for (; every < n; every *= 2) {
+        bool apart = true;
+        for (int i = every; i <= n && apart; i += every)
+            apart = leftOf(i - every) + widths[static_cast<std::size_t>(i - every)] + 4 <= leftOf(i);
+        if (apart)
+            break;
     }
+    for (int i = 0; i <= n; i += every)
+        p.drawText(QRect(leftOf(i), plot.bottom + 2, widths[static_cast<std::size_t>(i)] + 1, h),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, texts[static_cast<std::size_t>(i)]);
 }
 
 void PlotBase::drawXTitle(QPainter& p, const QString& title) const
@@ -790,42 +793,6 @@ void PlotBase::drawTitleText(QPainter& p) const
     p.drawText(band.toQRect(), Qt::AlignCenter | Qt::TextSingleLine, m_title.text);
 }
 
-void PlotBase::drawLegend(QPainter& p) const
-{
-    if (!m_look.legendVisible || m_look.legendTransparent || m_series.empty())
-        return;
-    const PlotRect& box = m_title.legendBox;
-    if (box.isEmpty())
-        return;
-    if (m_look.legendBoxDrawn) {
-        const Colour shadow = paint::mix(m_look.backgroundColour, 0.5, m_look.legendColour, 0.3);
-        p.fillRect(box.toQRect().translated(2, 2), toQColor(shadow));
-        p.setPen(paint::makePen(m_look.legendColour, 1));
-        p.setBrush(toQColor(m_look.legendColour));
-        p.drawRect(QRect(box.left, box.top, box.width() - 1, box.height() - 1));
-        p.setBrush(Qt::NoBrush);
-    }
-    p.setFont(paint::makeFont(QStringLiteral("Times New Roman"), 15, 100));
-    const QFontMetrics fm(p.font());
-    const int rows = std::max(1, m_look.legendRows);
-    const int h = box.height() / (rows + 1);
-    const int W = box.width();
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < m_series.size(); ++i)
-        if (m_series[i].name.compare(m_active, Qt::CaseInsensitive) == 0)
-            start = i;
-    const int entries = std::min<int>(rows, static_cast<int>(m_series.size()));
-    for (int k = 1; k <= entries; ++k) {
-        const PlotSeries& s = m_series[(start + k - 1) % m_series.size()];
-        const int y = box.top + k * h;
-        const int t = fm.horizontalAdvance(s.name);
-        const int c = fm.height();
-        p.setPen(paint::makePen(s.colour, 1, s.penStyle));
-        p.drawLine(box.right - W / 5 - t, y, box.left + W / 10, y);
-        p.setPen(toQColor(s.colour));
-        p.drawText(QRect(box.right - W / 10 - t, y - c / 2, t, c), Qt::AlignCenter | Qt::TextSingleLine, s.name);
-    }
-}
 
 void PlotBase::drawInfoTexts(QPainter& p, bool left, bool right, bool centre) const
 {
@@ -849,71 +816,7 @@ void PlotBase::drawInfoTexts(QPainter& p, bool left, bool right, bool centre) co
                    m_look.infoCenter);
 }
 
-void PlotBase::drawQuickMove(QPainter& p) const
-{
-    if (!m_ia.quickMoveOn || m_ia.anchorX < 0)
-        return;
-    const Colour bg = m_look.backgroundColour;
-    const Colour base = m_leftAxis.arrowColour;
-    const Colour anchor = paint::arrowColour(base, bg);
-    const int x = m_ia.anchorX, y = m_ia.anchorY;
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(paint::makePen(anchor, 1));
-    p.setBrush(toQColor(anchor));
-    p.drawEllipse(QPoint(x, y), 2, 2);
-    const QPoint leftTri[3] = {{x - 12, y}, {x - 6, y - 6}, {x - 6, y + 6}};
-    const QPoint rightTri[3] = {{x + 12, y}, {x + 6, y - 6}, {x + 6, y + 6}};
-    p.drawPolygon(leftTri, 3);
-    p.drawPolygon(rightTri, 3);
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QPoint(x, y), 14, 14);
 
-    const Colour current = paint::mix(base, 2.0, bg, 0.5);
-    const int cx = m_ia.currentX, cy = m_ia.currentY;
-    p.setPen(paint::makePen(current, 1));
-    p.setBrush(toQColor(current));
-    p.drawEllipse(QPoint(cx, cy), 2, 2);
-    if (m_ia.movingLeft || m_ia.movingRight) {
-        const int d = m_ia.movingRight ? 1 : -1;
-        p.drawLine(cx, cy, cx + d * 10, cy);
-        const QPoint head[3] = {{cx + d * 16, cy}, {cx + d * 10, cy - 4}, {cx + d * 10, cy + 4}};
-        p.drawPolygon(head, 3);
-    }
-    p.setBrush(Qt::NoBrush);
-    p.setRenderHint(QPainter::Antialiasing, false);
-}
-
-void PlotBase::drawCursorBand(QPainter& p) const
-{
-    if (!m_ia.cursorBandOn)
-        return;
-    const PlotRect& plot = m_layout.plot;
-    const int top = plot.top, bottom = plot.bottom;
-    const QColor colour = toQColor(m_ia.cursorColour);
-    p.setPen(paint::makePen(m_ia.cursorColour, 1));
-    p.setBrush(colour);
-    auto cursorAt = [&](int x) {
-        p.drawLine(x, top, x, bottom);
-        const QPoint t[3] = {{x - 5, top}, {x + 5, top}, {x, top + 5}};
-        const QPoint b[3] = {{x - 5, bottom}, {x + 5, bottom}, {x, bottom - 5}};
-        p.drawPolygon(t, 3);
-        p.drawPolygon(b, 3);
-    };
-    const int x1 = m_ia.cursor1X, x2 = m_ia.cursor2X;
-    if (x1 == x2) {
-        cursorAt(x1);
-        p.setBrush(Qt::NoBrush);
-        return;
-    }
-    const int lo = std::min(x1, x2), hi = std::max(x1, x2);
-    p.save();
-    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    p.fillRect(QRect(lo + 1, top, hi - lo - 1, bottom - top), toQColor(m_ia.bandColour));
-    p.restore();
-    cursorAt(x1);
-    cursorAt(x2);
-    p.setBrush(Qt::NoBrush);
-}
 
 void PlotBase::drawCross(QPainter& p, int x, int y, Colour colour) const
 {

@@ -1,10 +1,17 @@
 #pragma once
 
+#include "plot/PlotAxis.h"
 #include "plot/PlotColour.h"
+#include "plot/PlotInteraction.h"
+#include "plot/PlotLook.h"
+#include "plot/PlotSeries.h"
 
 #include <QFont>
 #include <QPen>
 #include <QString>
+#include <vector>
+
+class QPainter;
 
 namespace plot {
 
@@ -29,6 +36,17 @@ Colour mix(Colour a, double fa, Colour b, double fb);
 
 // Colours of the arrow glyphs from a base colour and the background: (1.1 r, 1.3 g, b) + background / 2.
 Colour arrowColour(Colour base, Colour background);
+
+// Decorations drawn the same way by both controls, from their records.
+// The two scroll arrows of an axis' strip, shown while the mouse is over it.
+void drawArrowStrip(QPainter& p, const PlotAxis& axis, Colour background);
+// The legend box: a shadow, the box, and one line and name per row from the active series on.
+void drawLegend(QPainter& p, const PlotRect& box, const PlotLook& look, const std::vector<PlotSeries>& series,
+                const QString& active);
+// The quick-move indicator: anchor with its circle and arrows, current point with the direction.
+void drawQuickMove(QPainter& p, const PlotInteraction& ia, Colour arrowBase, Colour background);
+// The area-selection cursors and, between two cursors, the band combined by exclusive-or.
+void drawCursorBand(QPainter& p, const PlotInteraction& ia, const PlotRect& plot);
 
 } // namespace paint
 } // namespace plot
