@@ -3,6 +3,7 @@
 // high orders, and SciPy reference magnitudes.
 #include "designer/design/AnalogDesign.h"
 #include "designer/design/DesignMessages.h"
+#include "designer/design/Discretisation.h"
 #include "designer/design/IirDesign.h"
 #include "designer/design/SectionResponse.h"
 #include "dsp/filters/CAlgFilter.h"
@@ -448,4 +449,54 @@ TEST(AlgFilterClass, DesignSetsThePlotRange)
     ASSERT_TRUE(f.GetStepResponse(step, length));
     EXPECT_EQ(length, 2048);
     EXPECT_NEAR(step.back(), 0.0, 1e-3);  // a bandpass passes no DC
+}
+
+TEST(Discretisation, ImpulseInvarianceKeepsTheDirectTermAndResidues)
+{
+    const double t = 0.5;
+    // (s + 2)/(s + 1) = 1 + 1/(s + 1): h[0] = 1 + T, h[n] = T·e^(−nT).
+    AnalogSection improper;
+    improper.degree = 1;
+    improper.num = {2.0, 1.0, 0.0, 0.0, 0.0};
+    improper.den = {1.0, 1.0, 0.0, 0.0, 0.0};
+    Sections s;
+    ASSERT_TRUE(impulseInvariantSections({improper}, t, 2, 1, s));
+    std::vector<double> h;
+    ASSERT_TRUE(sectionsTimeResponse(s, false, 6, h));
+    EXPECT_NEAR(h[0], 1.0 + t, 1e-14);
+    for (int n = 1; n < 6; ++n)
+        EXPECT_NEAR(h[static_cast<size_t>(n)], t * std::exp(-n * t), 1e-14);
+
+    // 1/((s + 1)(s + 2)) in two first-order sections = 1/(s + 1) − 1/(s + 2).
+    AnalogSection a, b;
+    a.degree = b.degree = 1;
+    a.num = {1.0, 0.0, 0.0, 0.0, 0.0};
+    a.den = {1.0, 1.0, 0.0, 0.0, 0.0};
+    b.num = {1.0, 0.0, 0.0, 0.0, 0.0};
+    b.den = {2.0, 1.0, 0.0, 0.0, 0.0};
+    ASSERT_TRUE(impulseInvariantSections({a, b}, t, 2, 1, s));
+    ASSERT_TRUE(sectionsTimeResponse(s, false, 8, h));
+    for (int n = 0; n < 8; ++n)
+        EXPECT_NEAR(h[static_cast<size_t>(n)], t * (std::exp(-n * t) - std::exp(-2.0 * n * t)), 1e-14);
+    // The two real terms share one second-order slot.
+    EXPECT_EQ(s.count, 1);
+    EXPECT_DOUBLE_EQ(s.a[2], 1.0);
+}
+
+TEST(Discretisation, BilinearMapsDcAndNyquist)
+{
+    // 1/(s + 1) → DC gain 1, zero at z = −1, pole at (1 − T/2)/(1 + T/2)·… with c = 2/T.
+    AnalogSection a;
+    a.degree = 1;
+    a.num = {1.0, 0.0, 0.0, 0.0, 0.0};
+    a.den = {1.0, 1.0, 0.0, 0.0, 0.0};
+    Sections s;
+    ASSERT_TRUE(bilinearSections({a}, 1.0, 2, 1, s));
+    EXPECT_NEAR(std::abs(sectionsResponseAt(s, 0.0)), 1.0, 1e-15);
+    EXPECT_NEAR(std::abs(sectionsResponseAt(s, kPi)), 0.0, 1e-15);
+    // s = 2(z − 1)/(z + 1): (z + 1)/(3z − 1) → b = (1/3, 1/3), a = (−1/3, 1) at elements 1, 2.
+    EXPECT_NEAR(s.b[2], 1.0 / 3.0, 1e-15);
+    EXPECT_NEAR(s.b[1], 1.0 / 3.0, 1e-15);
+    EXPECT_NEAR(s.a[1], -1.0 / 3.0, 1e-15);
+    EXPECT_EQ(s.a[0], 0.0);
 }
