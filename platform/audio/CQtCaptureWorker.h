@@ -6,12 +6,13 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QByteArray>
+#include <QIODevice>
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
 class QAudioSource;
-class QIODevice;
 
 namespace platform {
 
@@ -38,7 +39,7 @@ private:
     CCaptureBackend::DataCallback m_data;
     CCaptureBackend::FailureCallback m_failure;
     std::unique_ptr<QAudioSource> m_source;
-    QIODevice* m_io = nullptr; // owned by m_source
+    QPointer<QIODevice> m_io; // owned by m_source, which may drop it when the stream fails
     QByteArray m_scratch;
     bool m_ending = false;
     bool m_failed = false;

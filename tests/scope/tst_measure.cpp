@@ -1,0 +1,156 @@
+// `KA1 measure`: its arguments, its JSON lines, and a run without any audio server, which must end
+// with status 1 and a message well within its time-out.
+#include "instrument/scope/CChannelPipeline.h"
+#include "instrument/scope/MeasureCommandLine.h"
+#include "instrument/scope/MeasureSession.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using scope::MeasureCommandLine;
+
+class TestMeasure : public QObject
+{
+    Q_OBJECT
+
+    static QStringList args(const QString& line)
+    {
+        QStringList a{QStringLiteral("KA1"), QStringLiteral("measure")};
+        if (!line.isEmpty())
+            a << line.split(QLatin1Char(' '));
+        return a;
+    }
+
+private slots:
+    void defaults()
+    {
+        QString error;
+        const auto o = MeasureCommandLine::parse(args(QString()), &error);
+        QVERIFY(o.has_value());
+        QCOMPARE(o->rate, 48000);
+        QVERIFY(o->left && o->right);
+        QCOMPARE(o->trigger, 0);
+        QCOMPARE(o->level, 0);
+        QCOMPARE(o->op, 0);
+        QCOMPARE(o->blocks, 5LL);
+        QCOMPARE(o->timeoutSeconds, 10.0);
+        QVERIFY(o->input.isEmpty());
+    }
+
+    void goodArguments()
+    {
+        QString error;
+        const auto o = MeasureCommandLine::parse(
+            args(QStringLiteral("--input loopin --rate 96000 --channels KA1,CH2 --trigger falling --level -300 "
+                                "--op product --blocks 7 --timeout 2.5")),
+            &error);
+        QVERIFY2(o.has_value(), qPrintable(error));
+        QCOMPARE(o->input, QStringLiteral("loopin"));
+        QCOMPARE(o->rate, 96000);
+        QCOMPARE(o->trigger, 1);
+        QCOMPARE(o->level, -300);
+        QCOMPARE(o->op, 4);
+        QCOMPARE(o->blocks, 7LL);
+        QCOMPARE(o->timeoutSeconds, 2.5);
+        const auto ch2 = MeasureCommandLine::parse(args(QStringLiteral("--channels CH2 --trigger none")), &error);
+        QVERIFY(ch2 && !ch2->left && ch2->right && ch2->trigger == 2);
+    }
+
+    void badArguments_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("rate") << "--rate 8000";
+        QTest::newRow("rate text") << "--rate fast";
+        QTest::newRow("channels") << "--channels KA1,CH3";
+        QTest::newRow("trigger") << "--trigger up";
+        QTest::newRow("level") << "--level 40000";
+        QTest::newRow("op") << "--op ratio";
+        QTest::newRow("op with one channel") << "--op sum --channels KA1";
+        QTest::newRow("blocks") << "--blocks 0";
+        QTest::newRow("timeout") << "--timeout -1";
+        QTest::newRow("missing value") << "--rate";
+        QTest::newRow("unknown") << "--colour red";
+    }
+    void badArguments()
+    {
+        QFETCH(QString, line);
+        QString error;
+        QVERIFY(!MeasureCommandLine::parse(args(line), &error).has_value());
+        QVERIFY(!error.isEmpty());
+    }
+
+    void jsonLines()
+    {
+        scope::CChannelPipeline p;
+        p.switchOn(scope::CChannelPipeline::Left, 4);
+        p.switchOn(scope::CChannelPipeline::Right, 4);
+        p.setTriggerMode(scope::CChannelPipeline::Left, 2);
+        std::vector<int32_t> ka1{32767, -32768, 32767, -32768}, ch2{0, 0, 0, 0};
+        p.processBlock(scope::CChannelPipeline::Left, ka1.data(), 4);
+        p.processBlock(scope::CChannelPipeline::Right, ch2.data(), 4);
+        MeasureCommandLine::Options o;
+        QCOMPARE(QString::fromStdString(scope::MeasureSession::formatBlock(3, 48000, o, p)),
+                 QStringLiteral("{\"block\":3,\"rate\":48000,\"KA1\":{\"max_mV\":1000,\"min_mV\":-1000,"
+                                "\"rms_mV\":1000.02},\"CH2\":{\"max_mV\":0,\"min_mV\":0,\"rms_mV\":0.00},\"pf\":null}"));
+        o.right = false;
+        QCOMPARE(QString::fromStdString(scope::MeasureSession::formatBlock(1, 11025, o, p)),
+                 QStringLiteral("{\"block\":1,\"rate\":11025,\"KA1\":{\"max_mV\":1000,\"min_mV\":-1000,"
+                                "\"rms_mV\":1000.02}}"));
+
+        scope::CChannelPipeline sum;
+        sum.switchOn(scope::CChannelPipeline::Left, 4);
+        sum.switchOn(scope::CChannelPipeline::Right, 4);
+        sum.setTimeOp(1);
+        std::vector<int32_t> a{16384, 0, 0, 0}, b{16384, -16384, 0, 0};
+        sum.processBlock(scope::CChannelPipeline::Left, a.data(), 4);
+        sum.processBlock(scope::CChannelPipeline::Right, b.data(), 4);
+        MeasureCommandLine::Options op;
+        op.op = 1;
+        QCOMPARE(QString::fromStdString(scope::MeasureSession::formatBlock(2, 48000, op, sum)),
+                 QStringLiteral("{\"block\":2,\"rate\":48000,\"combined\":{\"op\":\"KA1+CH2\",\"max\":1000,"
+                                "\"min\":-500}}"));
+    }
+
+    // No audio server at all: a fresh runtime folder that no server ever used.
+    void noAudioServerExitsWithAMessage()
+    {
+        const QString ka1 = QStringLiteral(KA1_BIN_DIR "/KA1");
+        if (!QFileInfo::exists(ka1))
+            QSKIP("KA1 is not built");
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.remove(QStringLiteral("PULSE_SERVER"));
+        process.setProcessEnvironment(env);
+        QElapsedTimer t;
+        t.start();
+        process.start(ka1, {QStringLiteral("measure"), QStringLiteral("--timeout"), QStringLiteral("5")});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(t.elapsed() < 8000);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("KA1 measure: ")), qPrintable(err));
+        QVERIFY(process.readAllStandardOutput().isEmpty());
+    }
+
+    void badArgumentExitsWithUsage()
+    {
+        const QString ka1 = QStringLiteral(KA1_BIN_DIR "/KA1");
+        if (!QFileInfo::exists(ka1))
+            QSKIP("KA1 is not built");
+        QProcess process;
+        process.start(ka1, {QStringLiteral("measure"), QStringLiteral("--rate"), QStringLiteral("1234")});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("--rate")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMeasure)
+#include "tst_measure.moc"
