@@ -157,6 +157,14 @@ TEST(IirDesign, RefusalsOfTheDesign)
     EXPECT_EQ(designIir(defaults(kLowpass, kBessel), 26, s, error), -1.0);
     EXPECT_EQ(error, msg::kDialogBesselLimit);
     EXPECT_GT(designIir(defaults(kLowpass, kBessel), 25, s, error), 0.0);
+    // Chebyshev II for impulse invariance scales by acosh(1/εp²), undefined above Rp = 3.01 dB:
+    // refused rather than returned as a filter of NaNs.
+    IirSpec wide = defaults(kLowpass, kChebyshev2, Target::ImpulseInvariance);
+    wide.rp = 4;
+    wide.as = 40;
+    EXPECT_EQ(designIir(wide, 4, s, error), -1.0);
+    EXPECT_EQ(error, msg::kDesignFailed);
+    EXPECT_TRUE(s.a.empty());
 }
 
 TEST(IirDesign, SectionLayout)
