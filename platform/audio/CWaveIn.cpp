@@ -261,30 +261,16 @@ void CWaveIn::bufferDone(const std::shared_ptr<Shared>& shared, const char* data
     if (shared->stopping || bytesRecorded <= 0)
         return;
     const CWaveFormat& f = shared->format;
-    // Only 16-bit stereo is delivered.
-    if (f.bitsPerSample != 16 || f.channels != 2 || f.blockAlign < 4)
-        return;
-    const int align = f.blockAlign;
-    const int frames = bytesRecorded / align;
     const bool left = shared->leftActive && !shared->left.empty();
     const bool right = shared->rightActive && !shared->right.empty();
     if (!left && !right)
         return;
-    auto sampleAt = [data](int offset) {
-        int16_t v;
-        std::memcpy(&v, data + offset, sizeof v);
-        return int32_t(v);
-    };
-    if (left) {
-        const int limit = std::min<int>(frames, int(shared->left.size()));
-        for (int i = 0; i < limit; ++i)
-            shared->left[size_t(i)] = sampleAt(i * align);
-    }
-    if (right) {
-        const int limit = std::min<int>(frames, int(shared->right.size()));
-        for (int i = 0; i < limit; ++i)
-            shared->right[size_t(i)] = sampleAt(i * align + align / 2);
-    }
+    const int frames = SplitBlock(data, bytesRecorded, f, left ? shared->left.data() : nullptr,
+                                  int(shared->left.size()), right ? shared->right.data() : nullptr,
+                                  int(shared->right.size()));
+    if (frames <= 0)
+        return; // only 16-bit stereo is delivered
+    const int align = f.blockAlign;
     const int count = std::min(frames, shared->bufferBytes / align);
     if (!shared->owner)
         return;
@@ -294,6 +280,32 @@ void CWaveIn::bufferDone(const std::shared_ptr<Shared>& shared, const char* data
         shared->owner.data(), [shared, sequence, count] { handOff(shared, sequence, count); },
         Qt::QueuedConnection);
     shared->consumed.wait(guard, [&] { return shared->stopping || shared->pending != sequence; });
+}
+
+int CWaveIn::SplitBlock(const char* data, int bytesRecorded, const CWaveFormat& format, int32_t* left,
+                        int leftSize, int32_t* right, int rightSize)
+{
+    if (format.bitsPerSample != 16 || format.channels != 2 || format.blockAlign < 4 || bytesRecorded <= 0)
+        return 0;
+    const int align = format.blockAlign;
+    const int frames = bytesRecorded / align;
+    auto sampleAt = [data](int offset) {
+        int16_t v;
+        std::memcpy(&v, data + offset, sizeof v);
+        return int32_t(v);
+    };
+    if (left) {
+        const int limit = std::min(frames, leftSize);
+        for (int i = 0; i < limit; ++i)
+            left[i] = sampleAt(i * align);
+    }
+    if (right) {
+        const int limit = std::min(frames, rightSize);
+        const int half = align / 2;
+        for (int i = 0; i < limit; ++i)
+            right[i] = sampleAt(i * align + half);
+    }
+    return frames;
 }
 
 // Owner's thread: hands one block to the handlers, KA1 first.

@@ -76,6 +76,11 @@ public:
     // Blocks handed to the owner since construction (both channels of one block count once).
     uint64_t DeliveredBlocks() const;
 
+    // Splits bytesRecorded bytes of 16-bit stereo into the left and right arrays (either may be
+    // null), at most the array's size each; returns the frame count. Other formats give 0.
+    static int SplitBlock(const char* data, int bytesRecorded, const CWaveFormat& format, int32_t* left,
+                          int leftSize, int32_t* right, int rightSize);
+
 private:
     struct Shared;
 

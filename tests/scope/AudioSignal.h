@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QObject>
 #include <QProcess>
 #include <QString>
 
@@ -43,16 +44,21 @@ public:
     }
     ~SignalPlayer() { stop(); }
 
-    bool start()
+    // Plays the signal once; with loop set, again each time it ends.
+    bool start(bool loop = false)
     {
-        m_process.start(QStringLiteral("pacat"), {QStringLiteral("--playback"), QStringLiteral("--raw"),
-                                                   QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"),
-                                                   QStringLiteral("--channels=2"), QStringLiteral("--latency-msec=50"),
-                                                   m_path});
-        return m_process.waitForStarted(5000);
+        if (loop && !m_looping) {
+            m_looping = true;
+            QObject::connect(&m_process, &QProcess::finished, &m_process, [this] {
+                if (m_looping)
+                    play();
+            });
+        }
+        return play();
     }
     void stop()
     {
+        m_looping = false;
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
             m_process.waitForFinished(5000);
@@ -60,8 +66,18 @@ public:
     }
 
 private:
+    bool play()
+    {
+        m_process.start(QStringLiteral("pacat"), {QStringLiteral("--playback"), QStringLiteral("--raw"),
+                                                   QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"),
+                                                   QStringLiteral("--channels=2"), QStringLiteral("--latency-msec=50"),
+                                                   m_path});
+        return m_process.waitForStarted(5000);
+    }
+
     QString m_path;
     QProcess m_process;
+    bool m_looping = false;
 };
 
 } // namespace audiotest

@@ -171,6 +171,23 @@ private slots:
         QCOMPARE(m_got.left[1].front(), 9);
     }
 
+    void splitCutsToTheArraysAndTakesOnly16BitStereo()
+    {
+        const auto bytes = frames(10, 100);
+        std::vector<int32_t> left(4, 0), right(10, 0);
+        QCOMPARE(CWaveIn::SplitBlock(bytes.data(), int(bytes.size()), CWaveFormat::pcm16(48000, 2), left.data(), 4,
+                                     right.data(), 10),
+                 10);
+        QCOMPARE(left, (std::vector<int32_t>{100, 101, 102, 103}));
+        QCOMPARE(right.back(), -109);
+        // A partial frame at the end is not a frame.
+        QCOMPARE(CWaveIn::SplitBlock(bytes.data(), 7, CWaveFormat::pcm16(48000, 2), nullptr, 0, right.data(), 10), 1);
+        QCOMPARE(CWaveIn::SplitBlock(bytes.data(), int(bytes.size()), CWaveFormat::pcm16(48000, 1), left.data(), 4,
+                                     nullptr, 0),
+                 0);
+        QCOMPARE(CWaveIn::SplitBlock(bytes.data(), 0, CWaveFormat::pcm16(48000, 2), left.data(), 4, nullptr, 0), 0);
+    }
+
     void closingANeverStartedDeviceSucceeds()
     {
         QVERIFY(m_in->CloseDevice());
