@@ -88,6 +88,7 @@ CMainFrame::CMainFrame(platform::AppSettings& settings, QWidget* parent)
     createStatusBar();
     createDocks();
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
+    updateLookIcons();
     loadShortcuts();
     restoreLayout();
     updateTitle();
@@ -184,12 +185,14 @@ void CMainFrame::createTabs()
     // The document list at the right end of the tab row.
     auto* listButton = new QToolButton(m_tabs);
     listButton->setObjectName(QStringLiteral("DocumentListButton"));
-    listButton->setIcon(QIcon(QStringLiteral(":/instrument/icons/doc-list.png")));
     listButton->setToolTip(QStringLiteral("文档列表"));
     listButton->setAutoRaise(true);
     listButton->setPopupMode(QToolButton::InstantPopup);
     auto* listMenu = new QMenu(listButton);
-    connect(listMenu, &QMenu::aboutToShow, this, [this, listMenu] { fillDocumentListMenu(listMenu); });
+    connect(listMenu, &QMenu::aboutToShow, this, [this, listMenu] {
+        listMenu->clear();
+        fillDocumentListMenu(listMenu);
+    });
     listButton->setMenu(listMenu);
     m_tabs->setCornerWidget(listButton, Qt::TopRightCorner);
     connect(m_tabs, &QTabWidget::currentChanged, this, &CMainFrame::onCurrentTabChanged);
@@ -279,7 +282,6 @@ QToolBar* CMainFrame::makeToolBar(int id, const QString& name, const QList<int>&
     // The customisation button at the end of every tool bar.
     auto* more = new QToolButton(bar);
     more->setObjectName(QStringLiteral("CustomizeButton"));
-    more->setIcon(QIcon(QStringLiteral(":/instrument/icons/chevron.png")));
     more->setIconSize(QSize(8, 24));
     more->setAutoRaise(true);
     more->setToolTip(QStringLiteral("Customize..."));
@@ -524,8 +526,6 @@ void CMainFrame::startDesigner()
 
 void CMainFrame::fillDocumentListMenu(QMenu* menu)
 {
-    if (menu->objectName().isEmpty())
-        menu->clear();
     for (int i = 0; i < m_tabs->count(); ++i) {
         QWidget* page = m_tabs->widget(i);
         QAction* action = menu->addAction(m_tabs->tabText(i));
@@ -703,11 +703,25 @@ void CMainFrame::setLook(int look)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_look = look;
     LookScheme::apply(look);
+    updateLookIcons();
     update();
     m_settings.setApplicationLook(look);
     m_settings.sync();
     QApplication::restoreOverrideCursor();
     updateCommandStates();
+}
+
+// The small drop-down arrows take the text colour of the look, so they stay visible on dark bars.
+void CMainFrame::updateLookIcons()
+{
+    const QColor ink = QApplication::palette().color(QPalette::WindowText);
+    const QIcon chevron = LookScheme::dropDownIcon(ink, true);
+    for (QToolBar* bar : std::as_const(m_toolBarOrder)) {
+        if (auto* button = bar->findChild<QToolButton*>(QStringLiteral("CustomizeButton")))
+            button->setIcon(chevron);
+    }
+    if (auto* button = m_tabs->findChild<QToolButton*>(QStringLiteral("DocumentListButton")))
+        button->setIcon(LookScheme::dropDownIcon(ink, false));
 }
 
 void CMainFrame::toggleFullScreen()

@@ -105,6 +105,7 @@ private:
     void selectPage(QWidget* page);
     void startDesigner();
     void setLook(int look);
+    void updateLookIcons();
     void toggleFullScreen();
     void toggleDock(QDockWidget* dock);
     void updateTitle();

@@ -3,6 +3,8 @@
 #include "instrument/shell/CommandIds.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -103,6 +105,28 @@ QString LookScheme::styleSheet(int look)
                "QTabWidget#DocumentTabs > QTabBar::tab:selected { background: %3; margin-top: 0px;"
                " border-top: 2px solid %4; }")
         .arg(bar, c.border.name(), c.tabSelected.name(), c.highlight.name());
+}
+
+QIcon LookScheme::dropDownIcon(const QColor& ink, bool withBar)
+{
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        QPixmap pixmap(24 * scale, 24 * scale);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        if (withBar)
+            p.drawRect(QRectF(8, 7.4, 8, 1.3));
+        const QPointF arrow[] = {QPointF(8, 11), QPointF(16, 11), QPointF(12, 15.5)};
+        p.drawPolygon(arrow, 3);
+        p.end();
+        pixmap.setDevicePixelRatio(scale);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 void LookScheme::apply(int look)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QPalette>
 #include <QString>
 
@@ -28,6 +29,9 @@ public:
     static Colours colours(int look);
     static QPalette palette(int look);
     static QString styleSheet(int look);
+
+    // A small drop-down arrow in `ink` (with a bar above it for the tool bars' customisation button).
+    static QIcon dropDownIcon(const QColor& ink, bool withBar);
 
     // Puts the look on the whole application (style, palette, style sheet).
     static void apply(int look);

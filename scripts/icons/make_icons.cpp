@@ -275,22 +275,6 @@ int main(int argc, char* argv[])
         p.setBrush(Qt::white);
         p.drawPolygon(cursor);
     });
-    save(out, "chevron", 24, [](QPainter& p) {
-        p.setPen(pen(kInk, 1.3));
-        p.drawLine(QPointF(8, 8), QPointF(16, 8));
-        QPolygonF tri;
-        tri << QPointF(8, 11) << QPointF(16, 11) << QPointF(12, 15.5);
-        p.setBrush(kInk);
-        p.setPen(Qt::NoPen);
-        p.drawPolygon(tri);
-    });
-    save(out, "doc-list", 24, [](QPainter& p) {
-        QPolygonF tri;
-        tri << QPointF(6, 9) << QPointF(18, 9) << QPointF(12, 16);
-        p.setBrush(kInk);
-        p.setPen(Qt::NoPen);
-        p.drawPolygon(tri);
-    });
     save(out, "channel-on", 24, [](QPainter& p) {
         QRadialGradient g(QPointF(10, 9), 10);
         g.setColorAt(0, QColor(0x9a, 0xff, 0xa8));
