@@ -135,6 +135,49 @@ bool impulse(const QString& dir)
     return save(plot, dir, QStringLiteral("impulse.png"));
 }
 
+// The designer's magnitude in dB (divisor 100) and group delay (exponent labels), in a small view.
+bool designerSmall(const QString& dir)
+{
+    bool ok = true;
+    for (const bool delay : {false, true}) {
+        CPfxPlot plot;
+        plot.resize(640, 420);
+        plot.show();
+        const int n = 2048;
+        plot.setMinimumRounding(CPfxPlot::MinimumRounding::TwoDigits);
+        plot.titleRecord().height = 20;
+        for (PlotAxis* a : {&plot.rightAxis()})
+            a->enabled = a->majorTicks = a->minorTicks = a->arrowsEnabled = false;
+        plot.SetXTitle(QStringLiteral("频率/Hz"));
+        plot.SetXRange(0, 22050);
+        std::vector<std::int32_t> v;
+        if (delay) {
+            plot.SetTitle(QStringLiteral("群时延特性图"));
+            plot.SetYTitle(QStringLiteral("群时延/s"));
+            plot.leftAxis().numberFormat = 'e';
+            plot.leftAxis().labelPrecision = 2;
+            plot.leftAxis().divisor = 1000000;
+            v = sampled(n, [](int) { return 1450000.0; });
+            plot.RecalcLayout();
+            plot.SetYRange(0, 3000000);
+        } else {
+            plot.SetTitle(QStringLiteral("幅频特性图(dB)"));
+            plot.SetYTitle(QStringLiteral("幅频/dB"));
+            plot.leftAxis().divisor = 100;
+            v = sampled(n, [n](int i) {
+                const double f = static_cast<double>(i) / n;
+                const double g = 1.0 / std::sqrt(1.0 + std::pow(f / 0.2, 12.0));
+                return std::max(-15000.0, 2000.0 * std::log10(g + 1e-9));
+            });
+            plot.RecalcLayout();
+            plot.SetYRange(-15000, 0);
+        }
+        plot.AddSeries(QStringLiteral("FIR_FM"), n, 0x00FFFF, v.data());
+        ok = save(plot, dir, delay ? QStringLiteral("group-delay.png") : QStringLiteral("magnitude-db.png")) && ok;
+    }
+    return ok;
+}
+
 bool poleZero(const QString& dir)
 {
     CPfxPlot plot;
@@ -255,6 +298,7 @@ int main(int argc, char** argv)
     ok = correlation(dir) && ok;
     ok = impulse(dir) && ok;
     ok = poleZero(dir) && ok;
+    ok = designerSmall(dir) && ok;
     ok = scopeLive(dir) && ok;
     ok = scopeRecord(dir) && ok;
     ok = scopeSmall(dir) && ok;
