@@ -73,6 +73,9 @@ CSbqPropertyCtrl::CSbqPropertyCtrl(QWidget* parent) : QWidget(parent)
                                                                DataShowMinimum));
 
     refreshInputDevices();
+    // Inputs that come and go (a USB headset plugged in) show up in the list.
+    auto* devices = new QMediaDevices(this);
+    connect(devices, &QMediaDevices::audioInputsChanged, this, &CSbqPropertyCtrl::refreshInputDevices);
 
     connect(m_grid, &CPropertyGrid::propertyChanged, this, &CSbqPropertyCtrl::onPropertyChanged);
     connect(m_grid, &CPropertyGrid::checkBoxClicked, this, &CSbqPropertyCtrl::onCheckBoxClicked);
