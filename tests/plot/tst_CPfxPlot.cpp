@@ -116,6 +116,30 @@ private slots:
         QCOMPARE(plot.renderPicture().pixel(x, rowOf(plot, 50)), qRgb(255, 0, 0));
     }
 
+    void crossingCurvesMixAtTheCrossing()
+    {
+        CPfxPlot plot;
+        prepare(plot);
+        plot.look().gridShown = false;
+        plot.SetXRange(0, 100);
+        std::vector<std::int32_t> rising(101), falling(101);
+        for (int i = 0; i <= 100; ++i) {
+            rising[static_cast<std::size_t>(i)] = -500 + 10 * i;
+            falling[static_cast<std::size_t>(i)] = 500 - 10 * i;
+        }
+        plot.AddSeries("rising", 101, 0x0000FF, rising.data());
+        plot.AddSeries("falling", 101, 0x00FF00, falling.data());
+        const QImage img = plot.renderPicture();
+        const auto w = mapping::curveWindow(plot.xAxis(), 101, plot.plotLayout().plot);
+        QVERIFY(w);
+        const int xCross = static_cast<int>(w->originX + 50 * w->pixelsPerSample);
+        const int yCross = rowOf(plot, 0);
+        QCOMPARE(img.pixel(xCross, yCross), qRgb(255, 255, 0));
+        const int xEarly = static_cast<int>(w->originX + 10 * w->pixelsPerSample);
+        QCOMPARE(img.pixel(xEarly, rowOf(plot, rising[10])), qRgb(255, 0, 0));
+        QCOMPARE(img.pixel(xEarly, rowOf(plot, falling[10])), qRgb(0, 255, 0));
+    }
+
     void smallSizesKeepTheLayout()
     {
         CPfxPlot plot;
