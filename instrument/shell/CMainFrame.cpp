@@ -8,6 +8,7 @@
 #include "instrument/shell/CustomizeDialog.h"
 #include "instrument/shell/DesignerLauncher.h"
 #include "instrument/shell/DocumentView.h"
+#include "instrument/shell/FrameDialogs.h"
 #include "instrument/shell/LookScheme.h"
 #include "instrument/shell/PlotCommandTarget.h"
 #include "instrument/shell/StatusPaneWidget.h"
@@ -24,13 +25,8 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
@@ -517,11 +513,7 @@ void CMainFrame::startDesigner()
     emit designerStartFailed(error);
     // Shown once the tab row has settled: the click that got here is still being handled.
     const QString text = QString::asprintf("启动滤波器设计软件失败！ (%d)\n", error);
-    QTimer::singleShot(0, this, [this, text] {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Tavrix"), text, QMessageBox::Ok, this);
-        box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-        box.exec();
-    });
+    QTimer::singleShot(0, this, [this, text] { FrameDialogs::warn(this, text); });
 }
 
 void CMainFrame::fillDocumentListMenu(QMenu* menu)
@@ -849,11 +841,7 @@ bool CMainFrame::openDocumentFile(const QString& path)
     if (!info.exists() || !info.isFile() || !info.isReadable()) {
         m_settings.removeRecentFile(path);
         updateRecentFiles();
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Tavrix"),
-                        QStringLiteral("无法打开文件“%1”。").arg(QDir::toNativeSeparators(path)), QMessageBox::Ok,
-                        this);
-        box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-        box.exec();
+        FrameDialogs::warn(this, QStringLiteral("无法打开文件“%1”。").arg(QDir::toNativeSeparators(path)));
         return false;
     }
     const QString absolute = info.absoluteFilePath();
@@ -895,13 +883,9 @@ void CMainFrame::updateRecentFiles()
 void CMainFrame::newDocument()
 {
     // Both kinds are open for good (one sound card, one set of panes): "new" brings the chosen one up.
-    const QStringList kinds{QStringLiteral("函数发生器"), QStringLiteral("示波器")};
-    bool ok = false;
-    const QString choice =
-        QInputDialog::getItem(this, QStringLiteral("新建"), QStringLiteral("新建："), kinds, 0, false, &ok);
-    if (!ok)
-        return;
-    activateDocument(choice == kinds[0] ? ShellDocument::Kind::Generator : ShellDocument::Kind::Scope);
+    const int kind = FrameDialogs::askDocumentKind(this);
+    if (kind >= 0)
+        activateDocument(kind == 0 ? ShellDocument::Kind::Generator : ShellDocument::Kind::Scope);
 }
 
 void CMainFrame::openFileDialog()
@@ -914,21 +898,9 @@ void CMainFrame::openFileDialog()
 
 void CMainFrame::printActiveView()
 {
-    if (!m_activePage)
-        return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(activeDocument() ? activeDocument()->title() : QStringLiteral("KA1"));
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("打印"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const QPixmap picture = m_activePage->grab();
-    QPainter painter(&printer);
-    const QRect page = painter.viewport();
-    const QSize size = picture.size().scaled(page.size(), Qt::KeepAspectRatio);
-    painter.setViewport(page.x(), page.y(), size.width(), size.height());
-    painter.setWindow(picture.rect());
-    painter.drawPixmap(0, 0, picture);
+    if (m_activePage)
+        FrameDialogs::printPicture(m_activePage, activeDocument() ? activeDocument()->title() : QStringLiteral("KA1"),
+                                   this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -936,19 +908,7 @@ void CMainFrame::printActiveView()
 
 void CMainFrame::showAbout()
 {
-    QMessageBox box(this);
-    box.setWindowTitle(QStringLiteral("关于 KA1"));
-    box.setIconPixmap(QIcon(QStringLiteral(":/instrument/icons/ka1.png")).pixmap(64, 64));
-    box.setTextFormat(Qt::RichText);
-    box.setText(QStringLiteral("<b>KA1 软件测量台</b><br>版本 %1").arg(QCoreApplication::applicationVersion()));
-    box.setInformativeText(
-        QStringLiteral("双通道示波器、频谱分析仪与函数发生器，使用声卡或 USB 采集模块。<br>"
-                       "滤波器设计软件 Sorvane 从“滤波器设计”标签启动。<br><br>"
-                       "问题与建议请连同上面的版本号一起反馈给 Tavrix。<br>基于 Qt %1。")
-            .arg(QString::fromLatin1(qVersion())));
-    box.setStandardButtons(QMessageBox::Ok);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-    box.exec();
+    FrameDialogs::showAbout(this);
 }
 
 void CMainFrame::showCustomize()
@@ -961,12 +921,17 @@ void CMainFrame::showCustomize()
     CustomizeDialog dialog(m_toolBarOrder, commands, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QHash<int, QKeySequence> keys = dialog.shortcuts();
+    applyShortcuts(dialog.shortcuts());
+}
+
+void CMainFrame::applyShortcuts(const QHash<int, QKeySequence>& keys)
+{
     for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
         QAction* action = m_actions.value(it.key());
         if (!action)
             continue;
         action->setShortcut(it.value());
+        // Only changes from the standard keys are kept, so a later change of a standard key reaches users.
         const CommandInfo* info = CommandCatalog::find(it.key());
         const QKeySequence standard = info ? info->shortcut : QKeySequence();
         if (it.value() == standard)

@@ -4,6 +4,7 @@
 #include "instrument/shell/ShellFrame.h"
 
 #include <QHash>
+#include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -60,6 +61,8 @@ public:
     int currentLook() const { return m_look; }
     QToolBar* toolBar(int id) const;
     QDockWidget* dock(Pane pane) const;
+    // Gives commands new shortcuts (by command number) and keeps them in the settings.
+    void applyShortcuts(const QHash<int, QKeySequence>& keys);
     // Carries out a command as if it had been chosen from the menu.
     void runCommand(int command);
 

@@ -403,6 +403,19 @@ void TestMainFrame::keepsLayoutAndShortcutsAcrossRestarts()
     QCOMPARE(frame->size(), QSize(900, 640));
     QVERIFY(frame->toolBar(CMainFrame::ZoomBar)->isHidden());
     QVERIFY(!frame->toolBar(CMainFrame::StandardBar)->isHidden());
+
+    // Shortcuts from the customise dialog: a new key for a command, and one taken away.
+    const QKeySequence zoomKey(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    frame->applyShortcuts({{cmd::ZoomArea, zoomKey}, {cmd::FileNew, QKeySequence()}});
+    frame.reset();
+    m_settings = std::make_unique<platform::AppSettings>(QStringLiteral("KA1"));
+    frame = makeFrame();
+    QCOMPARE(frame->commandAction(cmd::ZoomArea)->shortcut(), zoomKey);
+    QVERIFY(frame->commandAction(cmd::FileNew)->shortcut().isEmpty());
+    QCOMPARE(frame->commandAction(cmd::FilePrint)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    // Back to the standard key: nothing of it stays in the settings.
+    frame->applyShortcuts({{cmd::FileNew, QKeySequence(Qt::CTRL | Qt::Key_N)}});
+    QVERIFY(!m_settings->value(QStringLiteral("Shortcuts/%1").arg(cmd::FileNew)).isValid());
 }
 
 void TestMainFrame::opensFilesThroughTheRecentList()
