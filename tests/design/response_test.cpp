@@ -345,3 +345,40 @@ TEST(IirResponses, ParallelFormZerosAreThoseOfTheSum)
     for (size_t i = 0; i < re.size(); ++i)
         EXPECT_NEAR(std::hypot(re[i], im[i]), 0.0, 1e-9);
 }
+
+// Coefficients read from a damaged file: every response answers without crashing or hanging.
+TEST(Responses, SurviveDamagedCoefficients)
+{
+    const double nan = std::nan("");
+    const double inf = INFINITY;
+    const std::vector<std::vector<double>> numerators = {{0.0, 0.0, 0.0}, {nan, 1.0, 1.0}, {1.0, inf, 1.0}, {1e300, 1e300, 1e300}};
+    const std::vector<std::vector<double>> denominators = {{0.0, 0.0, 0.0}, {1.0, 2.0, 1.0}, {nan, 0.0, 1.0}, {1e-300, 0.0, 1.0}};
+    for (const auto& b : numerators) {
+        for (const auto& a : denominators) {
+            for (bool parallel : {false, true}) {
+                Sections s;
+                s.sectionOrder = 2;
+                s.count = 1;
+                s.b = b;
+                s.a = a;
+                s.parallel = parallel;
+                std::vector<std::complex<double>> h;
+                std::vector<double> out, re, im;
+                EXPECT_TRUE(sectionsFrequencyResponse(s, 0, 256, h));
+                EXPECT_TRUE(sectionsFrequencyResponse(s, 1000, 256, h));
+                responseMagnitudeDb(h, out);
+                responsePhase(h, out);
+                sectionsTimeResponse(s, true, 64, out);
+                analogTimeResponse(s, 1000, false, 64, out);
+                const int poles = sectionsRoots(s, true, re, im);
+                EXPECT_GE(poles, -1);
+                EXPECT_EQ(re.size(), static_cast<size_t>(std::max(poles, 0)));
+                sectionsRoots(s, false, re, im);
+            }
+        }
+    }
+    std::vector<double> out, re, im;
+    EXPECT_TRUE(firMagnitude({nan, 1.0, inf}, 64, out));
+    EXPECT_EQ(firZeros({nan, 1.0, inf}, re, im), -1);
+    EXPECT_EQ(firZeros(std::vector<double>(kMaxRootDegree + 2, 1.0), re, im), -1);
+}
