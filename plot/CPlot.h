@@ -91,7 +91,6 @@ protected:
     void axisWheel(bool rightAxis, bool zoomIn) override;
     int arrowKeyPixels() const override { return 5; }
     bool quickMoveAllowed() const override { return true; }
-    int quickMoveTimerId() const override { return 2; }
 
 private:
     void timeBaseChanged(); // notifies in record view, repaints

@@ -150,7 +150,6 @@ protected:
     virtual void axisWheel(bool rightAxis, bool zoomIn);
     virtual int arrowKeyPixels() const { return 1; }
     virtual bool quickMoveAllowed() const;
-    virtual int quickMoveTimerId() const { return 4; }
 
     // Shared painting steps.
     void drawBackgroundAndGrid(QPainter& p) const;
@@ -184,7 +183,6 @@ protected:
     PlotSeries* findSeries(const QString& name);
     const PlotSeries* findSeries(const QString& name) const;
     void requestUpdate(); // update() from any thread
-    void invalidateAll() { requestUpdate(); }
 
     PlotAxis m_leftAxis;
     PlotAxis m_rightAxis;

@@ -25,7 +25,7 @@ QFont makeFont(const QString& face, int pixelHeight, int weight);
 // Pen style numbers of the records: 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 none.
 Qt::PenStyle penStyle(int style);
 
-// A non-cosmetic-looking one-to-n pixel pen with square caps, so both line ends are drawn.
+// A pen of the given width (0: one device pixel) with square caps, so both ends of a line are drawn.
 QPen makePen(Colour colour, int width, int style = 0);
 
 // Per component: opacity * a + (1 - opacity) * b, truncated.
