@@ -137,15 +137,87 @@ void responsePhase(const std::vector<Complex>& h, std::vector<double>& out)
     }
 }
 
-void responseGroupDelay(const std::vector<double>& phase, std::vector<double>& out)
+namespace {
+
+// Σ over m of (k − m)·c[base + m]·w^(k − m): the polynomial's ω-derivative is −j times it.
+Complex evaluateDigitalWeighted(const std::vector<double>& c, size_t base, int k, Complex w)
 {
-    out.assign(phase.size(), 0.0);
-    if (phase.size() < 2)
-        return;
-    const double perRadian = static_cast<double>(phase.size() - 1) / kPi;
-    for (size_t i = 1; i < phase.size(); ++i)
-        out[i] = -(phase[i] - phase[i - 1]) * perRadian;
-    out[0] = out[1];
+    Complex acc = 0.0;
+    for (int m = 0; m <= k; ++m)
+        acc = acc * w + static_cast<double>(k - m) * c[base + static_cast<size_t>(m)];
+    return acc;
+}
+
+double coefficientScale(const std::vector<double>& c, size_t base, int k)
+{
+    double sum = 0.0;
+    for (int m = 0; m <= k; ++m)
+        sum += std::fabs(c[base + static_cast<size_t>(m)]);
+    return sum;
+}
+
+} // namespace
+
+bool sectionsGroupDelay(const Sections& s, int points, std::vector<double>& out)
+{
+    out.clear();
+    if (!usable(s) || points < 2 || points > kMaxResponsePoints)
+        return false;
+    const int k = s.sectionOrder;
+    const double tiny = 1e-12;
+    out.assign(static_cast<size_t>(points), 0.0);
+    std::vector<char> valid(static_cast<size_t>(points), 0);
+    for (int t = 0; t < points; ++t) {
+        const double omega = kPi * t / (points - 1);
+        const Complex w(std::cos(omega), -std::sin(omega));
+        bool ok = true;
+        double delay = 0.0;
+        if (!s.parallel) {
+            for (int j = 0; j < s.count && ok; ++j) {
+                const size_t base = static_cast<size_t>(j) * static_cast<size_t>(k + 1);
+                const Complex b = evaluateDigital(s.b, base, k, w);
+                const Complex a = evaluateDigital(s.a, base, k, w);
+                ok = std::abs(b) > tiny * coefficientScale(s.b, base, k) && std::abs(a) > tiny * coefficientScale(s.a, base, k);
+                if (ok)
+                    delay += (evaluateDigitalWeighted(s.b, base, k, w) / b - evaluateDigitalWeighted(s.a, base, k, w) / a).real();
+            }
+        } else {
+            Complex h = 0.0;
+            Complex derivative = 0.0;
+            double scale = 0.0;
+            for (int j = 0; j < s.count && ok; ++j) {
+                const size_t base = static_cast<size_t>(j) * static_cast<size_t>(k + 1);
+                const Complex b = evaluateDigital(s.b, base, k, w);
+                const Complex a = evaluateDigital(s.a, base, k, w);
+                ok = std::abs(a) > tiny * coefficientScale(s.a, base, k);
+                if (!ok)
+                    break;
+                h += b / a;
+                derivative += evaluateDigitalWeighted(s.b, base, k, w) / a - b * evaluateDigitalWeighted(s.a, base, k, w) / (a * a);
+                scale += std::abs(b / a);
+            }
+            ok = ok && std::abs(h) > tiny * scale;
+            if (ok)
+                delay = (derivative / h).real();
+        }
+        if (ok && std::isfinite(delay)) {
+            out[static_cast<size_t>(t)] = delay;
+            valid[static_cast<size_t>(t)] = 1;
+        }
+    }
+    // Points on a zero take the nearest valid value before them (after them at the start).
+    int firstValid = -1;
+    for (int t = 0; t < points && firstValid < 0; ++t)
+        if (valid[static_cast<size_t>(t)])
+            firstValid = t;
+    if (firstValid < 0)
+        return true;  // nothing finite: all zero
+    for (int t = 0; t < firstValid; ++t)
+        out[static_cast<size_t>(t)] = out[static_cast<size_t>(firstValid)];
+    for (int t = firstValid + 1; t < points; ++t)
+        if (!valid[static_cast<size_t>(t)])
+            out[static_cast<size_t>(t)] = out[static_cast<size_t>(t - 1)];
+    return true;
 }
 
 bool sectionsTimeResponse(const Sections& s, bool step, int length, std::vector<double>& out)

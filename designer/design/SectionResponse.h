@@ -31,9 +31,12 @@ void responseMagnitudeDb(const std::vector<std::complex<double>>& h, std::vector
 // unwrapped by counting jumps across ±1.5 rad.
 void responsePhase(const std::vector<std::complex<double>>& h, std::vector<double>& out);
 
-// Group delay −dφ/dω in samples from the unwrapped phase at P points spaced π/(P − 1):
-// out[i] = −(φ[i] − φ[i − 1])·(P − 1)/π, out[0] = out[1].
-void responseGroupDelay(const std::vector<double>& phase, std::vector<double>& out);
+// Group delay −dφ/dω in samples of a digital filter at the P points ω_t = π·t/(P − 1), from the
+// derivative of the transfer function itself: −dφ/dω = Re(H_d/H) with H_d = Σ (k − m)·c_m·w^(k − m)
+// taken through the cascade (Σ B_d/B − A_d/A) or the parallel sum. A zero on the unit circle
+// adds its constant half sample instead of the ±π jump a phase difference would turn into a
+// spike; a point that falls on a zero (or a damaged section) repeats its neighbour's value.
+bool sectionsGroupDelay(const Sections& s, int points, std::vector<double>& out);
 
 // Step or impulse response of `length` samples (1 … kMaxResponsePoints) through the digital
 // structure from rest, times the gain.

@@ -110,14 +110,7 @@ bool CIirFilter::GetPhase(std::vector<double>& out, int points, int) const
 
 bool CIirFilter::GetGroupDelay(std::vector<double>& out, int points, int) const
 {
-    std::vector<std::complex<double>> h;
-    out.clear();
-    if (!frequencyResponse(*this, points, h))
-        return false;
-    std::vector<double> phase;
-    design::responsePhase(h, phase);
-    design::responseGroupDelay(phase, out);
-    return true;
+    return design::sectionsGroupDelay(sectionsOf(*this), points, out);
 }
 
 bool CIirFilter::GetStepResponse(std::vector<double>& out, int& length) const

@@ -20,6 +20,11 @@ namespace {
 
 const double kPi = 4.0 * std::atan(1.0);
 
+int CBasicFilterSectionCount(const dsp::CIirFilter& f)
+{
+    return dsp::CBasicFilter::SectionCount(f.GetType(), f.GetOrder());
+}
+
 dsp::CFirFilter firOf(std::vector<double> h, int band = kLowpass)
 {
     dsp::CFirFilter f;
@@ -233,11 +238,12 @@ TEST(SectionResponse, PureDelayHasConstantGroupDelayInSamples)
     s.count = 1;
     s.b = {1.0, 0.0, 0.0};  // element 0 multiplies x[i − 2]
     s.a = {0.0, 0.0, 1.0};
-    std::vector<std::complex<double>> h;
-    ASSERT_TRUE(sectionsFrequencyResponse(s, 0, 4096, h));
-    std::vector<double> phase, gd;
-    responsePhase(h, phase);
-    responseGroupDelay(phase, gd);
+    std::vector<double> gd;
+    ASSERT_TRUE(sectionsGroupDelay(s, 4096, gd));
+    for (double v : gd)
+        ASSERT_NEAR(v, 2.0, 1e-9);
+    s.parallel = true;
+    ASSERT_TRUE(sectionsGroupDelay(s, 64, gd));
     for (double v : gd)
         ASSERT_NEAR(v, 2.0, 1e-9);
     std::vector<double> impulse;
@@ -322,13 +328,56 @@ TEST(IirResponses, ClassesGiveConsistentViews)
         ASSERT_NEAR(step[i], sum, 1e-9);
     }
     EXPECT_NEAR(step.back(), m[0], 1e-9);
-    // Group delay in samples at DC from the phase slope of the first points.
-    EXPECT_NEAR(gd[1], -(phase[2] - phase[0]) / 2.0 * 4095.0 / kPi, 0.05 * std::fabs(gd[1]));
+    // Group delay in samples: the phase slope between neighbouring points.
+    for (size_t i = 1; i + 1 < gd.size(); i += 97)
+        EXPECT_NEAR(gd[i], -(phase[i + 1] - phase[i - 1]) / 2.0 * 4095.0 / kPi, 1e-3 * std::max(1.0, std::fabs(gd[i]))) << i;
     EXPECT_GT(gd[1], 0.5);
 
     std::vector<double> re, im;
     EXPECT_EQ(f.GetPoles(re, im), f.GetRootCount());
     EXPECT_EQ(f.GetZeros(re, im), f.GetRootCount());
+}
+
+TEST(IirResponses, GroupDelayHasNoSpikesAtUnitCircleZeros)
+{
+    // An elliptic bandstop has zeros on the unit circle in its stopband (and the bilinear
+    // lowpass one at Nyquist): the delay stays bounded by the passband's largest delay.
+    dsp::CIirFilter f;
+    f.SetType(kBandstop);
+    f.SetSampleRate(48000);
+    f.SetF1(9000);
+    f.SetF2(15000);
+    f.SetF3(6000);
+    f.SetF4(18000);
+    f.SetPassAttenuation(1);
+    f.SetStopAttenuation(60);
+    f.SetPrototype(kElliptic);
+    f.SetMethod(dsp::CIirFilter::Bilinear);
+    ASSERT_GT(f.Estimate(), 0);
+    ASSERT_GT(f.Design(), 0.0);
+    std::vector<double> gd;
+    ASSERT_TRUE(f.GetGroupDelay(gd, 4096, 12));
+    for (double v : gd) {
+        ASSERT_TRUE(std::isfinite(v));
+        ASSERT_LT(std::fabs(v), 200.0);
+    }
+    // The same filter's parallel form (the sum of its sections is not the cascade, but the
+    // formula is checked against the phase slope of whatever the sections make).
+    Sections s;
+    s.sectionOrder = 4;
+    s.count = CBasicFilterSectionCount(f);
+    s.a = f.denominators();
+    s.b = f.numerators();
+    s.parallel = true;
+    std::vector<std::complex<double>> h;
+    ASSERT_TRUE(sectionsFrequencyResponse(s, 0, 4096, h));
+    std::vector<double> phase;
+    responsePhase(h, phase);
+    ASSERT_TRUE(sectionsGroupDelay(s, 4096, gd));
+    for (size_t i = 5; i + 5 < gd.size(); i += 101) {
+        const double slope = -std::remainder(phase[i + 1] - phase[i - 1], 2.0 * kPi) / 2.0 * 4095.0 / kPi;
+        EXPECT_NEAR(gd[i], slope, 1e-2 * std::max(1.0, std::fabs(gd[i]))) << i;
+    }
 }
 
 TEST(IirResponses, ParallelFormZerosAreThoseOfTheSum)
