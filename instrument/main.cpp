@@ -56,8 +56,11 @@ int main(int argc, char* argv[])
     }
     const QStringList files = screenshot.remainingArguments().mid(1);
 
+    // Armed before the window exists, so that a box opened during start-up cannot hold the picture up.
+    screenshot.start(nullptr);
     platform::AppSettings settings;
     shell::CMainFrame frame(settings);
+    screenshot.setWindow(&frame);
     frame.openInitialDocuments();
     frame.show();
     if (!tab.isEmpty()) {
@@ -68,6 +71,5 @@ int main(int argc, char* argv[])
         const QString file = files.first();
         QTimer::singleShot(0, &frame, [&frame, file] { frame.openDocumentFile(file); });
     }
-    screenshot.start(&frame);
     return app.exec();
 }

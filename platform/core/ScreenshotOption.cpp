@@ -95,10 +95,16 @@ void ScreenshotOption::start(QWidget* window)
 {
     if (!isRequested())
         return;
-    m_window = window;
+    if (window)
+        m_window = window;
     m_attempts = 0;
     // A zero-length timer fires once the event loop runs, that is after start-up; the delay comes on top.
     QTimer::singleShot(m_delayMs, this, &ScreenshotOption::takeShot);
+}
+
+void ScreenshotOption::setWindow(QWidget* window)
+{
+    m_window = window;
 }
 
 int ScreenshotOption::closeModalWindows()
@@ -141,8 +147,6 @@ void ScreenshotOption::takeShot()
         QTimer::singleShot(50, this, &ScreenshotOption::takeShot);
         return;
     }
-    if (m_beforeGrab)
-        m_beforeGrab();
     QWidget* window = m_window;
     if (!window) {
         const auto tops = QApplication::topLevelWidgets();
@@ -153,6 +157,13 @@ void ScreenshotOption::takeShot()
             }
         }
     }
+    if ((!window || !window->isVisible()) && ++m_attempts < kMaxAttempts) {
+        // Start-up is not over yet (a box it opened was just closed): look again shortly.
+        QTimer::singleShot(50, this, &ScreenshotOption::takeShot);
+        return;
+    }
+    if (m_beforeGrab)
+        m_beforeGrab();
     QString error;
     if (!window) {
         std::fprintf(stderr, "screenshot: no main window to take a picture of\n");

@@ -51,7 +51,11 @@ public:
 
     // Schedules the picture of `window` when a screenshot was asked for; does nothing otherwise.
     // The program then exits from its event loop with status 0, or 1 after a message on stderr.
+    // `window` may be null and given later with setWindow(): starting before the window is built
+    // also covers a modal box that start-up itself opens. Without a window the first visible
+    // top-level window is taken.
     void start(QWidget* window);
+    void setWindow(QWidget* window);
 
     // Writes a PNG of `widget` to `file`; false with a message in `error` when it cannot be written.
     static bool grabToFile(QWidget* widget, const QString& file, QString* error = nullptr);

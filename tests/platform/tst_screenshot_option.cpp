@@ -15,6 +15,7 @@ private slots:
     void parse_data();
     void parse();
     void writesPictureAndClosesModalBox();
+    void boxDuringStartUpDoesNotHoldThePictureUp();
     void reportsUnwritableFile();
 };
 
@@ -89,6 +90,26 @@ void TestScreenshotOption::writesPictureAndClosesModalBox()
     QImage image(file);
     QVERIFY(!image.isNull());
     QCOMPARE(image.size(), window.size() * window.devicePixelRatio());
+}
+
+void TestScreenshotOption::boxDuringStartUpDoesNotHoldThePictureUp()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("early.png"));
+    ScreenshotOption option;
+    option.setExitWhenDone(false);
+    QVERIFY(option.parse({QStringLiteral("prog"), QStringLiteral("--screenshot"), file}));
+    QSignalSpy done(&option, &ScreenshotOption::finished);
+    // Armed first; then start-up opens a modal box before the window exists.
+    option.start(nullptr);
+    QMessageBox::critical(nullptr, QStringLiteral("Tavrix"), QStringLiteral("没有声卡"));
+    QLabel window(QStringLiteral("主窗口"));
+    window.resize(200, 120);
+    window.show();
+    option.setWindow(&window);
+    QVERIFY(done.count() == 1 || done.wait(5000));
+    QCOMPARE(done.first().first().toInt(), 0);
+    QCOMPARE(QImage(file).size(), window.size() * window.devicePixelRatio());
 }
 
 void TestScreenshotOption::reportsUnwritableFile()
