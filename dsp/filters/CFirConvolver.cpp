@@ -13,8 +13,8 @@ namespace {
 constexpr int kTile = 256;
 // Relative costs measured by bench_dsp (BM_FirConvolverMethod): one multiply-add of the direct
 // sum, and one unit of size·log2(size) of an overlap-save transform pair with its product.
-constexpr double kDirectCost = 0.4;
-constexpr double kFftCost = 2.7;
+constexpr double kDirectCost = 0.22;
+constexpr double kFftCost = 2.1;
 
 int stagesOf(int size)
 {
