@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -38,6 +40,22 @@ void whenModal(std::function<void(T*)> action, int timeoutMs = 10000)
         }
     });
     timer->start(10);
+}
+
+// Accepts a file dialog as if the user had typed `path` (when not empty) and pressed the button;
+// a dialog that stays open is cancelled, so that a test never hangs on it. False then.
+inline bool acceptFileDialog(QFileDialog* dlg, const QString& path = QString())
+{
+    if (!path.isEmpty()) {
+        if (auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(path);
+    }
+    static_cast<QDialog*>(dlg)->accept();
+    if (dlg->isVisible()) {
+        static_cast<QDialog*>(dlg)->reject();
+        return false;
+    }
+    return true;
 }
 
 // Answers every message box that appears while it lives: records its text and presses `answer`

@@ -34,8 +34,7 @@ QString nextLine(QProcess& process, int timeoutMs)
 void saveThroughDialog(designer::CMainFrame& frame, const QString& path)
 {
     whenModal<designer::CFileSaveDlg>([path](designer::CFileSaveDlg* dlg) {
-        dlg->fileNameEdit()->setText(path);
-        static_cast<QDialog*>(dlg)->accept();
+        QVERIFY(acceptFileDialog(dlg, path));
     });
     frame.action(32786)->trigger();
 }

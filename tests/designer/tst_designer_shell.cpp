@@ -335,8 +335,7 @@ void DesignerShellTest::saveRefusesOtherExtensions()
             QCOMPARE(dlg->fileType(), designer::CFileSaveDlg::Filter);
             QVERIFY(dlg->fileNameEdit()->text().startsWith(QStringLiteral("fir_lp_")));
             QVERIFY(dlg->fileNameEdit()->text().endsWith(QStringLiteral(".fdd")));
-            dlg->fileNameEdit()->setText(upper);
-            static_cast<QDialog*>(dlg)->accept();
+            QVERIFY(acceptFileDialog(dlg, upper));
         });
         m_frame->action(32786)->trigger();
         QTRY_COMPARE(catcher.texts(), QStringList{QStringLiteral("该版本不支持保存txt和bmp格式文件！")});
@@ -352,7 +351,7 @@ void DesignerShellTest::saveRefusesOtherExtensions()
             QCOMPARE(dlg->fileNameEdit()->text(), text + QStringLiteral(".txt"));
             QVERIFY(dlg->findChild<QLineEdit*>(QStringLiteral("ctl1005"))->isEnabled());
             QVERIFY(!dlg->findChild<QWidget*>(QStringLiteral("ctl1006"))->isEnabled());
-            static_cast<QDialog*>(dlg)->accept();
+            QVERIFY(acceptFileDialog(dlg));
         });
         m_frame->action(32786)->trigger();
         QTRY_COMPARE(catcher.texts(), QStringList{QStringLiteral("该版本不支持保存txt和bmp格式文件！")});
@@ -368,8 +367,7 @@ void DesignerShellTest::saveWritesFileAndMarksDesignSaved()
     whenModal<designer::CFileSaveDlg>([path](designer::CFileSaveDlg* dlg) {
         QVERIFY(!dlg->findChild<QLineEdit*>(QStringLiteral("ctl1005"))->isEnabled());
         QVERIFY(!dlg->findChild<QWidget*>(QStringLiteral("ctl1006"))->isEnabled());
-        dlg->fileNameEdit()->setText(path);
-        static_cast<QDialog*>(dlg)->accept();
+        QVERIFY(acceptFileDialog(dlg, path));
     });
     MessageCatcher catcher;
     m_frame->action(32786)->trigger();
@@ -415,10 +413,11 @@ void DesignerShellTest::openingIirWhileFirIsCurrent()
     whenModal<QFileDialog>([path](QFileDialog* dlg) {
         QCOMPARE(dlg->windowTitle(), QStringLiteral("选择文件"));
         QCOMPARE(dlg->nameFilters(), QStringList{QStringLiteral("filter Files (*.fdd)")});
-        dlg->selectFile(path);
-        static_cast<QDialog*>(dlg)->accept();
+        QVERIFY(acceptFileDialog(dlg, path));
     });
+    MessageCatcher catcher;
     m_frame->action(57601)->trigger();
+    QCOMPARE(catcher.texts(), QStringList());
     QCOMPARE(m_frame->current(), CMainFrame::Current::Iir);
     QVERIFY(m_frame->action(32788)->isChecked());
     QVERIFY(!m_frame->action(32774)->isChecked());
