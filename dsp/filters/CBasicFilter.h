@@ -75,8 +75,10 @@ public:
                             int multiplier) const = 0;
     // Multi-line description ("\n" line ends) for the designer's parameter pane.
     virtual std::string Describe() const = 0;
-    // Proposed file name without extension ("fir_lp_hann_0"); `hint` is a path whose folder is
-    // searched for names already taken (see the implementation for the numbering).
+    // Proposed file name without extension: the prefix ("fir_lp_hann_") and a decimal number,
+    // one more than the largest number already taken in the hint's folder by a file that ends in
+    // the hint's last three characters and whose title is the prefix followed by digits; 0 when
+    // there is none, or when the hint is empty or has no extension.
     virtual std::string DefaultFileName(const std::string& hint) const;
 
     // Probes a filter file: its kind when the whole file is a valid FIR or IIR filter, else Invalid.
