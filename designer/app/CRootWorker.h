@@ -2,11 +2,8 @@
 
 #include <QObject>
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace dsp {
@@ -15,15 +12,22 @@ class CBasicFilter;
 
 namespace designer {
 
-// Finds the poles and zeros of a filter on a thread of its own: the roots of a long FIR filter
-// take seconds, and the window must stay responsive meanwhile. Jobs carry a generation number;
-// a job submitted while another waits replaces it, and the result of a job that a newer one has
-// superseded is never reported, so only the latest design reaches the pole-zero view.
+// Finds the poles and zeros of a filter away from the user-interface thread: the roots of a
+// 2000-tap FIR filter take many seconds, and the window must stay responsive meanwhile.
+//
+// Every job carries a generation number and only the result of the latest job is reported, so a
+// newer design supersedes an older computation. A newer job does not wait for an older one:
+// up to kMaxThreads computations run at once; beyond that only the latest waiting job is kept.
+// The computing threads own everything they use (a private copy of the filter and a shared
+// state record), so destroying the worker never waits for a computation under way: the
+// threads finish on their own and report nothing.
 class CRootWorker : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr int kMaxThreads = 2;
+
     struct Result
     {
         std::uint64_t generation = 0;
@@ -37,26 +41,19 @@ public:
 
     // Queues the roots of `filter` (a private copy); returns the job's generation.
     std::uint64_t submit(std::unique_ptr<dsp::CBasicFilter> filter);
-    // True while a job waits or runs.
+    // True while the latest job has not finished.
     bool busy() const;
-    // Waits (processing no events) until idle or timeoutMs has passed; true when idle.
+    // Waits (processing no events) until the latest job has finished or timeoutMs has passed.
     bool waitIdle(int timeoutMs) const;
+
+    struct State; // shared with the computing threads
 
 signals:
     // The roots of the latest job, delivered on the thread this object lives in.
     void finished(std::shared_ptr<const designer::CRootWorker::Result> result);
 
 private:
-    void run();
-
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_changed;
-    std::unique_ptr<dsp::CBasicFilter> m_pending;
-    std::uint64_t m_pendingGeneration = 0;
-    std::uint64_t m_latestGeneration = 0;
-    bool m_running = false;
-    bool m_stop = false;
-    std::thread m_thread;
+    std::shared_ptr<State> m_state;
 };
 
 } // namespace designer

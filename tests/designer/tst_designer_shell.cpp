@@ -122,6 +122,7 @@ private slots:
     void floatingPaneFollowsItsCommand();
     void trackingStopsAtFirstClosedKind();
     void zoomGoesToActiveView();
+    void newerDesignSupersedesLongRootSearch();
     void saveRefusesOtherExtensions();
     void saveWritesFileAndMarksDesignSaved();
     void unwritableSaveSaysSoAndKeepsDesignUnsaved();
@@ -322,6 +323,29 @@ void DesignerShellTest::zoomGoesToActiveView()
     m_frame->action(32870)->trigger(); // 竖直缩小
     QVERIFY(active->leftAxis().stepIndex != step);
     QCOMPARE(other->leftAxis().stepIndex, otherStep);
+}
+
+void DesignerShellTest::newerDesignSupersedesLongRootSearch()
+{
+    // A long FIR filter takes seconds for its roots; the pole-zero view says so meanwhile, and the
+    // design that follows is the one whose roots are shown.
+    designFir(*m_frame, [](designer::CFirDesignDlg* dlg) {
+        typeInto(dlg, "ctl1089", QStringLiteral("60"));
+        typeInto(dlg, "ctl1079", QStringLiteral("1201"));
+    });
+    QCOMPARE(m_frame->firFilter().GetLength(), 1201);
+    plot::CPfxPlot* roots = m_frame->view(ViewKind::Lingjidian)->plot();
+    QCOMPARE(roots->look().infoCenter, QString::fromUtf8(designer::ClingjidianView::kComputingText));
+    QVERIFY(seriesOf(*m_frame, ViewKind::Lingjidian).empty());
+    QTest::qWait(20); // the window keeps handling events
+
+    designFir(*m_frame, [](designer::CFirDesignDlg* dlg) { typeInto(dlg, "ctl1079", QStringLiteral("21")); });
+    QCOMPARE(m_frame->firFilter().GetLength(), 21);
+    QVERIFY(m_frame->waitForBackgroundWork(30000));
+    const auto values = seriesOf(*m_frame, ViewKind::Lingjidian);
+    QVERIFY(values.size() >= 2);
+    QCOMPARE(values[0], 20); // poles of the 21-tap filter, not of the long one
+    QVERIFY(roots->look().infoCenter.isEmpty());
 }
 
 void DesignerShellTest::saveRefusesOtherExtensions()
