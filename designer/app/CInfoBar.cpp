@@ -25,10 +25,13 @@ void CInfoBar::paintEvent(QPaintEvent*)
     const QPalette& pal = palette();
     const QRect r = rect();
     p.fillRect(r, pal.color(QPalette::Light));
-    // 3-D border: shadow at the top and left, light at the bottom and right (sunken).
-    p.setPen(pal.color(QPalette::Dark));
+    // 3-D border, sunken: shadow at the top and left, light at the bottom and right.
+    p.setPen(pal.color(QPalette::Mid));
     p.drawLine(r.topLeft(), r.topRight());
     p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(pal.color(QPalette::Dark));
+    p.drawLine(r.topLeft() + QPoint(1, 1), r.topRight() + QPoint(-1, 1));
+    p.drawLine(r.topLeft() + QPoint(1, 1), r.bottomLeft() + QPoint(1, -1));
     p.setPen(pal.color(QPalette::Midlight));
     p.drawLine(r.bottomLeft(), r.bottomRight());
     p.drawLine(r.topRight(), r.bottomRight());

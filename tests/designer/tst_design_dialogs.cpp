@@ -2,6 +2,7 @@
 // "设计", and pictures of the dialogs and the parameter pane.
 #include "DesignerTestSupport.h"
 
+#include "designer/app/CAboutDlg.h"
 #include "designer/app/CFirDesignDlg.h"
 #include "designer/app/CIirDesignDlg.h"
 #include "designer/app/CInfoBar.h"
@@ -341,6 +342,10 @@ void DesignDialogsTest::pictures()
     pane.resize(200, 200);
     pane.show();
     QVERIFY(pane.grab().save(pictureFolder() + QStringLiteral("/parameter-pane.png")));
+
+    designer::CAboutDlg about;
+    about.show();
+    savePicture(&about, QStringLiteral("dialog-about.png"));
 }
 
 QTEST_MAIN(DesignDialogsTest)

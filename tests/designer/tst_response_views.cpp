@@ -1,0 +1,190 @@
+// The response views on their own: integer conversion, the fixed dB range with minus infinity
+// clipped, flat responses drawn inside the plot, and the pole-zero series layout.
+#include "DesignerTestSupport.h"
+
+#include "designer/app/CFupinView.h"
+#include "designer/app/CFupindBView.h"
+#include "designer/app/CjieyueView.h"
+#include "designer/app/ClingjidianView.h"
+#include "designer/app/CmaichongView.h"
+#include "designer/app/CqunshiyanView.h"
+#include "designer/app/CxiangpinView.h"
+#include "dsp/filters/CFirFilter.h"
+#include "plot/CPfxPlot.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace designer;
+
+namespace {
+
+dsp::CFirFilter firWith(std::vector<double> h, int type = 0)
+{
+    dsp::CFirFilter f;
+    f.SetType(type);
+    f.SetSampleRate(48000);
+    f.SetF1(6000);
+    f.SetF3(18000);
+    f.SetCoefficients(std::move(h));
+    return f;
+}
+
+std::vector<std::int32_t> curve(const CResponseView& v)
+{
+    return v.plot()->seriesValues(v.plot()->activeSeries());
+}
+
+} // namespace
+
+class ResponseViewsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { designer_test::useTemporarySettings(); }
+    void integerConversion_data();
+    void integerConversion();
+    void plotSetup();
+    void singleTapIsFlatInsideThePlot();
+    void zeroMagnitudeIsClippedToTheDbRange();
+    void firGroupDelayIsAHorizontalLine();
+    void timeResponsesHaveTheFilterLength();
+    void poleZeroSeriesLayout();
+};
+
+void ResponseViewsTest::integerConversion_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<int>("expected");
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("truncates up") << 0.123456789 << 100000.0 << 12345;
+    QTest::newRow("truncates toward zero") << -1.99999 << 1000.0 << -1999;
+    QTest::newRow("minus infinity") << -inf << 100.0 << std::numeric_limits<std::int32_t>::min();
+    QTest::newRow("plus infinity") << inf << 100.0 << std::numeric_limits<std::int32_t>::max();
+    QTest::newRow("not a number") << std::nan("") << 1000.0 << 0;
+    QTest::newRow("beyond 32 bits") << 5000.0 << 1000000.0 << std::numeric_limits<std::int32_t>::max();
+}
+
+void ResponseViewsTest::integerConversion()
+{
+    QFETCH(double, value);
+    QFETCH(double, factor);
+    QFETCH(int, expected);
+    QCOMPARE(CResponseView::toInteger(value, factor), expected);
+}
+
+void ResponseViewsTest::plotSetup()
+{
+    struct Case
+    {
+        CResponseView* view;
+        const char* title;
+        int divisor;
+        char format;
+    };
+    CFupinView fupin;
+    CFupindBView fupindB;
+    CxiangpinView xiangpin;
+    CqunshiyanView qunshiyan;
+    CjieyueView jieyue;
+    CmaichongView maichong;
+    ClingjidianView lingjidian;
+    const Case cases[] = {
+        {&fupin, "幅频特性图", 100000, 'f'},
+        {&fupindB, "幅频特性图(dB)", 100, 'f'},
+        {&xiangpin, "相频特性图", 1000, 'f'},
+        {&qunshiyan, "群时延特性图", 1000000, 'e'},
+        {&jieyue, "单位阶跃响应", 1000, 'f'},
+        {&maichong, "单位脉冲响应", 1000, 'f'},
+        {&lingjidian, "零极点分布图", 1000000, 'f'},
+    };
+    for (const Case& c : cases) {
+        plot::CPfxPlot* p = c.view->plot();
+        QCOMPARE(p->titleRecord().text, QString::fromUtf8(c.title));
+        QCOMPARE(p->leftAxis().divisor, c.divisor);
+        QCOMPARE(p->leftAxis().numberFormat, c.format);
+        QVERIFY(!p->rightAxis().enabled);
+        QVERIFY(!p->rightAxis().arrowsEnabled);
+        QCOMPARE(p->titleRecord().height, 20);
+    }
+    QVERIFY(lingjidian.plot()->poleZeroMode());
+}
+
+void ResponseViewsTest::singleTapIsFlatInsideThePlot()
+{
+    CFupinView view;
+    view.resize(400, 300);
+    view.drawFilter(firWith({0.25}));
+    const auto values = curve(view);
+    QCOMPARE(int(values.size()), 2048);
+    for (std::int32_t v : values)
+        QCOMPARE(v, 25000);
+    QVERIFY(view.plot()->leftAxis().minimum <= 25000);
+    QVERIFY(view.plot()->leftAxis().maximum >= 25000);
+    QCOMPARE(view.plot()->activeSeries(), QStringLiteral("FIR_FM"));
+}
+
+void ResponseViewsTest::zeroMagnitudeIsClippedToTheDbRange()
+{
+    // h = (0.5, 0.5) has an exact zero at the Nyquist frequency; (1, -1) at 0 Hz.
+    CFupindBView view;
+    view.resize(400, 300);
+    for (const auto& h : {std::vector<double>{1.0, -1.0}, std::vector<double>{0.5, 0.5}}) {
+        view.drawFilter(firWith(h));
+        const auto values = curve(view);
+        QCOMPARE(int(values.size()), 2048);
+        for (std::int32_t v : values)
+            QVERIFY(v >= -15000 && v <= 1000);
+        QCOMPARE(view.plot()->leftAxis().minimum <= -15000, true);
+        QVERIFY(view.plot()->leftAxis().maximum >= 0);
+    }
+    view.drawFilter(firWith({1.0, -1.0}));
+    QCOMPARE(curve(view).front(), -15000);
+}
+
+void ResponseViewsTest::firGroupDelayIsAHorizontalLine()
+{
+    CqunshiyanView view;
+    view.resize(400, 300);
+    dsp::CFirFilter f = firWith({});
+    f.SetStopAttenuation(40);
+    QVERIFY(f.Estimate() > 0);
+    QVERIFY(f.Design() > 0);
+    view.drawFilter(f);
+    const auto values = curve(view);
+    QCOMPARE(int(values.size()), 4096);
+    for (std::int32_t v : values)
+        QCOMPARE(v, values.front());
+    QCOMPARE(view.plot()->activeSeries(), QStringLiteral("FIR_Hn"));
+}
+
+void ResponseViewsTest::timeResponsesHaveTheFilterLength()
+{
+    const dsp::CFirFilter f = firWith({0.25, 0.5, 0.25});
+    CmaichongView impulse;
+    impulse.drawFilter(f);
+    QCOMPARE(curve(impulse), (std::vector<std::int32_t>{250, 500, 250}));
+    CjieyueView step;
+    step.drawFilter(f);
+    QCOMPARE(curve(step), (std::vector<std::int32_t>{250, 750, 1000}));
+}
+
+void ResponseViewsTest::poleZeroSeriesLayout()
+{
+    // h = (1, -1): one zero at 1 and one pole at the origin, in millionths.
+    ClingjidianView view;
+    view.resize(400, 400);
+    view.drawFilter(firWith({1.0, -1.0}));
+    QCOMPARE(view.plot()->look().infoCenter, QString::fromUtf8(ClingjidianView::kComputingText));
+    QVERIFY(view.waitForRoots(20000));
+    const auto values = curve(view);
+    QCOMPARE(values, (std::vector<std::int32_t>{1, 1, 0, 0, 1000000, 0}));
+    QVERIFY(view.plot()->look().infoCenter.isEmpty());
+}
+
+QTEST_MAIN(ResponseViewsTest)
+#include "tst_response_views.moc"
