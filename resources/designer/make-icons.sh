@@ -8,8 +8,10 @@ FONT=/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf
 [ -f "$FONT" ] || FONT=DejaVu-Sans-Bold
 BLUE='#1F5FA8'; DARK='#24313F'; GREEN='#2E8B57'; ORANGE='#D9822B'; RED='#C0392B'
 icon() { local name=$1; shift; $C -size 24x24 xc:none "$@" "$name.png"; }
-axes=(-stroke '#7A8694' -strokewidth 1 -fill none -draw "line 3,3 3,21" -draw "line 3,21 22,21")
-mag=(-stroke "$DARK" -strokewidth 2 -fill '#FFFFFFB0' -draw "circle 9,9 9,3" -strokewidth 3 -draw "line 13,13 21,21")
+# Plot icons sit on a sheet of paper, so that they read on the dark look as well as on the light ones.
+paper=(-stroke '#8A96A4' -strokewidth 1 -fill '#FBFCFE' -draw "roundrectangle 0.5,0.5 23.5,23.5 3,3")
+axes=("${paper[@]}" -stroke '#7A8694' -strokewidth 1 -fill none -draw "line 3,3 3,21" -draw "line 3,21 22,21")
+mag=("${paper[@]}" -stroke "$DARK" -strokewidth 2 -fill '#FFFFFFB0' -draw "circle 9,9 9,3" -strokewidth 3 -draw "line 13,13 21,21")
 
 icon open -stroke '#8A6A1A' -strokewidth 1 -fill '#E8B84A' -draw "polygon 2,5 9,5 11,7 20,7 20,19 2,19" \
   -fill '#F7D46E' -draw "polygon 2,19 5,11 23,11 20,19"
@@ -36,7 +38,7 @@ icon view-impulse "${axes[@]}" -stroke "$BLUE" -strokewidth 2 -draw "line 6,21 6
 icon view-step "${axes[@]}" -stroke "$BLUE" -strokewidth 2 -draw "polyline 4,19 7,19 9,5 11,9 13,6 16,8 22,7"
 icon view-group-delay "${axes[@]}" -stroke "$ORANGE" -strokewidth 2 -draw "line 4,11 22,11" -stroke "$DARK" \
   -strokewidth 1 -draw "line 12,5 12,17" -draw "polyline 10,7 12,5 14,7" -draw "polyline 10,15 12,17 14,15"
-icon view-pole-zero -stroke '#7A8694' -strokewidth 1 -fill none -draw "line 1,12 23,12" -draw "line 12,1 12,23" \
+icon view-pole-zero "${paper[@]}" -stroke '#7A8694' -strokewidth 1 -fill none -draw "line 1,12 23,12" -draw "line 12,1 12,23" \
   -stroke "$BLUE" -draw "circle 12,12 12,3" -stroke "$RED" -strokewidth 2 -draw "line 14,6 18,10" \
   -draw "line 18,6 14,10" -draw "line 14,14 18,18" -draw "line 18,14 14,18" -stroke "$GREEN" -strokewidth 1.5 \
   -draw "circle 6,12 6,14.5"
@@ -64,10 +66,10 @@ arrow move-left "3,12 11,4 11,9 21,9 21,15 11,15 11,20"
 arrow move-right "21,12 13,4 13,9 3,9 3,15 13,15 13,20"
 arrow move-up "12,3 4,11 9,11 9,21 15,21 15,11 20,11"
 arrow move-down "12,21 4,13 9,13 9,3 15,3 15,13 20,13"
-icon tracking -stroke "$DARK" -strokewidth 1 -fill none -draw "circle 12,12 12,5" -draw "line 12,1 12,9" \
+icon tracking "${paper[@]}" -stroke "$DARK" -strokewidth 1 -fill none -draw "circle 12,12 12,5" -draw "line 12,1 12,9" \
   -draw "line 12,15 12,23" -draw "line 1,12 9,12" -draw "line 15,12 23,12" -stroke none -fill "$RED" \
   -draw "circle 12,12 12,13.6"
-icon selection -stroke none -fill '#2E8B5766' -draw "rectangle 7,3 17,21" -stroke "$DARK" -strokewidth 1.5 \
+icon selection "${paper[@]}" -stroke none -fill '#2E8B5766' -draw "rectangle 7,3 17,21" -stroke "$DARK" -strokewidth 1.5 \
   -draw "line 7,3 7,21" -draw "line 17,3 17,21" -stroke none -fill "$DARK" -draw "polygon 4,3 10,3 7,6" \
   -draw "polygon 14,3 20,3 17,6"
 $C -size 48x48 xc:none -stroke none -fill '#1F5FA8' -draw "roundrectangle 1,1 46,46 9,9" \
