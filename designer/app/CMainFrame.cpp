@@ -32,7 +32,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -311,6 +313,31 @@ void CMainFrame::createMenus()
     m_windowMenu->addAction(action(kTileOneAboveAnother));
     m_windowMenu->addAction(action(kTileSideBySide));
     m_windowMenu->addAction(action(kArrangeIcons));
+    // The open child windows, numbered, below the arrangement items; the active one checked.
+    connect(m_windowMenu, &QMenu::aboutToShow, this, [this] {
+        for (QAction* item : m_windowMenu->actions()) {
+            if (item->property("windowListItem").toBool()) {
+                m_windowMenu->removeAction(item);
+                item->deleteLater();
+            }
+        }
+        const QList<QMdiSubWindow*> windows = m_workspace->subWindowList(QMdiArea::CreationOrder);
+        if (windows.isEmpty())
+            return;
+        QAction* separator = m_windowMenu->addSeparator();
+        separator->setProperty("windowListItem", true);
+        for (int i = 0; i < windows.size(); ++i) {
+            QPointer<QMdiSubWindow> sub = windows[i];
+            QAction* item = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(sub->windowTitle()));
+            item->setProperty("windowListItem", true);
+            item->setCheckable(true);
+            item->setChecked(sub == m_workspace->activeSubWindow());
+            connect(item, &QAction::triggered, this, [this, sub] {
+                if (sub)
+                    m_workspace->setActiveSubWindow(sub);
+            });
+        }
+    });
 
     m_helpMenu = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     m_helpMenu->addAction(action(kAbout));
