@@ -1,9 +1,9 @@
 // Stands in for the instrument's filter pane in the designer's hand-over test: owns the hand-over
 // objects, and for each announced path loads the filter file and prints it.
-// Usage: designer_handover_waiter --ipc-suffix TEXT [--listen-after MS]
+// Usage: designer_handover_waiter --ipc-suffix TEXT [--listen-after MS]  (MS < 0: wait for "listen")
 // Output: "READY <open|busy|failed>", then per path "LOADED <kind> <path>" followed by one line
 // with the coefficients (%.17g, FIR: h; IIR: b then a) or "REFUSED <message> <path>".
-// A line "quit" on standard input ends it.
+// A line "listen" on standard input starts the waiting thread now, a line "quit" ends it.
 #include "dsp/filters/CBasicFilter.h"
 #include "dsp/filters/CFirFilter.h"
 #include "dsp/filters/CIirFilter.h"
@@ -62,16 +62,22 @@ int main(int argc, char* argv[])
                               : receiver.state() == platform::HandoverReceiver::State::OwnedElsewhere ? "busy"
                                                                                                         : "failed");
     std::fflush(stdout);
-    if (owned)
+    if (owned && listenAfterMs >= 0)
         QTimer::singleShot(listenAfterMs, &receiver, [&receiver] { receiver.startListening(); });
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char line[64] = {};
-        const ssize_t n = ::read(STDIN_FILENO, line, sizeof line - 1);
-        if (n <= 0 || QByteArray(line).startsWith("quit")) {
-            receiver.stop();
-            app.quit();
+        char buffer[256] = {};
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer - 1);
+        const QList<QByteArray> lines = n > 0 ? QByteArray(buffer, n).split('\n') : QList<QByteArray>{"quit"};
+        for (const QByteArray& line : lines) {
+            if (line.startsWith("listen"))
+                receiver.startListening();
+            if (line.startsWith("quit")) {
+                receiver.stop();
+                app.quit();
+                return;
+            }
         }
     });
     return app.exec();

@@ -58,7 +58,7 @@ void DesignerHandoverTest::twoSavesReachTheWaiterOnce()
 
     QProcess waiter;
     waiter.start(QStringLiteral(KA1_BIN_DIR "/../tests/designer_handover_waiter"),
-                 {QStringLiteral("--ipc-suffix"), suffix, QStringLiteral("--listen-after"), QStringLiteral("2000")});
+                 {QStringLiteral("--ipc-suffix"), suffix, QStringLiteral("--listen-after"), QStringLiteral("-1")});
     QVERIFY(waiter.waitForStarted(5000));
     QCOMPARE(nextLine(waiter, 10000), QStringLiteral("READY open"));
 
@@ -81,6 +81,7 @@ void DesignerHandoverTest::twoSavesReachTheWaiterOnce()
     saveThroughDialog(frame, later);
     QVERIFY(QFileInfo::exists(first));
     QVERIFY(QFileInfo::exists(later));
+    waiter.write("listen\n"); // both saves were made before the waiter looks
 
     QCOMPARE(nextLine(waiter, 15000), QStringLiteral("LOADED FIR ") + QFileInfo(later).absoluteFilePath());
     const QStringList loaded = nextLine(waiter, 5000).split(QLatin1Char(' '), Qt::SkipEmptyParts);

@@ -1,7 +1,8 @@
 // A stand-in for the instrument's side of the hand-over, used by the two-process tests.
-// Usage: handover_waiter --ipc-suffix TEXT [--listen-after MS]
+// Usage: handover_waiter --ipc-suffix TEXT [--listen-after MS]   (MS < 0: wait for "listen")
 // Prints "READY <state>" once the objects exist (state: open, busy, failed), then one line
-// "PATH <path>" per announced path. A line "quit" on standard input stops the waiting thread;
+// "PATH <path>" per announced path. A line "listen" on standard input starts the waiting thread
+// now, a line "quit" stops it;
 // the program then prints "STOPPED" and exits, removing the objects.
 #include "platform/core/HandoverNames.h"
 #include "platform/core/HandoverReceiver.h"
@@ -33,18 +34,24 @@ int main(int argc, char* argv[])
                                                                                 : "failed";
     std::printf("READY %s\n", state);
     std::fflush(stdout);
-    if (owned)
+    if (owned && listenAfterMs >= 0)
         QTimer::singleShot(listenAfterMs, &receiver, [&receiver] { receiver.startListening(); });
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char line[64] = {};
-        const ssize_t n = ::read(STDIN_FILENO, line, sizeof line - 1);
-        if (n <= 0 || QByteArray(line).startsWith("quit")) {
-            receiver.stop();
-            std::printf("STOPPED\n");
-            std::fflush(stdout);
-            app.quit();
+        char buffer[256] = {};
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer - 1);
+        const QList<QByteArray> lines = n > 0 ? QByteArray(buffer, n).split('\n') : QList<QByteArray>{"quit"};
+        for (const QByteArray& line : lines) {
+            if (line.startsWith("listen"))
+                receiver.startListening();
+            if (line.startsWith("quit")) {
+                receiver.stop();
+                std::printf("STOPPED\n");
+                std::fflush(stdout);
+                app.quit();
+                return;
+            }
         }
     });
     return app.exec();

@@ -253,11 +253,12 @@ void HandoverTest::objectsAreOwnerOnlyAndRemovedAtExit()
 void HandoverTest::twoProcessesWakeOnceQuitAndCleanUp()
 {
     const QString suffix = uniqueSuffix();
-    Waiter waiter(suffix, 1500);
+    Waiter waiter(suffix, -1); // listens when told to
     QCOMPARE(waiter.nextLine(), QStringLiteral("READY open"));
     HandoverPublisher publisher(suffix);
     QCOMPARE(publisher.publish(QStringLiteral("/tmp/一/first.fdd")), HandoverPublisher::Result::Delivered);
     QCOMPARE(publisher.publish(QStringLiteral("/tmp/二/later.fdd")), HandoverPublisher::Result::Delivered);
+    waiter.process().write("listen\n");
     QCOMPARE(waiter.nextLine(), QStringLiteral("PATH /tmp/二/later.fdd"));
     QCOMPARE(waiter.nextLine(700), QString()); // woken once
     QVERIFY(waiter.quitAndWait());
