@@ -3,7 +3,7 @@
 //                    real oscilloscope screen, on one thread;
 //   BM_HandOff       the same behind the real hand-off: a capture thread posts each block to this
 //                    thread and waits until it is consumed.
-// The counter "share" is the time per block as a fraction of the block's duration.
+// The counter "percent_of_block" is the time per block in per cent of the block's duration.
 #include "instrument/scope/CChannelPipeline.h"
 #include "instrument/scope/CPlotScreenSink.h"
 #include "platform/audio/CCaptureBackend.h"
@@ -69,8 +69,8 @@ void BM_BlockPath(benchmark::State& state)
         screen.pipeline.processBlock(scope::CChannelPipeline::Right, right.data(), kFrames);
         benchmark::DoNotOptimize(screen.pipeline.powerFactor());
     }
-    state.counters["share"] = benchmark::Counter(double(state.iterations()) * kBlockSeconds,
-                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["percent_of_block"] = benchmark::Counter(double(state.iterations()) * kBlockSeconds / 100.0,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BlockPath)->Unit(benchmark::kMicrosecond);
 
@@ -136,8 +136,8 @@ void BM_HandOff(benchmark::State& state)
     }
     capture.StopLeft();
     capture.StopRight();
-    state.counters["share"] = benchmark::Counter(double(state.iterations()) * kBlockSeconds,
-                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["percent_of_block"] = benchmark::Counter(double(state.iterations()) * kBlockSeconds / 100.0,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_HandOff)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
