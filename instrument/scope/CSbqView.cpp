@@ -262,6 +262,7 @@ void CSbqView::SetShowMaximum(bool show)
     auto options = m_pipeline.textOptions();
     options.showMaximum = show;
     m_pipeline.setTextOptions(options);
+    refreshIdleTexts();
 }
 
 void CSbqView::SetShowMinimum(bool show)
@@ -269,6 +270,16 @@ void CSbqView::SetShowMinimum(bool show)
     auto options = m_pipeline.textOptions();
     options.showMinimum = show;
     m_pipeline.setTextOptions(options);
+    refreshIdleTexts();
+}
+
+// Without capture the screen's texts follow the switches at once (blocks rewrite them otherwise).
+void CSbqView::refreshIdleTexts()
+{
+    if (m_leftOn || m_rightOn)
+        return;
+    m_screen->SetInfoTextLeft(QString::fromStdString(m_pipeline.initialText(CChannelPipeline::Left)));
+    m_screen->SetInfoTextRight(QString::fromStdString(m_pipeline.initialText(CChannelPipeline::Right)));
 }
 
 void CSbqView::SetTimeOp(int op)

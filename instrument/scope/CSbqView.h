@@ -123,6 +123,7 @@ private:
     plot::PlotBase* focusedPlot() const;
     void message(const QString& text);
     void setRecordingAnimation(bool on);
+    void refreshIdleTexts();
 
     shell::ShellFrame* m_frame;
     plot::CPlot* m_screen = nullptr;

@@ -127,6 +127,27 @@ private slots:
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
     }
 
+    // Channels switched on and off in quick succession while blocks are in flight: every stop
+    // returns (no dead-lock with a capture thread waiting in the hand-off) and capture resumes.
+    void rapidSwitching()
+    {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 25; ++i) {
+            QVERIFY(m_view->SwitchLeftOn());
+            QVERIFY(m_view->SwitchRightOn());
+            QTest::qWait(i % 5 * 40);
+            m_view->SwitchLeftOff();
+            QTest::qWait(i % 3 * 30);
+            m_view->SwitchRightOff();
+        }
+        QVERIFY(t.elapsed() < 60000);
+        QVERIFY(m_view->SwitchLeftOn());
+        QVERIFY(waitBlocks(3));
+        m_view->SwitchLeftOff();
+        QVERIFY(m_messages.isEmpty());
+    }
+
     // A rate change while capturing restarts the capture with whole blocks.
     void rateChangeWhileCapturing()
     {

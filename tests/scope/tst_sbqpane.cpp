@@ -200,6 +200,19 @@ private slots:
         QCOMPARE(P::ParseLeadingInteger(QStringLiteral("-99999999999999999999")), int64_t(-2147483648LL));
     }
 
+    void extremesSwitches()
+    {
+        clickBox(CSbqPropertyCtrl::DataShowMaximum);
+        QCOMPARE(m_view->screen()->look().infoLeft, QStringLiteral("KA1: 最小值 0"));
+        clickBox(CSbqPropertyCtrl::DataShowMinimum);
+        QCOMPARE(m_view->screen()->look().infoRight, QStringLiteral("CH2:"));
+        clickBox(CSbqPropertyCtrl::DataShowMaximum);
+        clickBox(CSbqPropertyCtrl::DataLeftChannel);
+        m_fake->feed(fake::frames(8192, 1000));
+        QTRY_COMPARE(m_view->blocksHandled(), uint64_t(1));
+        QVERIFY(m_view->screen()->look().infoLeft.startsWith(QStringLiteral("KA1: 最大值 280 有效值 ")));
+    }
+
     void noTriggerShowsInStatusBar()
     {
         list(CSbqPropertyCtrl::DataTrigger)->choose(QStringLiteral("不触发"));
