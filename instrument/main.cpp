@@ -19,7 +19,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 const QString kTabOption = QStringLiteral("--screenshot-tab");
 

@@ -2,7 +2,8 @@
 
 #include <QPainter>
 
-namespace shell {
+namespace shell
+{
 
 CFilterView::CFilterView(QWidget* parent) : QWidget(parent)
 {

@@ -35,9 +35,11 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace shell {
+namespace shell
+{
 
-namespace {
+namespace
+{
 
 const QString kGeometryKey = QStringLiteral("MainFrame/Geometry");
 const QString kStateKey = QStringLiteral("MainFrame/State");
@@ -48,15 +50,15 @@ constexpr int kStateVersion = 1;
 
 // Initial strings of the six status-bar panes, left to right (indicators 108, 104, 106, 105, 107, 109).
 const std::array<QString, ShellFrame::kStatusPaneCount> kStatusInitial = {
-    QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("左通道"),
+    QStringLiteral(" "), QStringLiteral(" "),      QStringLiteral("左通道"),
     QStringLiteral(" "), QStringLiteral("右通道"), QStringLiteral(" ")};
 const std::array<int, ShellFrame::kStatusPaneCount> kStatusIds = {108, 104, 106, 105, 107, 109};
 
 // Commands the active view carries out itself; disabled when the view does not take them.
-constexpr int kViewCommands[] = {cmd::OpenDataFile,   cmd::LoadImage,      cmd::SaveImage,
-                                 cmd::UnloadImage,    cmd::SingleDisplay,  cmd::SplitTopBottom,
-                                 cmd::SplitLeftRight, cmd::AutoRange,      cmd::StartRecording,
-                                 cmd::StopRecording,  cmd::LoadData,       cmd::UnloadData};
+constexpr int kViewCommands[] = {cmd::OpenDataFile,   cmd::LoadImage,     cmd::SaveImage,
+                                 cmd::UnloadImage,    cmd::SingleDisplay, cmd::SplitTopBottom,
+                                 cmd::SplitLeftRight, cmd::AutoRange,     cmd::StartRecording,
+                                 cmd::StopRecording,  cmd::LoadData,      cmd::UnloadData};
 
 bool isViewCommand(int id)
 {
@@ -83,7 +85,8 @@ CMainFrame::CMainFrame(platform::AppSettings& settings, QWidget* parent)
     createToolBars();
     createStatusBar();
     createDocks();
-    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks |
+                   QMainWindow::AllowNestedDocks);
     updateLookIcons();
     loadShortcuts();
     restoreLayout();
@@ -157,7 +160,8 @@ void CMainFrame::createActions()
     for (int i = 0; i < platform::AppSettings::kRecentFileCount; ++i) {
         auto* action = new QAction(this);
         action->setVisible(false);
-        connect(action, &QAction::triggered, this, [this, action] { openDocumentFile(action->data().toString()); });
+        connect(action, &QAction::triggered, this,
+                [this, action] { openDocumentFile(action->data().toString()); });
         m_recentActions.append(action);
     }
     // Full-screen mode is left with Escape as well.
@@ -214,8 +218,8 @@ void CMainFrame::createMenus()
     file->addAction(m_actions.value(cmd::Exit));
 
     m_scopeMenu = bar->addMenu(QStringLiteral("示波器(&S)"));
-    add(m_scopeMenu, {cmd::OpenDataFile, 0, cmd::StartRecording, cmd::StopRecording, cmd::LoadData, cmd::UnloadData, 0,
-                      cmd::SaveImage, cmd::LoadImage, cmd::UnloadImage, 0});
+    add(m_scopeMenu, {cmd::OpenDataFile, 0, cmd::StartRecording, cmd::StopRecording, cmd::LoadData,
+                      cmd::UnloadData, 0, cmd::SaveImage, cmd::LoadImage, cmd::UnloadImage, 0});
     QMenu* split = m_scopeMenu->addMenu(QStringLiteral("视图分割"));
     add(split, {cmd::SingleDisplay, cmd::SplitTopBottom, cmd::SplitLeftRight});
     add(m_scopeMenu, {cmd::AutoRange});
@@ -239,7 +243,8 @@ void CMainFrame::createMenus()
     QMenu* tools = bar->addMenu(QStringLiteral("工具(&T)"));
     add(tools, {cmd::MouseTracking, cmd::AreaSelection, 0});
     QMenu* zoom = tools->addMenu(QStringLiteral("缩放"));
-    add(zoom, {cmd::ZoomArea, cmd::ZoomInHorizontal, cmd::ZoomOutHorizontal, cmd::ZoomInVertical, cmd::ZoomOutVertical});
+    add(zoom, {cmd::ZoomArea, cmd::ZoomInHorizontal, cmd::ZoomOutHorizontal, cmd::ZoomInVertical,
+               cmd::ZoomOutVertical});
     QMenu* move = tools->addMenu(QStringLiteral("移动"));
     add(move, {cmd::MoveLeft, cmd::MoveRight, cmd::MoveUp, cmd::MoveDown});
     add(tools, {0, cmd::Customize});
@@ -296,14 +301,16 @@ QToolBar* CMainFrame::makeToolBar(int id, const QString& name, const QList<int>&
 void CMainFrame::createToolBars()
 {
     using namespace cmd;
-    QToolBar* standard = makeToolBar(StandardBar, QStringLiteral("标准工具"), {FileOpen, FileSave, FilePrint, About});
+    QToolBar* standard =
+        makeToolBar(StandardBar, QStringLiteral("标准工具"), {FileOpen, FileSave, FilePrint, About});
     QToolBar* display = makeToolBar(DisplayBar, QStringLiteral("窗口的显示"),
                                     {FullScreen, 0, SingleDisplay, SplitTopBottom, SplitLeftRight});
     QToolBar* zoom = makeToolBar(ZoomBar, QStringLiteral("缩放的工具"),
-                                 {ZoomArea, ZoomInHorizontal, ZoomOutHorizontal, ZoomInVertical, ZoomOutVertical, 0,
-                                  MoveLeft, MoveRight, MoveUp, MoveDown});
+                                 {ZoomArea, ZoomInHorizontal, ZoomOutHorizontal, ZoomInVertical,
+                                  ZoomOutVertical, 0, MoveLeft, MoveRight, MoveUp, MoveDown});
     QToolBar* autoBar = makeToolBar(AutoBar, QStringLiteral("示波器自动按钮"), {AutoRange});
-    QToolBar* tracking = makeToolBar(TrackingBar, QStringLiteral("跟踪和区域选择"), {MouseTracking, AreaSelection});
+    QToolBar* tracking =
+        makeToolBar(TrackingBar, QStringLiteral("跟踪和区域选择"), {MouseTracking, AreaSelection});
     autoBar->actions().first()->setIconText(QStringLiteral("自动"));
     // The row reads from the left: 128, 435, 423, 412, 32856.
     for (QToolBar* bar : {standard, tracking, zoom, display, autoBar})
@@ -890,8 +897,8 @@ void CMainFrame::newDocument()
 
 void CMainFrame::openFileDialog()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("打开"), QString(),
-                                                      QStringLiteral("所有文件 (*)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("打开"), QString(), QStringLiteral("所有文件 (*)"));
     if (!path.isEmpty())
         openDocumentFile(path);
 }
@@ -899,8 +906,8 @@ void CMainFrame::openFileDialog()
 void CMainFrame::printActiveView()
 {
     if (m_activePage)
-        FrameDialogs::printPicture(m_activePage, activeDocument() ? activeDocument()->title() : QStringLiteral("KA1"),
-                                   this);
+        FrameDialogs::printPicture(
+            m_activePage, activeDocument() ? activeDocument()->title() : QStringLiteral("KA1"), this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -948,7 +955,8 @@ void CMainFrame::showWindowList()
     for (int i = 0; i < m_tabs->count(); ++i)
         titles.append(m_tabs->tabText(i));
     WindowListDialog dialog(titles, m_tabs->indexOf(m_activePage), this);
-    connect(&dialog, &WindowListDialog::activateRequested, this, [this](int index) { m_tabs->setCurrentIndex(index); });
+    connect(&dialog, &WindowListDialog::activateRequested, this,
+            [this](int index) { m_tabs->setCurrentIndex(index); });
     dialog.exec();
 }
 

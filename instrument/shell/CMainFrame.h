@@ -18,11 +18,13 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 
-namespace platform {
+namespace platform
+{
 class AppSettings;
 }
 
-namespace shell {
+namespace shell
+{
 
 class CFilterView;
 class StatusPaneWidget;
@@ -30,7 +32,8 @@ class StatusPaneWidget;
 // The instrument's main window: documents as tabs ("函数发生器", "数字存储示波器", "滤波器设计"),
 // menu bar, five tool bars, six status-bar panes, three docking panes, looks, full screen, the routing
 // of commands to the active view and the start of the designer from the launcher tab.
-class CMainFrame : public QMainWindow, public ShellFrame {
+class CMainFrame : public QMainWindow, public ShellFrame
+{
     Q_OBJECT
 public:
     // Tool bars by resource number, in the order they are created.

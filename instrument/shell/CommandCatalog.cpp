@@ -2,17 +2,20 @@
 
 #include "instrument/shell/CommandIds.h"
 
-namespace shell {
+namespace shell
+{
 
-namespace {
+namespace
+{
 
 QString iconPath(const char* name)
 {
     return QStringLiteral(":/instrument/icons/%1.png").arg(QString::fromLatin1(name));
 }
 
-CommandInfo command(int id, const QString& text, const QString& tip, const QString& help, const char* icon = nullptr,
-                    const QKeySequence& key = QKeySequence(), bool checkable = false)
+CommandInfo command(int id, const QString& text, const QString& tip, const QString& help,
+                    const char* icon = nullptr, const QKeySequence& key = QKeySequence(),
+                    bool checkable = false)
 {
     CommandInfo info;
     info.id = id;
@@ -33,12 +36,12 @@ std::vector<CommandInfo> makeCatalog()
         // Standard commands.
         command(FileNew, QStringLiteral("新建(&N)..."), QStringLiteral("新建"),
                 QStringLiteral("转到函数发生器或示波器文档"), nullptr, QKeySequence(Qt::CTRL | Qt::Key_N)),
-        command(FileOpen, QStringLiteral("打开(&O)..."), QStringLiteral("打开"), QStringLiteral("打开一个文件"),
-                "open"),
-        command(FileSave, QStringLiteral("保存(&S)"), QStringLiteral("保存"), QStringLiteral("保存当前视图的数据"),
-                "save", QKeySequence(Qt::CTRL | Qt::Key_S)),
-        command(FilePrint, QStringLiteral("打印(&P)..."), QStringLiteral("打印"), QStringLiteral("打印当前视图"),
-                "print", QKeySequence(Qt::CTRL | Qt::Key_P)),
+        command(FileOpen, QStringLiteral("打开(&O)..."), QStringLiteral("打开"),
+                QStringLiteral("打开一个文件"), "open"),
+        command(FileSave, QStringLiteral("保存(&S)"), QStringLiteral("保存"),
+                QStringLiteral("保存当前视图的数据"), "save", QKeySequence(Qt::CTRL | Qt::Key_S)),
+        command(FilePrint, QStringLiteral("打印(&P)..."), QStringLiteral("打印"),
+                QStringLiteral("打印当前视图"), "print", QKeySequence(Qt::CTRL | Qt::Key_P)),
         command(About, QStringLiteral("关于 KA1(&A)..."), QStringLiteral("关于"),
                 QStringLiteral("显示程序的版本信息"), "about"),
         command(Exit, QStringLiteral("退出(&X)"), QStringLiteral("退出"), QStringLiteral("退出程序"), nullptr,
@@ -56,18 +59,19 @@ std::vector<CommandInfo> makeCatalog()
                 QStringLiteral("显示或隐藏状态栏"), nullptr, QKeySequence(), true),
 
         // Looks.
-        command(LookBlue, QStringLiteral("蓝色月光"), QStringLiteral("蓝色月光"), look.arg(QStringLiteral("蓝色月光")),
+        command(LookBlue, QStringLiteral("蓝色月光"), QStringLiteral("蓝色月光"),
+                look.arg(QStringLiteral("蓝色月光")), nullptr, QKeySequence(), true),
+        command(LookBlack, QStringLiteral("黑耀石"), QStringLiteral("黑耀石"),
+                look.arg(QStringLiteral("黑耀石")), nullptr, QKeySequence(), true),
+        command(LookSilver, QStringLiteral("银色"), QStringLiteral("银色"), look.arg(QStringLiteral("银色")),
                 nullptr, QKeySequence(), true),
-        command(LookBlack, QStringLiteral("黑耀石"), QStringLiteral("黑耀石"), look.arg(QStringLiteral("黑耀石")),
+        command(LookAqua, QStringLiteral("流体"), QStringLiteral("流体"), look.arg(QStringLiteral("流体")),
                 nullptr, QKeySequence(), true),
-        command(LookSilver, QStringLiteral("银色"), QStringLiteral("银色"), look.arg(QStringLiteral("银色")), nullptr,
-                QKeySequence(), true),
-        command(LookAqua, QStringLiteral("流体"), QStringLiteral("流体"), look.arg(QStringLiteral("流体")), nullptr,
-                QKeySequence(), true),
 
         // Frame and pane commands.
         command(FullScreen, QStringLiteral("全屏显示"), QStringLiteral("全屏显示"),
-                QStringLiteral("在全屏显示与普通窗口之间切换"), "fullscreen", QKeySequence(Qt::Key_F11), true),
+                QStringLiteral("在全屏显示与普通窗口之间切换"), "fullscreen", QKeySequence(Qt::Key_F11),
+                true),
         command(ScopeSettingsPane, QStringLiteral("属性设置"), QStringLiteral("属性设置"),
                 QStringLiteral("显示或隐藏示波器的属性设置窗格"), nullptr, QKeySequence(), true),
         command(AnalysisTreePane, QStringLiteral("波形处理"), QStringLiteral("波形处理"),
@@ -92,7 +96,8 @@ std::vector<CommandInfo> makeCatalog()
                 "move-left"),
         command(MoveRight, QStringLiteral("右移"), QStringLiteral("右移"), QStringLiteral("波形向右移动一格"),
                 "move-right"),
-        command(MoveUp, QStringLiteral("上移"), QStringLiteral("上移"), QStringLiteral("波形向上移动"), "move-up"),
+        command(MoveUp, QStringLiteral("上移"), QStringLiteral("上移"), QStringLiteral("波形向上移动"),
+                "move-up"),
         command(MoveDown, QStringLiteral("下移"), QStringLiteral("下移"), QStringLiteral("波形向下移动"),
                 "move-down"),
         command(MouseTracking, QStringLiteral("鼠标跟踪"), QStringLiteral("鼠标跟踪"),

@@ -5,7 +5,8 @@
 
 #include <vector>
 
-namespace shell {
+namespace shell
+{
 
 // Text, tool tip, status-bar help, icon and default shortcut of every command of the instrument's
 // menus and tool bars (numbers in CommandIds.h).
@@ -19,7 +20,8 @@ struct CommandInfo {
     bool checkable = false;
 };
 
-class CommandCatalog {
+class CommandCatalog
+{
 public:
     static const std::vector<CommandInfo>& all();
     // Null for an unknown number.

@@ -15,9 +15,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace shell {
+namespace shell
+{
 
-namespace {
+namespace
+{
 
 QString plainText(const QAction* action)
 {
@@ -28,7 +30,8 @@ QString plainText(const QAction* action)
 
 } // namespace
 
-CustomizeDialog::CustomizeDialog(const QList<QToolBar*>& toolBars, const QList<QAction*>& commands, QWidget* parent)
+CustomizeDialog::CustomizeDialog(const QList<QToolBar*>& toolBars, const QList<QAction*>& commands,
+                                 QWidget* parent)
     : QDialog(parent), m_commands(commands)
 {
     setWindowTitle(QStringLiteral("自定义"));

@@ -13,14 +13,17 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace shell {
+namespace shell
+{
 
 // "&Customize...": shows and hides the tool bars (at once) and edits the commands' shortcuts (taken
 // over when the dialog is accepted). Commands are the frame's actions, their number in QAction::data().
-class CustomizeDialog : public QDialog {
+class CustomizeDialog : public QDialog
+{
     Q_OBJECT
 public:
-    CustomizeDialog(const QList<QToolBar*>& toolBars, const QList<QAction*>& commands, QWidget* parent = nullptr);
+    CustomizeDialog(const QList<QToolBar*>& toolBars, const QList<QAction*>& commands,
+                    QWidget* parent = nullptr);
 
     // The shortcut of every command as edited, by command number.
     QHash<int, QKeySequence> shortcuts() const { return m_shortcuts; }

@@ -9,7 +9,8 @@
 #include <cerrno>
 #include <unistd.h>
 
-namespace shell {
+namespace shell
+{
 
 DesignerLauncher::DesignerLauncher(const QString& folder) : m_folder(folder) {}
 

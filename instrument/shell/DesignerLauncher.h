@@ -2,12 +2,14 @@
 
 #include <QString>
 
-namespace shell {
+namespace shell
+{
 
 // Starts the designer program "Sorvane" from the instrument's own folder (whatever the current
 // directory is), detached, with no arguments and the instrument's working directory. The instrument
 // does not wait for it and keeps nothing of it.
-class DesignerLauncher {
+class DesignerLauncher
+{
 public:
     static constexpr const char* kProgramName = "Sorvane";
 

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace shell {
+namespace shell
+{
 
 // Enabled and check state of a command, filled in by the view that handles it.
 struct CommandState {
@@ -12,7 +13,8 @@ struct CommandState {
 
 // Implemented by the view of each document tab (a QWidget). The frame calls it; the view reaches the
 // frame through the ShellFrame it was made with.
-class DocumentView {
+class DocumentView
+{
 public:
     virtual ~DocumentView() = default;
 

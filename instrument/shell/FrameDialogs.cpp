@@ -10,7 +10,8 @@
 #include <QPushButton>
 #include <QWidget>
 
-namespace shell {
+namespace shell
+{
 
 void FrameDialogs::warn(QWidget* parent, const QString& text)
 {
@@ -25,7 +26,8 @@ void FrameDialogs::showAbout(QWidget* parent)
     box.setWindowTitle(QStringLiteral("关于 KA1"));
     box.setIconPixmap(QIcon(QStringLiteral(":/instrument/icons/ka1.png")).pixmap(64, 64));
     box.setTextFormat(Qt::RichText);
-    box.setText(QStringLiteral("<b>KA1 软件测量台</b><br>版本 %1").arg(QCoreApplication::applicationVersion()));
+    box.setText(
+        QStringLiteral("<b>KA1 软件测量台</b><br>版本 %1").arg(QCoreApplication::applicationVersion()));
     box.setInformativeText(
         QStringLiteral("双通道示波器、频谱分析仪与函数发生器，使用声卡或 USB 采集模块。<br>"
                        "滤波器设计软件 Sorvane 从“滤波器设计”标签启动。<br><br>"

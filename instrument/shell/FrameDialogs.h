@@ -4,10 +4,12 @@
 
 class QWidget;
 
-namespace shell {
+namespace shell
+{
 
 // The small modal boxes of the main window: messages, the About box, the choice of "新建", printing.
-class FrameDialogs {
+class FrameDialogs
+{
 public:
     // A warning with the title "Tavrix" and one button "确定".
     static void warn(QWidget* parent, const QString& text);

@@ -8,7 +8,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 
-namespace shell {
+namespace shell
+{
 
 QString LookScheme::name(int look)
 {

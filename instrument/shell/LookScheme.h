@@ -5,17 +5,19 @@
 #include <QPalette>
 #include <QString>
 
-namespace shell {
+namespace shell
+{
 
 // The program's looks as colour schemes on Qt's Fusion style. The numbers are the look commands:
 // 215 "蓝色月光", 216 "黑耀石", 217 "银色" (default), 218 "流体"; 210-214 (older looks that no menu
 // offers) give the style's plain palette. Any other number keeps the default scheme.
-class LookScheme {
+class LookScheme
+{
 public:
     struct Colours {
-        QColor window;      // frame, tool bars, dialogs
-        QColor base;        // edit fields, lists
-        QColor text;        // text on window and base
+        QColor window; // frame, tool bars, dialogs
+        QColor base;   // edit fields, lists
+        QColor text;   // text on window and base
         QColor button;
         QColor highlight;   // selection, checked tool buttons
         QColor barTop;      // tool bar and menu bar gradient, top

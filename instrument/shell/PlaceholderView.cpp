@@ -4,7 +4,8 @@
 
 #include <QPainter>
 
-namespace shell {
+namespace shell
+{
 
 PlaceholderView::PlaceholderView(ShellFrame& frame, const QString& title, Panes panes, QWidget* parent)
     : QWidget(parent), m_frame(frame), m_panes(panes)

@@ -5,13 +5,15 @@
 
 #include <QWidget>
 
-namespace shell {
+namespace shell
+{
 
 class ShellFrame;
 
 // A view that stands in for a document's real view until that exists: it sets its title (the tab's
 // label), shows its panes when activated and has no plots, so plot commands change nothing.
-class PlaceholderView : public QWidget, public DocumentView, public PlotCommandTarget {
+class PlaceholderView : public QWidget, public DocumentView, public PlotCommandTarget
+{
     Q_OBJECT
 public:
     enum class Panes { Generator, Scope };

@@ -1,6 +1,7 @@
 #pragma once
 
-namespace shell {
+namespace shell
+{
 
 // Implemented by the views whose plots take the zoom, move, tracking and selection commands
 // (cmd::ZoomArea ... cmd::AreaSelection in CommandIds.h). The frame finds the active view and hands
@@ -8,7 +9,8 @@ namespace shell {
 //
 // On the oscilloscope the command goes to the plot that holds the keyboard focus (the screen or the
 // analysis plot) and to nothing when neither has it; on the generator it goes to its plot.
-class PlotCommandTarget {
+class PlotCommandTarget
+{
 public:
     virtual ~PlotCommandTarget() = default;
 

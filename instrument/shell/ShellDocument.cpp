@@ -1,6 +1,7 @@
 #include "instrument/shell/ShellDocument.h"
 
-namespace shell {
+namespace shell
+{
 
 ShellDocument::ShellDocument(Kind kind, QObject* parent) : QObject(parent), m_kind(kind) {}
 

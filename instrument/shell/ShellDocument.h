@@ -3,11 +3,13 @@
 #include <QObject>
 #include <QString>
 
-namespace shell {
+namespace shell
+{
 
 // The documents of the instrument hold nothing: all state lives in the views and panes. A document
 // carries the title its view sets, which is the label of its tab and follows "Tavrix" in the caption.
-class ShellDocument : public QObject {
+class ShellDocument : public QObject
+{
     Q_OBJECT
 public:
     enum class Kind { Generator, Scope, Launcher };

@@ -6,11 +6,13 @@ class QAction;
 class QIcon;
 class QWidget;
 
-namespace shell {
+namespace shell
+{
 
 // What the instrument's main window offers to the views and panes. Views get a reference when they
 // are made (ViewFactory) and keep it for their lifetime; the frame outlives them.
-class ShellFrame {
+class ShellFrame
+{
 public:
     // The three docking panes. AnalysisTree ("波形处理") and ScopeSettings ("属性设置") are two tabs of
     // one dock; GeneratorSettings ("属性设置") stands on its own.

@@ -5,10 +5,12 @@
 
 class QLabel;
 
-namespace shell {
+namespace shell
+{
 
 // One pane of the status bar: an optional 16-pixel icon and a text, with an optional fixed width.
-class StatusPaneWidget : public QFrame {
+class StatusPaneWidget : public QFrame
+{
     Q_OBJECT
 public:
     explicit StatusPaneWidget(const QString& text, QWidget* parent = nullptr);

@@ -2,14 +2,16 @@
 
 class QWidget;
 
-namespace shell {
+namespace shell
+{
 
 class ShellFrame;
 
 // The one place that makes the views of the generator and oscilloscope documents and fills the
 // docking panes they use. A view returned here is a QWidget that implements DocumentView (and
 // PlotCommandTarget when it has plots); it sets its own title with setWindowTitle().
-class ViewFactory {
+class ViewFactory
+{
 public:
     // The generator view and the contents of the generator settings pane.
     static QWidget* createGeneratorView(ShellFrame& frame, QWidget* parent);

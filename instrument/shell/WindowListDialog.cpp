@@ -5,7 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace shell {
+namespace shell
+{
 
 WindowListDialog::WindowListDialog(const QStringList& titles, int current, QWidget* parent)
     : QDialog(parent), m_list(new QListWidget(this))

@@ -5,10 +5,12 @@
 
 class QListWidget;
 
-namespace shell {
+namespace shell
+{
 
 // "&Windows...": the open document windows by title; "激活" (or a double click) activates one.
-class WindowListDialog : public QDialog {
+class WindowListDialog : public QDialog
+{
     Q_OBJECT
 public:
     WindowListDialog(const QStringList& titles, int current, QWidget* parent = nullptr);

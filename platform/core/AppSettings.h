@@ -7,7 +7,8 @@
 
 #include <memory>
 
-namespace platform {
+namespace platform
+{
 
 // Per-user settings of one program, kept by QSettings under the maker "Tavrix" and the program's
 // name ("KA1", "Sorvane"). On Linux they live in ~/.config/Tavrix/<program>.conf (an INI file).
@@ -16,7 +17,8 @@ namespace platform {
 //   "ApplicationLook"   integer, the command number of the chosen look (215-218), default 217
 //   "RecentFiles"       the recent-file list, most recent first, at most kRecentFileCount paths
 // Other values (window layout, shortcuts) go through value()/setValue().
-class AppSettings {
+class AppSettings
+{
 public:
     static constexpr const char* kMaker = "Tavrix";
     static constexpr const char* kLookKey = "ApplicationLook";

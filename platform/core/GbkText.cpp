@@ -3,9 +3,11 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 // QStringConverter::encodingForName() does not know "GBK"; the constructors that take a name reach
 // the ICU converter.
@@ -54,8 +56,8 @@ bool GbkText::encode(QStringView text, QByteArray& bytes, QString* error)
     if (encoder.hasError()) {
         if (error) {
             const qsizetype at = firstUnencodableChar(text);
-            const QString ch = at < text.size() ? text.mid(at, text[at].isHighSurrogate() ? 2 : 1).toString()
-                                                : QString();
+            const QString ch =
+                at < text.size() ? text.mid(at, text[at].isHighSurrogate() ? 2 : 1).toString() : QString();
             *error = QStringLiteral("第 %1 个字符“%2”无法用 GBK 编码表示").arg(at + 1).arg(ch);
         }
         return false;

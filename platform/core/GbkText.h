@@ -5,7 +5,8 @@
 #include <QString>
 #include <QStringView>
 
-namespace platform {
+namespace platform
+{
 
 // Conversion between Unicode and code page 936 (GBK), the encoding of every text the programs write
 // into or read from files: labels, property files, exported coefficient text, filter names.
@@ -15,7 +16,8 @@ namespace platform {
 // valid GBK (a lead byte without its trail byte, bytes outside the code page) or characters GBK cannot
 // represent. The lenient forms are for display of untrusted text: invalid bytes become U+FFFD,
 // unrepresentable characters become '?'.
-class GbkText {
+class GbkText
+{
 public:
     // False when the platform's converters know no GBK (then every strict call fails).
     static bool isAvailable();

@@ -11,10 +11,12 @@
 class QTimer;
 class QWidget;
 
-namespace platform {
+namespace platform
+{
 
 // The screenshot options both programs take:
-//   --screenshot FILE        start as usual, write a PNG of the main window, exit 0 (1 if it cannot be written)
+//   --screenshot FILE        start as usual, write a PNG of the main window, exit 0 (1 if it cannot be
+//   written)
 //   --screenshot-delay MS    wait this long after start-up before taking the picture (default 0)
 // A program may add options of its own that take a value (KA1: --screenshot-tab).
 //
@@ -22,7 +24,8 @@ namespace platform {
 // window call start(window). The picture is taken from the event loop once start-up is over and the
 // delay has passed; modal boxes and pop-up menus that are open at that moment are closed first, so a
 // screenshot run never waits on the user. Works with QT_QPA_PLATFORM=offscreen.
-class ScreenshotOption : public QObject {
+class ScreenshotOption : public QObject
+{
     Q_OBJECT
 public:
     explicit ScreenshotOption(QObject* parent = nullptr);

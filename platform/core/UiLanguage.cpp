@@ -5,7 +5,8 @@
 #include <QLocale>
 #include <QTranslator>
 
-namespace platform {
+namespace platform
+{
 
 bool UiLanguage::installChinese(QCoreApplication& app)
 {

@@ -10,7 +10,8 @@
 #include <cstdio>
 #include <functional>
 
-namespace {
+namespace
+{
 
 // Every icon is drawn on a 24 x 24 unit grid and scaled to the output size.
 using Draw = std::function<void(QPainter&)>;
@@ -40,7 +41,8 @@ void save(const QString& folder, const QString& name, int size, const Draw& draw
         p.scale(size * scale / 24.0, size * scale / 24.0);
         draw(p);
         p.end();
-        const QString file = folder + QLatin1Char('/') + name + (scale == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png"));
+        const QString file = folder + QLatin1Char('/') + name +
+                             (scale == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png"));
         if (!image.save(file))
             std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
     }
@@ -51,7 +53,8 @@ void sine(QPainter& p, QRectF r, double cycles, const QColor& c, double w = 1.5)
     QPainterPath path;
     for (int i = 0; i <= 40; ++i) {
         const double t = i / 40.0;
-        const QPointF pt(r.left() + t * r.width(), r.center().y() - std::sin(t * cycles * 2 * M_PI) * r.height() / 2);
+        const QPointF pt(r.left() + t * r.width(),
+                         r.center().y() - std::sin(t * cycles * 2 * M_PI) * r.height() / 2);
         if (i == 0)
             path.moveTo(pt);
         else
@@ -92,9 +95,11 @@ void magnifier(QPainter& p, QPointF centre, double radius, int sign)
     p.drawEllipse(centre, radius, radius);
     if (sign != 0) {
         p.setPen(pen(kBlue, 1.8));
-        p.drawLine(QPointF(centre.x() - radius * 0.5, centre.y()), QPointF(centre.x() + radius * 0.5, centre.y()));
+        p.drawLine(QPointF(centre.x() - radius * 0.5, centre.y()),
+                   QPointF(centre.x() + radius * 0.5, centre.y()));
         if (sign > 0)
-            p.drawLine(QPointF(centre.x(), centre.y() - radius * 0.5), QPointF(centre.x(), centre.y() + radius * 0.5));
+            p.drawLine(QPointF(centre.x(), centre.y() - radius * 0.5),
+                       QPointF(centre.x(), centre.y() + radius * 0.5));
     }
 }
 
@@ -104,8 +109,8 @@ void bigArrow(QPainter& p, double angleDeg)
     p.translate(12, 12);
     p.rotate(angleDeg);
     QPolygonF shape;
-    shape << QPointF(-8, -3) << QPointF(1, -3) << QPointF(1, -8) << QPointF(9, 0) << QPointF(1, 8) << QPointF(1, 3)
-          << QPointF(-8, 3);
+    shape << QPointF(-8, -3) << QPointF(1, -3) << QPointF(1, -8) << QPointF(9, 0) << QPointF(1, 8)
+          << QPointF(1, 3) << QPointF(-8, 3);
     QLinearGradient g(0, -8, 0, 8);
     g.setColorAt(0, kGreen.lighter(135));
     g.setColorAt(1, kGreen.darker(115));
@@ -202,7 +207,9 @@ int main(int argc, char* argv[])
         screen(p, QRectF(2.5, 12.5, 19, 9));
         p.setPen(pen(QColor(0xf0, 0xd0, 0x50), 1.4));
         for (int i = 0; i < 6; ++i)
-            p.drawLine(QPointF(5 + i * 2.8, 20), QPointF(5 + i * 2.8, 20 - (i == 1 ? 5.5 : i == 3 ? 3.5 : 1.5)));
+            p.drawLine(QPointF(5 + i * 2.8, 20), QPointF(5 + i * 2.8, 20 - (i == 1   ? 5.5
+                                                                            : i == 3 ? 3.5
+                                                                                     : 1.5)));
     });
     save(out, "layout-left-right", 24, [](QPainter& p) {
         screen(p, QRectF(1.5, 4.5, 10, 15));
@@ -210,7 +217,9 @@ int main(int argc, char* argv[])
         screen(p, QRectF(12.5, 4.5, 10, 15));
         p.setPen(pen(QColor(0xf0, 0xd0, 0x50), 1.4));
         for (int i = 0; i < 4; ++i)
-            p.drawLine(QPointF(14.5 + i * 2.2, 18), QPointF(14.5 + i * 2.2, 18 - (i == 1 ? 8 : i == 2 ? 4 : 2)));
+            p.drawLine(QPointF(14.5 + i * 2.2, 18), QPointF(14.5 + i * 2.2, 18 - (i == 1   ? 8
+                                                                                  : i == 2 ? 4
+                                                                                           : 2)));
     });
     save(out, "zoom-area", 24, [](QPainter& p) {
         QPen dash = pen(kBlue, 1.3);
@@ -269,8 +278,8 @@ int main(int argc, char* argv[])
         p.setBrush(QColor(0x2e, 0x9d, 0x4f, 50));
         p.drawRect(QRectF(2.5, 2.5, 14, 11));
         QPolygonF cursor;
-        cursor << QPointF(12, 10) << QPointF(12, 22) << QPointF(15, 19) << QPointF(17.2, 23.2) << QPointF(19.2, 22.2)
-               << QPointF(17, 18) << QPointF(21, 18);
+        cursor << QPointF(12, 10) << QPointF(12, 22) << QPointF(15, 19) << QPointF(17.2, 23.2)
+               << QPointF(19.2, 22.2) << QPointF(17, 18) << QPointF(21, 18);
         p.setPen(pen(Qt::black, 1.0));
         p.setBrush(Qt::white);
         p.drawPolygon(cursor);

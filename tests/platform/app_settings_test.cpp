@@ -6,10 +6,12 @@
 
 using platform::AppSettings;
 
-namespace {
+namespace
+{
 
 // Every case gets its own settings folder, so nothing from the user's real settings leaks in.
-class AppSettingsTest : public ::testing::Test {
+class AppSettingsTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -75,8 +77,8 @@ TEST_F(AppSettingsTest, HandEditedListIsCleanedOnRead)
     settings.setValue(QStringLiteral("RecentFiles"),
                       QStringList{QStringLiteral("/x"), QString(), QStringLiteral("/x"), QStringLiteral("/y"),
                                   QStringLiteral("/z"), QStringLiteral("/w"), QStringLiteral("/v")});
-    EXPECT_EQ(settings.recentFiles(), (QStringList{QStringLiteral("/x"), QStringLiteral("/y"), QStringLiteral("/z"),
-                                                   QStringLiteral("/w")}));
+    EXPECT_EQ(settings.recentFiles(), (QStringList{QStringLiteral("/x"), QStringLiteral("/y"),
+                                                   QStringLiteral("/z"), QStringLiteral("/w")}));
 }
 
 } // namespace

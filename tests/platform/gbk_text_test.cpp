@@ -4,7 +4,8 @@
 
 using platform::GbkText;
 
-namespace {
+namespace
+{
 
 QByteArray bytes(std::initializer_list<int> values)
 {
@@ -30,7 +31,9 @@ void PrintTo(const RoundTripCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class GbkRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+class GbkRoundTrip : public ::testing::TestWithParam<RoundTripCase>
+{
+};
 
 TEST_P(GbkRoundTrip, EncodesToKnownBytesAndBack)
 {
@@ -48,9 +51,10 @@ TEST_P(GbkRoundTrip, EncodesToKnownBytesAndBack)
 INSTANTIATE_TEST_SUITE_P(
     Texts, GbkRoundTrip,
     ::testing::Values(RoundTripCase{"Empty", QString(), QByteArray()},
-                      RoundTripCase{"Ascii", QStringLiteral("KA1 fs=48000\r\n"), QByteArray("KA1 fs=48000\r\n")},
-                      RoundTripCase{"Chinese", QStringLiteral("数据属性"), bytes({0xca, 0xfd, 0xbe, 0xdd, 0xca,
-                                                                                  0xf4, 0xd0, 0xd4})},
+                      RoundTripCase{"Ascii", QStringLiteral("KA1 fs=48000\r\n"),
+                                    QByteArray("KA1 fs=48000\r\n")},
+                      RoundTripCase{"Chinese", QStringLiteral("数据属性"),
+                                    bytes({0xca, 0xfd, 0xbe, 0xdd, 0xca, 0xf4, 0xd0, 0xd4})},
                       RoundTripCase{"Mixed", QStringLiteral("幅频(CH2)"),
                                     bytes({0xb7, 0xf9, 0xc6, 0xb5, '(', 'C', 'H', '2', ')'})},
                       RoundTripCase{"FullWidthPunctuation", QStringLiteral("失败！"),
@@ -68,7 +72,9 @@ void PrintTo(const InvalidCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class GbkInvalid : public ::testing::TestWithParam<InvalidCase> {};
+class GbkInvalid : public ::testing::TestWithParam<InvalidCase>
+{
+};
 
 TEST_P(GbkInvalid, RefusesAndNamesTheOffset)
 {

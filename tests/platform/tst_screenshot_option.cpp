@@ -9,7 +9,8 @@
 
 using platform::ScreenshotOption;
 
-class TestScreenshotOption : public QObject {
+class TestScreenshotOption : public QObject
+{
     Q_OBJECT
 private slots:
     void parse_data();
@@ -31,19 +32,25 @@ void TestScreenshotOption::parse_data()
     const QString p = QStringLiteral("KA1");
     QTest::newRow("none") << QStringList{p, QStringLiteral("a.wav")} << true << QString() << 0 << QString()
                           << QStringList{p, QStringLiteral("a.wav")};
-    QTest::newRow("all") << QStringList{p, QStringLiteral("--screenshot"), QStringLiteral("out.png"),
-                                        QStringLiteral("--screenshot-delay"), QStringLiteral("250"),
-                                        QStringLiteral("--screenshot-tab"), QStringLiteral("scope")}
-                         << true << QStringLiteral("out.png") << 250 << QStringLiteral("scope") << QStringList{p};
-    QTest::newRow("equals form") << QStringList{p, QStringLiteral("--screenshot=x.png"), QStringLiteral("f")} << true
-                                 << QStringLiteral("x.png") << 0 << QString()
+    QTest::newRow("all") << QStringList{p,
+                                        QStringLiteral("--screenshot"),
+                                        QStringLiteral("out.png"),
+                                        QStringLiteral("--screenshot-delay"),
+                                        QStringLiteral("250"),
+                                        QStringLiteral("--screenshot-tab"),
+                                        QStringLiteral("scope")}
+                         << true << QStringLiteral("out.png") << 250 << QStringLiteral("scope")
+                         << QStringList{p};
+    QTest::newRow("equals form") << QStringList{p, QStringLiteral("--screenshot=x.png"), QStringLiteral("f")}
+                                 << true << QStringLiteral("x.png") << 0 << QString()
                                  << QStringList{p, QStringLiteral("f")};
     QTest::newRow("missing file") << QStringList{p, QStringLiteral("--screenshot")} << false << QString() << 0
                                   << QString() << QStringList{p};
     QTest::newRow("bad delay") << QStringList{p, QStringLiteral("--screenshot"), QStringLiteral("o.png"),
                                               QStringLiteral("--screenshot-delay"), QStringLiteral("soon")}
                                << false << QStringLiteral("o.png") << 0 << QString() << QStringList{p};
-    QTest::newRow("negative delay") << QStringList{p, QStringLiteral("--screenshot-delay"), QStringLiteral("-5")}
+    QTest::newRow("negative delay") << QStringList{p, QStringLiteral("--screenshot-delay"),
+                                                   QStringLiteral("-5")}
                                     << false << QString() << 0 << QString() << QStringList{p};
 }
 
@@ -84,7 +91,9 @@ void TestScreenshotOption::writesPictureAndClosesModalBox()
     QSignalSpy done(&option, &ScreenshotOption::finished);
     option.start(&window);
     // A modal box opened during start-up must not hold the picture up.
-    QTimer::singleShot(0, &window, [&window] { QMessageBox::warning(&window, QStringLiteral("Tavrix"), QStringLiteral("失败")); });
+    QTimer::singleShot(0, &window, [&window] {
+        QMessageBox::warning(&window, QStringLiteral("Tavrix"), QStringLiteral("失败"));
+    });
     QVERIFY(done.wait(5000));
     QCOMPARE(done.first().first().toInt(), 0);
     QImage image(file);

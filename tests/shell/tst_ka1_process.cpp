@@ -6,7 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestKa1Process : public QObject {
+class TestKa1Process : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -52,9 +53,11 @@ void TestKa1Process::screenshotOfEachTab_data()
 {
     QTest::addColumn<QStringList>("extra");
     QTest::newRow("start-up") << QStringList{};
-    QTest::newRow("generator") << QStringList{QStringLiteral("--screenshot-tab"), QStringLiteral("generator")};
-    QTest::newRow("scope with delay") << QStringList{QStringLiteral("--screenshot-tab"), QStringLiteral("scope"),
-                                                     QStringLiteral("--screenshot-delay"), QStringLiteral("300")};
+    QTest::newRow("generator") << QStringList{QStringLiteral("--screenshot-tab"),
+                                              QStringLiteral("generator")};
+    QTest::newRow("scope with delay")
+        << QStringList{QStringLiteral("--screenshot-tab"), QStringLiteral("scope"),
+                       QStringLiteral("--screenshot-delay"), QStringLiteral("300")};
 }
 
 void TestKa1Process::screenshotOfEachTab()
@@ -72,7 +75,9 @@ void TestKa1Process::screenshotOfEachTab()
 void TestKa1Process::unwritableScreenshotFailsWithAMessage()
 {
     QString errors;
-    QCOMPARE(run({QStringLiteral("--screenshot"), m_home->filePath(QStringLiteral("no/such/folder/x.png"))}, &errors), 1);
+    QCOMPARE(run({QStringLiteral("--screenshot"), m_home->filePath(QStringLiteral("no/such/folder/x.png"))},
+                 &errors),
+             1);
     QVERIFY2(errors.contains(QStringLiteral("x.png")), qPrintable(errors));
 }
 

@@ -28,10 +28,12 @@ using shell::ShellDocument;
 using shell::ShellFrame;
 namespace cmd = shell::cmd;
 
-namespace {
+namespace
+{
 
 // Closes the next modal box that opens and keeps its text, so a test never waits on it.
-class ModalCatcher : public QObject {
+class ModalCatcher : public QObject
+{
 public:
     explicit ModalCatcher(QObject* parent = nullptr) : QObject(parent)
     {
@@ -68,7 +70,8 @@ QStringList readLines(const QString& file)
 
 } // namespace
 
-class TestMainFrame : public QObject {
+class TestMainFrame : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -334,7 +337,8 @@ void TestMainFrame::routesPlotCommandsToTheActiveViewOnly()
     frame->documentTabs()->tabBar()->setFocus();
     const QString title = frame->windowTitle();
     const QWidget* scopeView = frame->activeView();
-    for (int command : {cmd::ZoomArea, cmd::ZoomInHorizontal, cmd::ZoomOutVertical, cmd::MoveLeft, cmd::MoveDown})
+    for (int command :
+         {cmd::ZoomArea, cmd::ZoomInHorizontal, cmd::ZoomOutVertical, cmd::MoveLeft, cmd::MoveDown})
         frame->runCommand(command);
     QCOMPARE(generatorView->routedCommandCount(), 0);
     QCOMPARE(frame->activeView(), scopeView);
@@ -359,8 +363,8 @@ void TestMainFrame::hasSixStatusPanesAndThreeDocks()
     QStringList texts;
     for (int i = 0; i < ShellFrame::kStatusPaneCount; ++i)
         texts.append(frame->statusPaneText(i));
-    QCOMPARE(texts, (QStringList{QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("左通道"), QStringLiteral(" "),
-                                 QStringLiteral("右通道"), QStringLiteral(" ")}));
+    QCOMPARE(texts, (QStringList{QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("左通道"),
+                                 QStringLiteral(" "), QStringLiteral("右通道"), QStringLiteral(" ")}));
     frame->setStatusPaneText(ShellFrame::StatusSummary, QStringLiteral("48000 Hz"));
     QCOMPARE(frame->statusPaneText(ShellFrame::StatusSummary), QStringLiteral("48000 Hz"));
     frame->setStatusPaneText(ShellFrame::kStatusPaneCount, QStringLiteral("ignored"));
@@ -373,10 +377,11 @@ void TestMainFrame::hasSixStatusPanesAndThreeDocks()
     frame->setPaneContents(ShellFrame::Pane::GeneratorSettings, contents);
     QCOMPARE(frame->paneContents(ShellFrame::Pane::GeneratorSettings), contents);
 
-    const QStringList names{QStringLiteral("标准工具"), QStringLiteral("窗口的显示"), QStringLiteral("缩放的工具"),
-                            QStringLiteral("示波器自动按钮"), QStringLiteral("跟踪和区域选择")};
-    const int ids[] = {CMainFrame::StandardBar, CMainFrame::DisplayBar, CMainFrame::ZoomBar, CMainFrame::AutoBar,
-                       CMainFrame::TrackingBar};
+    const QStringList names{QStringLiteral("标准工具"), QStringLiteral("窗口的显示"),
+                            QStringLiteral("缩放的工具"), QStringLiteral("示波器自动按钮"),
+                            QStringLiteral("跟踪和区域选择")};
+    const int ids[] = {CMainFrame::StandardBar, CMainFrame::DisplayBar, CMainFrame::ZoomBar,
+                       CMainFrame::AutoBar, CMainFrame::TrackingBar};
     for (int i = 0; i < 5; ++i)
         QCOMPARE(frame->toolBar(ids[i])->windowTitle(), names[i]);
     // Every tool-bar command has an icon and a tool tip.
