@@ -293,9 +293,8 @@ void CPfxPlot::drawReadout(QPainter& p) const
                static_cast<double>(m_xAxis.viewStart + m_xAxis.labelOffset);
     if (x < 0)
         x = 0;
-    const double y = axis.divisor > 0 ? static_cast<double>(sample) / axis.divisor
-                                      : static_cast<double>(sample) * -static_cast<double>(axis.divisor);
-    drawReadoutText(p, text::curveReadout(x, y), s->colour, 15, m_xAxis.labelFace);
+    drawReadoutText(p, text::curveReadout(x, text::curveReadoutValue(sample, axis.divisor)), s->colour, 15,
+                    m_xAxis.labelFace);
 }
 
 void CPfxPlot::composePoleZeroMode(QPainter& p)

@@ -32,6 +32,8 @@ bool CPlot::AddSeries(Colour colour, int axis, const QString& name, const std::i
     s.axis = static_cast<std::int8_t>(axis < 0 ? -1 : 1);
     s.count = count;
     s.validCount = count;
+    // Channels may be added or replaced from the acquisition thread: the hold switch is read under the lock.
+    std::lock_guard lock(m_lock);
     try {
         s.values.assign(static_cast<std::size_t>(count), 0);
         if (initialValues)
@@ -206,7 +208,11 @@ void CPlot::setHoldEnabled(bool enabled)
 
 void CPlot::setHold(bool on)
 {
-    m_hold = on && m_holdEnabled;
+    {
+        // SetSeriesData reads the hold switches on the caller's thread.
+        std::lock_guard lock(m_lock);
+        m_hold = on && m_holdEnabled;
+    }
     update();
 }
 
@@ -215,13 +221,19 @@ void CPlot::setRecordView(bool on)
     if (on == m_recordView)
         return;
     if (on) {
-        m_holdEnabledBeforeRecord = m_holdEnabled;
-        m_recordView = true;
-        m_hold = false;
-        m_holdEnabled = false;
+        {
+            std::lock_guard lock(m_lock);
+            m_holdEnabledBeforeRecord = m_holdEnabled;
+            m_recordView = true;
+            m_hold = false;
+            m_holdEnabled = false;
+        }
         setOverviewStrip(true);
     } else {
-        m_recordView = false;
+        {
+            std::lock_guard lock(m_lock);
+            m_recordView = false;
+        }
         setOverviewStrip(false);
         setHoldEnabled(m_holdEnabledBeforeRecord);
     }

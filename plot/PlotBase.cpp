@@ -386,7 +386,8 @@ void PlotBase::mousePressEvent(QMouseEvent* event)
         return;
     }
     if (m_ia.cursorBandOn && !m_ia.readoutOn) {
-        if (inPlot(x, y)) {
+        // Like the readout, area selection waits for a series to select in.
+        if (inPlot(x, y) && seriesCount() > 0) {
             m_ia.cursor1X = m_ia.cursor2X = x;
             m_ia.cursorDragging = true;
             update();
@@ -498,6 +499,9 @@ void PlotBase::wheelEvent(QWheelEvent* event)
 
 void PlotBase::keyPressEvent(QKeyEvent* event)
 {
+    // Shift may have gone down while another window had the focus.
+    if (event->modifiers() & Qt::ShiftModifier)
+        m_ia.rightAxisKey = true;
     switch (event->key()) {
     case Qt::Key_Tab: {
         std::lock_guard lock(m_lock);
@@ -521,6 +525,14 @@ void PlotBase::keyReleaseEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Shift)
         m_ia.rightAxisKey = false;
     QWidget::keyReleaseEvent(event);
+}
+
+void PlotBase::focusOutEvent(QFocusEvent* event)
+{
+    // The release of a Shift held while the focus leaves goes elsewhere: the vertical commands must not
+    // stay on the right axis.
+    m_ia.rightAxisKey = false;
+    QWidget::focusOutEvent(event);
 }
 
 void PlotBase::timerEvent(QTimerEvent* event)

@@ -133,6 +133,13 @@ QString scopeReadout(int timeIndex, double timeNs, int voltsIndex, double valueM
 
 QString curveReadout(double x, double y) { return QString::asprintf("x:%0.0f\ny:%0.6f", x, y); }
 
+double curveReadoutValue(std::int32_t sample, int divisor)
+{
+    const double v = divisor > 0 ? static_cast<double>(sample) / divisor
+                                 : static_cast<double>(sample) * -static_cast<double>(divisor);
+    return v + 0.0; // turns -0 into 0
+}
+
 QString poleZeroReadout(std::int64_t re, std::int64_t im, int divisor)
 {
     if (divisor == 1)

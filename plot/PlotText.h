@@ -44,6 +44,9 @@ QString scopeTimeLabel(const PlotXAxis& x, int k, bool recordView);
 QString scopeReadout(int timeIndex, double timeNs, int voltsIndex, double valueMv);
 // General plot: "x:%0.0f\ny:%0.6f".
 QString curveReadout(double x, double y);
+// The readout's y: the sample divided by its axis divisor when that is above 0, else multiplied by the
+// negated divisor (a divisor of 0 reads 0, never "-0").
+double curveReadoutValue(std::int32_t sample, int divisor);
 // Pole-zero: the point's coordinates (raw, already scaled by the divisor) and the counts.
 QString poleZeroReadout(std::int64_t re, std::int64_t im, int divisor);
 QString poleZeroCounts(int poles, int zeros);

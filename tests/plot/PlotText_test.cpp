@@ -119,6 +119,17 @@ TEST(Readout, ScopeTimeAndValueLines)
 TEST(Readout, CurveAndPoleZero)
 {
     EXPECT_EQ(text::curveReadout(1234.4, -0.25), "x:1234\ny:-0.250000");
+    // The value follows the divisor of the series' axis; a divisor of 0 reads 0, not "-0".
+    struct Case {
+        std::int32_t sample;
+        int divisor;
+        const char* text;
+    };
+    for (const Case& c : {Case{876, 1, "x:0\ny:876.000000"}, Case{-1500, 1000, "x:0\ny:-1.500000"},
+                          Case{7, -10, "x:0\ny:70.000000"}, Case{5, 0, "x:0\ny:0.000000"},
+                          Case{-5, 0, "x:0\ny:0.000000"}})
+        EXPECT_EQ(text::curveReadout(0, text::curveReadoutValue(c.sample, c.divisor)), c.text)
+            << c.sample << " / " << c.divisor;
     EXPECT_EQ(text::poleZeroReadout(-1, 2, 1), "x:-1\ny:2.000000");
     EXPECT_EQ(text::poleZeroReadout(-500000, 250000, 1000000), "x:-0.500000\ny:0.250000");
     EXPECT_EQ(text::poleZeroCounts(4, 2), QString::fromUtf8("极点：4\n零点：2"));

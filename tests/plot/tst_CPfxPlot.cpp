@@ -286,6 +286,24 @@ private slots:
         QCOMPARE(plot.leftAxis().stepIndex, 6);
     }
 
+    void shiftHeldOutsideThePlotIsFollowed()
+    {
+        CPfxPlot plot;
+        prepare(plot);
+        const auto left0 = plot.leftAxis().minimum, right0 = plot.rightAxis().minimum;
+        // Shift went down while another window had the focus: the arrow key still carries it.
+        QTest::keyClick(&plot, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(plot.rightAxis().minimum, right0 + 100);
+        QCOMPARE(plot.leftAxis().minimum, left0);
+        // Shift released after the focus left: the vertical commands return to the left axis.
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(&plot, &out);
+        QVERIFY(!plot.interaction().rightAxisKey);
+        plot.runCommand(PlotBase::Command::MoveUp);
+        QCOMPARE(plot.leftAxis().minimum, left0 - 100);
+        QCOMPARE(plot.rightAxis().minimum, right0 + 100);
+    }
+
     void readoutAndAreaSelectionExcludeEachOther()
     {
         CPfxPlot plot;
@@ -300,7 +318,7 @@ private slots:
         QCOMPARE(spy.count(), 2);
     }
 
-    void readoutOnAnEmptyPlotDoesNothing()
+    void clicksOnAnEmptyPlotDoNothing()
     {
         CPfxPlot plot;
         prepare(plot);
@@ -309,6 +327,14 @@ private slots:
         QCOMPARE(plot.interaction().readoutX, -1);
         QCOMPARE(plot.activeSeries(), QString());
         release(plot, QPoint(r.left + 20, r.top + 20));
+        // Area selection waits for a series as well: the cursors stay where the layout put them.
+        plot.setAreaSelectionOn(true);
+        const int parked = r.right - 5;
+        press(plot, QPoint(r.left + 20, r.top + 20));
+        move(plot, QPoint(r.left + 60, r.top + 20));
+        release(plot, QPoint(r.left + 60, r.top + 20));
+        QCOMPARE(plot.interaction().cursor1X, parked);
+        QCOMPARE(plot.interaction().cursor2X, parked);
     }
 
     void readoutMarksTheSampleUnderTheMouse()

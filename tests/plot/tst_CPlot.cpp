@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 using namespace plot;
 
@@ -116,6 +118,37 @@ private slots:
         plot.setHoldEnabled(false);
         click(plot, centre(plot.scopeLayout().holdGlyphBox));
         QVERIFY(!plot.hold());
+    }
+
+    void channelsReplacedFromAnotherThreadWhilePainting()
+    {
+        CPlot plot;
+        prepare(plot);
+        plot.SetTimeBase((kSecond / 44100) * 4096);
+        plot.AddSeries(0x0000FF, -1, "KA1", nullptr, 4096);
+        std::atomic<bool> done{false};
+        std::thread acquisition([&] {
+            std::vector<std::int32_t> v(4096);
+            for (int k = 0; k < 200; ++k) {
+                std::fill(v.begin(), v.end(), (k % 2) ? 100 : -100);
+                if (k % 10 == 0) // the channel is added again, as when its source changes
+                    plot.AddSeries(0x0000FF, -1, "KA1", v.data(), static_cast<int>(v.size()));
+                else
+                    plot.SetSeriesData("KA1", v);
+            }
+            std::fill(v.begin(), v.end(), 250);
+            plot.SetSeriesData("KA1", v);
+            done = true;
+        });
+        for (int k = 0; !done; ++k) {
+            plot.setHold(k % 3 == 0); // switched on this thread while frames arrive
+            plot.renderPicture();
+        }
+        acquisition.join();
+        plot.setHold(false);
+        QCOMPARE(plot.seriesCount(), 1);
+        const PlotRect& r = plot.plotLayout().plot;
+        QCOMPARE(plot.renderPicture().pixel(r.left + 7, rowOf(plot, plot.leftAxis(), 250)), qRgb(255, 0, 0));
     }
 
     void timeBaseOfZeroChangesNothing()
