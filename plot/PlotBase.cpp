@@ -663,7 +663,7 @@ void PlotBase::drawAxisTitle(QPainter& p, const PlotAxis& axis, const QString& f
     double cx = (from + to) / 2.0;
     cx = std::clamp(cx, band.left + height / 2.0 + 1, std::max(band.left + height / 2.0 + 1, band.right - height / 2.0 - 1));
     p.save();
-    p.setFont(paint::makeFont(face, height, 600));
+    p.setFont(paint::makeFont(face, height, paint::titleWeight(axis.title, height, 600)));
     p.setPen(toQColor(labelColourOf(axis)));
     p.translate(cx, band.top + band.height() / 2.0);
     p.rotate(-90);
@@ -778,7 +778,7 @@ void PlotBase::drawXTitle(QPainter& p, const QString& title) const
     const int height = std::min(m_xAxis.titleHeight, band.height() / 3);
     if (height <= 0)
         return;
-    p.setFont(paint::makeFont(m_xAxis.titleFace, height, 600));
+    p.setFont(paint::makeFont(m_xAxis.titleFace, height, paint::titleWeight(title, height, 600)));
     p.setPen(toQColor(m_xAxis.labelColour));
     // Centred in the band, below the labels when the band is too low to keep them apart.
     const int labelBottom = m_layout.plot.bottom + 2 + QFontMetrics(paint::makeFont(m_xAxis.labelFace,

@@ -18,6 +18,14 @@ QFont makeFont(const QString& face, int pixelHeight, int weight)
     return font;
 }
 
+int titleWeight(const QString& text, int pixelHeight, int weight)
+{
+    if (pixelHeight >= 16 || weight <= 400)
+        return weight;
+    const bool chinese = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x2E80; });
+    return chinese ? 400 : weight;
+}
+
 Qt::PenStyle penStyle(int style)
 {
     switch (style) {

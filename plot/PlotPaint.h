@@ -22,6 +22,10 @@ namespace paint {
 // 100..900 scale (100 thin, 400 normal, 600 semi-bold).
 QFont makeFont(const QString& face, int pixelHeight, int weight);
 
+// The weight of a title: the requested one, but normal for Chinese text below 16 pixels, where the
+// emboldened strokes of the fallback faces run together and the characters cannot be read.
+int titleWeight(const QString& text, int pixelHeight, int weight);
+
 // Pen style numbers of the records: 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 none.
 Qt::PenStyle penStyle(int style);
 
