@@ -107,10 +107,7 @@ void CPfxPlot::setPoleZeroMode(bool on)
 void CPfxPlot::RecalcLayout()
 {
     std::lock_guard lock(m_lock);
-    geometry::LayoutInput in;
-    in.client = PlotRect{0, 0, width(), height()};
-    in.horizontalDivisions = m_look.horizontalDivisions;
-    in.verticalDivisions = m_look.verticalDivisions;
+    const geometry::LayoutInput in = layoutInput();
     geometry::layoutPlot(in, m_layout, m_leftAxis, m_rightAxis, m_xAxis, m_title);
     m_ia.cursor1X = m_ia.cursor2X = m_layout.plot.right - 5;
 }

@@ -250,10 +250,7 @@ void CPlot::setOverviewStrip(bool on)
 void CPlot::RecalcLayout()
 {
     std::lock_guard lock(m_lock);
-    geometry::LayoutInput in;
-    in.client = PlotRect{0, 0, width(), height()};
-    in.horizontalDivisions = m_look.horizontalDivisions;
-    in.verticalDivisions = m_look.verticalDivisions;
+    const geometry::LayoutInput in = layoutInput();
     const bool opaqueLegend = m_look.legendVisible && !m_look.legendTransparent;
     geometry::layoutScope(in, m_overview, opaqueLegend, m_layout, m_scope, m_leftAxis, m_rightAxis, m_xAxis,
                           m_title);

@@ -74,6 +74,15 @@ void PlotBase::insertSeries(PlotSeries&& series)
     requestUpdate();
 }
 
+geometry::LayoutInput PlotBase::layoutInput() const
+{
+    geometry::LayoutInput in;
+    in.client = PlotRect{0, 0, width(), height()};
+    in.horizontalDivisions = m_look.horizontalDivisions;
+    in.verticalDivisions = m_look.verticalDivisions;
+    return in;
+}
+
 PlotSeries* PlotBase::findSeries(const QString& name)
 {
     for (auto& s : m_series)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plot/PlotAxis.h"
+#include "plot/PlotGeometry.h"
 #include "plot/PlotInteraction.h"
 #include "plot/PlotLayout.h"
 #include "plot/PlotLook.h"
@@ -181,6 +182,8 @@ protected:
     // Appends a series, or replaces the one of the same name in its place (names stay unique); the first
     // series becomes the active one.
     void insertSeries(PlotSeries&& series);
+    // The client rectangle and divisions the layout rules start from.
+    geometry::LayoutInput layoutInput() const;
     PlotSeries* findSeries(const QString& name);
     const PlotSeries* findSeries(const QString& name) const;
     void requestUpdate(); // update() from any thread

@@ -43,17 +43,21 @@ void finishLayout(const LayoutInput& in, const Frame& f, int pLeft, int pTop, in
                            p.top + plotHeight / 10};
 }
 
+// Provisional left edge: W/11 in, moved right by 15 pixels per digit of the larger label precision.
+int provisionalLeft(const Frame& f, const PlotAxis& left, const PlotAxis& right)
+{
+    if (left.labelPrecision == 0 && right.labelPrecision == 0)
+        return f.L + f.W / 11;
+    return f.L + f.W / 11 + 15 * std::max(left.labelPrecision, right.labelPrecision);
+}
+
 } // namespace
 
 void layoutPlot(const LayoutInput& in, PlotLayout& layout, PlotAxis& left, PlotAxis& right, PlotXAxis& x,
                 PlotTitle& title)
 {
     const Frame f = frameOf(in.client);
-    int pLeft = f.L + f.W / 11;
-    const int precision = std::max(left.labelPrecision, right.labelPrecision);
-    if (left.labelPrecision != 0 || right.labelPrecision != 0)
-        pLeft = f.L + f.W / 11 + 15 * precision;
-    finishLayout(in, f, pLeft, f.T + f.H / 8, f.R - f.W / 11, f.B - f.H / 6, layout, left, right, x, title,
+    finishLayout(in, f, provisionalLeft(f, left, right), f.T + f.H / 8, f.R - f.W / 11, f.B - f.H / 6, layout, left, right, x, title,
                  true);
 }
 
@@ -61,12 +65,8 @@ void layoutScope(const LayoutInput& in, bool overviewStrip, bool legendOpaqueVis
                  ScopeLayout& scope, PlotAxis& left, PlotAxis& right, PlotXAxis& x, PlotTitle& title)
 {
     const Frame f = frameOf(in.client);
-    int pLeft = f.L + f.W / 11;
-    const int precision = std::max(left.labelPrecision, right.labelPrecision);
-    if (left.labelPrecision != 0 || right.labelPrecision != 0)
-        pLeft = f.L + f.W / 11 + 15 * precision;
     const int pTop = overviewStrip ? f.T + f.H / 5 : f.T + f.H / 8;
-    finishLayout(in, f, pLeft, pTop, f.R - f.W / 11, f.B - f.H / 6, layout, left, right, x, title,
+    finishLayout(in, f, provisionalLeft(f, left, right), pTop, f.R - f.W / 11, f.B - f.H / 6, layout, left, right, x, title,
                  legendOpaqueVisible);
 
     const PlotRect& p = layout.plot;
