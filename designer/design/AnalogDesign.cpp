@@ -2,6 +2,7 @@
 
 #include "designer/design/DesignMessages.h"
 #include "designer/design/EllipticFunctions.h"
+#include "designer/design/PolyAlgebra.h"
 #include "designer/design/RootFinder.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@ namespace {
 
 const double kPi = 4.0 * std::atan(1.0);
 using Complex = std::complex<double>;
-using Poly = std::vector<double>;
 
 double epsilonOf(int dB)
 {
@@ -24,23 +24,6 @@ double epsilonOf(int dB)
 double acoshLog(double x)
 {
     return std::log(x + std::sqrt(x * x - 1.0));
-}
-
-Poly multiply(const Poly& p, const Poly& q)
-{
-    Poly out(p.size() + q.size() - 1, 0.0);
-    for (size_t i = 0; i < p.size(); ++i)
-        for (size_t j = 0; j < q.size(); ++j)
-            out[i + j] += p[i] * q[j];
-    return out;
-}
-
-Poly power(const Poly& p, int m)
-{
-    Poly out{1.0};
-    for (int i = 0; i < m; ++i)
-        out = multiply(out, p);
-    return out;
 }
 
 void addScaled(Poly& acc, const Poly& p, double factor)
@@ -58,7 +41,7 @@ Poly substitute(const std::array<double, 5>& c, int d, const Poly& u, const Poly
     for (int m = 0; m <= d; ++m) {
         if (c[static_cast<size_t>(m)] == 0.0)
             continue;
-        addScaled(acc, multiply(power(u, m), power(v, d - m)), c[static_cast<size_t>(m)]);
+        addScaled(acc, polyMultiply(polyPower(u, m), polyPower(v, d - m)), c[static_cast<size_t>(m)]);
     }
     return acc;
 }

@@ -1,6 +1,7 @@
 #include "designer/design/Discretisation.h"
 
 #include "designer/design/AnalogDesign.h"
+#include "designer/design/PolyAlgebra.h"
 #include "designer/design/RootFinder.h"
 #include "dsp/kernels/Polynomial.h"
 
@@ -13,24 +14,6 @@ namespace design {
 namespace {
 
 using Complex = std::complex<double>;
-using Poly = std::vector<double>;
-
-Poly multiply(const Poly& p, const Poly& q)
-{
-    Poly out(p.size() + q.size() - 1, 0.0);
-    for (size_t i = 0; i < p.size(); ++i)
-        for (size_t j = 0; j < q.size(); ++j)
-            out[i + j] += p[i] * q[j];
-    return out;
-}
-
-Poly power(const Poly& p, int m)
-{
-    Poly out{1.0};
-    for (int i = 0; i < m; ++i)
-        out = multiply(out, p);
-    return out;
-}
 
 void prepare(Sections& out, int sectionOrder, int count)
 {
@@ -80,16 +63,12 @@ Term addTerms(const Term& x, const Term& y)
     yn.resize(y.den.size(), 0.0);
     const int d1 = x.order();
     const int d2 = y.order();
-    // n1/d1 + n2/d2 with both written to the common degree d1 + d2 by the kernel.
+    // n1/d1 + n2/d2 = (n1·d2 + n2·d1)/(d1·d2), of degree d1 + d2.
     Term out;
     out.num.assign(static_cast<size_t>(d1 + d2) + 1, 0.0);
     out.den.assign(static_cast<size_t>(d1 + d2) + 1, 0.0);
-    Poly a(static_cast<size_t>(d1 + d2) + 1, 0.0), b(static_cast<size_t>(d1 + d2) + 1, 0.0);
-    dsp::PolyMultiply(xn.data(), d1, y.den.data(), d2, a.data());
-    dsp::PolyMultiply(yn.data(), d2, x.den.data(), d1, b.data());
-    for (size_t i = 0; i < a.size(); ++i)
-        out.num[i] = a[i] + b[i];
-    dsp::PolyMultiply(x.den.data(), d1, y.den.data(), d2, out.den.data());
+    dsp::RationalAdd(xn.data(), x.den.data(), d1, yn.data(), y.den.data(), d2, out.num.data(),
+                     out.den.data());
     return out;
 }
 
@@ -113,7 +92,7 @@ bool bilinearSections(const std::vector<AnalogSection>& analog, double interval,
         Poly num(static_cast<size_t>(d) + 1, 0.0), den(static_cast<size_t>(d) + 1, 0.0);
         double cm = 1.0;
         for (int m = 0; m <= d; ++m) {
-            const Poly term = multiply(power(zm1, m), power(zp1, d - m));
+            const Poly term = polyMultiply(polyPower(zm1, m), polyPower(zp1, d - m));
             for (int i = 0; i <= d; ++i) {
                 num[static_cast<size_t>(i)] += s.num[static_cast<size_t>(m)] * cm * term[static_cast<size_t>(i)];
                 den[static_cast<size_t>(i)] += s.den[static_cast<size_t>(m)] * cm * term[static_cast<size_t>(i)];
