@@ -137,6 +137,27 @@ void responsePhase(const std::vector<Complex>& h, std::vector<double>& out)
     }
 }
 
+bool sectionsFrequencyView(const Sections& s, int analogMax, int points, FrequencyView view,
+                           std::vector<double>& out)
+{
+    std::vector<Complex> h;
+    out.clear();
+    if (!sectionsFrequencyResponse(s, analogMax, points, h))
+        return false;
+    switch (view) {
+    case FrequencyView::Magnitude:
+        responseMagnitude(h, out);
+        break;
+    case FrequencyView::MagnitudeDb:
+        responseMagnitudeDb(h, out);
+        break;
+    case FrequencyView::Phase:
+        responsePhase(h, out);
+        break;
+    }
+    return true;
+}
+
 namespace {
 
 // Σ over m of (k − m)·c[base + m]·w^(k − m): the polynomial's ω-derivative is −j times it.

@@ -31,6 +31,13 @@ void responseMagnitudeDb(const std::vector<std::complex<double>>& h, std::vector
 // unwrapped by counting jumps across ±1.5 rad.
 void responsePhase(const std::vector<std::complex<double>>& h, std::vector<double>& out);
 
+// The three frequency views of a section filter at P points (arguments as for
+// sectionsFrequencyResponse): the modulus, the dB values of responseMagnitudeDb or the unwrapped
+// phase of responsePhase. False (with `out` empty) when the response cannot be formed.
+enum class FrequencyView { Magnitude, MagnitudeDb, Phase };
+bool sectionsFrequencyView(const Sections& s, int analogMax, int points, FrequencyView view,
+                           std::vector<double>& out);
+
 // Group delay −dφ/dω in samples of a digital filter at the P points ω_t = π·t/(P − 1), from the
 // derivative of the transfer function itself: −dφ/dω = Re(H_d/H) with H_d = Σ (k − m)·c_m·w^(k − m)
 // taken through the cascade (Σ B_d/B − A_d/A) or the parallel sum. A zero on the unit circle

@@ -41,10 +41,6 @@ void CAlgFilter::FilterSamples(int*, int)
 {
 }
 
-} // namespace dsp
-
-namespace dsp {
-
 std::string CAlgFilter::Describe() const
 {
     return FilterText::describeBand(GetType(), 0, m_f1, m_f2, m_f3, m_f4,
@@ -54,15 +50,7 @@ std::string CAlgFilter::Describe() const
 
 std::string CAlgFilter::DefaultFilePrefix() const
 {
-    static const char* const kBandPrefix[4] = {"lp_", "hp_", "bp_", "sp_"};
-    static const char* const kPrototypePrefix[5] = {"btws_", "qbxfI_", "qbxfII_", "ty_", "bsl_"};
-    std::string prefix = "alg_";
-    const int type = GetType();
-    if (type >= 0 && type < 4)
-        prefix += kBandPrefix[type];
-    if (m_prototype < 5)
-        prefix += kPrototypePrefix[m_prototype];
-    return prefix;
+    return "alg_" + FilterText::bandPrefix(GetType()) + FilterText::prototypePrefix(m_prototype);
 }
 
 } // namespace dsp

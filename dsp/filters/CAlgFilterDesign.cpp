@@ -36,12 +36,12 @@ design::Sections sectionsOf(const CAlgFilter& f)
     return s;
 }
 
-bool frequencyResponse(const CAlgFilter& f, int points, std::vector<std::complex<double>>& h)
+// The views span 0 … the upper plot frequency, which only a design sets.
+bool frequencyView(const CAlgFilter& f, int points, design::FrequencyView view, std::vector<double>& out)
 {
-    h.clear();
-    if (f.GetMaxFrequency() <= 0)
-        return false;
-    return design::sectionsFrequencyResponse(sectionsOf(f), f.GetMaxFrequency(), points, h);
+    out.clear();
+    return f.GetMaxFrequency() > 0
+        && design::sectionsFrequencyView(sectionsOf(f), f.GetMaxFrequency(), points, view, out);
 }
 
 } // namespace
@@ -81,32 +81,17 @@ double CAlgFilter::Design()
 
 bool CAlgFilter::GetMagnitude(std::vector<double>& out, int points, int) const
 {
-    std::vector<std::complex<double>> h;
-    out.clear();
-    if (!frequencyResponse(*this, points, h))
-        return false;
-    design::responseMagnitude(h, out);
-    return true;
+    return frequencyView(*this, points, design::FrequencyView::Magnitude, out);
 }
 
 bool CAlgFilter::GetMagnitudeDb(std::vector<double>& out, int points, int) const
 {
-    std::vector<std::complex<double>> h;
-    out.clear();
-    if (!frequencyResponse(*this, points, h))
-        return false;
-    design::responseMagnitudeDb(h, out);
-    return true;
+    return frequencyView(*this, points, design::FrequencyView::MagnitudeDb, out);
 }
 
 bool CAlgFilter::GetPhase(std::vector<double>& out, int points, int) const
 {
-    std::vector<std::complex<double>> h;
-    out.clear();
-    if (!frequencyResponse(*this, points, h))
-        return false;
-    design::responsePhase(h, out);
-    return true;
+    return frequencyView(*this, points, design::FrequencyView::Phase, out);
 }
 
 bool CAlgFilter::GetGroupDelay(std::vector<double>& out, int points, int) const

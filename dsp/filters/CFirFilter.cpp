@@ -44,46 +44,16 @@ void CFirFilter::ResetHistory()
 
 bool CFirFilter::WriteFile(const std::string& path)
 {
-    // Only a filter that reads back is written: no file that the programs would refuse.
-    const std::string bytes = FilterFileFormat::encodeFir(*this);
-    CFirFilter check;
-    if (!FilterFileFormat::decodeFir(bytes, check)) {
-        m_errorText = kCannotSave;
-        return false;
-    }
-    if (!AtomicFile::write(path, bytes)) {
-        m_errorText = kFileAccessError;
-        return false;
-    }
-    m_path = path;
-    return true;
+    return FilterFileFormat::writeFilter(*this, path, &FilterFileFormat::encodeFir,
+                                         &FilterFileFormat::decodeFir);
 }
 
 bool CFirFilter::ReadFile(const std::string& path)
 {
-    std::string bytes;
-    CFirFilter loaded;
-    if (!FilterFileFormat::readBytes(path, bytes, m_errorText))
-        return false;
-    if (!FilterFileFormat::decodeFir(bytes, loaded)) {
-        m_errorText = kFileFormatError;
-        return false;
-    }
-    // Fields the file does not hold take their construction values; the name stays.
-    loaded.m_name = m_name;
-    loaded.m_errorText = m_errorText;
-    loaded.m_path = path;
-    *this = loaded;  // the copy starts from rest
-    return true;
+    return FilterFileFormat::readFilter(*this, path, &FilterFileFormat::decodeFir);
 }
 
-} // namespace dsp
-
-namespace dsp {
-
 namespace {
-const char* const kBandPrefix[4] = {"lp_", "hp_", "bp_", "sp_"};
-const char* const kWindowPrefix[6] = {"rect_", "Barlt_", "hann_", "haim_", "blkm_", "ksbsl_"};
 const char* const kWindowExport[6] = {
     "矩形窗(Rectangle)    长度N=%d   \r\n", "三角窗(Bartlertt)  长度%d  \r\n",
     "汉宁窗(Hanning)  长度%d  \r\n",      "海明窗(Haiming)  长度%d  \r\n",
@@ -123,12 +93,7 @@ std::string CFirFilter::Describe() const
 
 std::string CFirFilter::DefaultFilePrefix() const
 {
-    std::string prefix = "fir_";
-    if (m_type >= 0 && m_type < 4)
-        prefix += kBandPrefix[m_type];
-    if (m_window >= 0 && m_window < 6)
-        prefix += kWindowPrefix[m_window];
-    return prefix;
+    return "fir_" + FilterText::bandPrefix(GetType()) + FilterText::windowPrefix(m_window);
 }
 
 } // namespace dsp

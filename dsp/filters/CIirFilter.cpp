@@ -59,46 +59,16 @@ void CIirFilter::FilterFromRest(double* x, int count) const
 
 bool CIirFilter::WriteFile(const std::string& path)
 {
-    // Only a filter that reads back is written: no file that the programs would refuse.
-    const std::string bytes = FilterFileFormat::encodeIir(*this);
-    CIirFilter check;
-    if (!FilterFileFormat::decodeIir(bytes, check)) {
-        m_errorText = kCannotSave;
-        return false;
-    }
-    if (!AtomicFile::write(path, bytes)) {
-        m_errorText = kFileAccessError;
-        return false;
-    }
-    m_path = path;
-    return true;
+    return FilterFileFormat::writeFilter(*this, path, &FilterFileFormat::encodeIir,
+                                         &FilterFileFormat::decodeIir);
 }
 
 bool CIirFilter::ReadFile(const std::string& path)
 {
-    std::string bytes;
-    CIirFilter loaded;
-    if (!FilterFileFormat::readBytes(path, bytes, m_errorText))
-        return false;
-    if (!FilterFileFormat::decodeIir(bytes, loaded)) {
-        m_errorText = kFileFormatError;
-        return false;
-    }
-    // Fields the file does not hold take their construction values; the name stays.
-    loaded.m_name = m_name;
-    loaded.m_errorText = m_errorText;
-    loaded.m_path = path;
-    *this = loaded;  // the copy starts from rest
-    return true;
+    return FilterFileFormat::readFilter(*this, path, &FilterFileFormat::decodeIir);
 }
 
-} // namespace dsp
-
-namespace dsp {
-
 namespace {
-const char* const kBandPrefix[4] = {"lp_", "hp_", "bp_", "sp_"};
-const char* const kPrototypePrefix[5] = {"btws_", "qbxfI_", "qbxfII_", "ty_", "bsl_"};
 const char* const kPrototypeExport[5] = {
     "巴特沃斯型  阶数N=%d   \r\n", "切比雪夫I型  阶数%d  \r\n", "切比雪夫II型  阶数%d  \r\n",
     "椭圆型  阶数%d  \r\n", "贝塞尔型  阶数%d  \r\n"};
@@ -196,13 +166,7 @@ std::string CIirFilter::Describe() const
 
 std::string CIirFilter::DefaultFilePrefix() const
 {
-    std::string prefix = "iir_";
-    const int type = GetType();
-    if (type >= 0 && type < 4)
-        prefix += kBandPrefix[type];
-    if (m_prototype < 5)
-        prefix += kPrototypePrefix[m_prototype];
-    return prefix;
+    return "iir_" + FilterText::bandPrefix(GetType()) + FilterText::prototypePrefix(m_prototype);
 }
 
 } // namespace dsp

@@ -39,9 +39,9 @@ design::Sections sectionsOf(const CIirFilter& f)
     return s;
 }
 
-bool frequencyResponse(const CIirFilter& f, int points, std::vector<std::complex<double>>& h)
+bool frequencyView(const CIirFilter& f, int points, design::FrequencyView view, std::vector<double>& out)
 {
-    return design::sectionsFrequencyResponse(sectionsOf(f), 0, points, h);
+    return design::sectionsFrequencyView(sectionsOf(f), 0, points, view, out);
 }
 
 } // namespace
@@ -80,32 +80,17 @@ double CIirFilter::Design()
 
 bool CIirFilter::GetMagnitude(std::vector<double>& out, int points, int) const
 {
-    std::vector<std::complex<double>> h;
-    out.clear();
-    if (!frequencyResponse(*this, points, h))
-        return false;
-    design::responseMagnitude(h, out);
-    return true;
+    return frequencyView(*this, points, design::FrequencyView::Magnitude, out);
 }
 
 bool CIirFilter::GetMagnitudeDb(std::vector<double>& out, int points, int) const
 {
-    std::vector<std::complex<double>> h;
-    out.clear();
-    if (!frequencyResponse(*this, points, h))
-        return false;
-    design::responseMagnitudeDb(h, out);
-    return true;
+    return frequencyView(*this, points, design::FrequencyView::MagnitudeDb, out);
 }
 
 bool CIirFilter::GetPhase(std::vector<double>& out, int points, int) const
 {
-    std::vector<std::complex<double>> h;
-    out.clear();
-    if (!frequencyResponse(*this, points, h))
-        return false;
-    design::responsePhase(h, out);
-    return true;
+    return frequencyView(*this, points, design::FrequencyView::Phase, out);
 }
 
 bool CIirFilter::GetGroupDelay(std::vector<double>& out, int points, int) const

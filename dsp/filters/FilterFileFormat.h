@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/filters/AtomicFile.h"
 #include "dsp/filters/CBasicFilter.h"
 
 #include <string>
@@ -29,6 +30,19 @@ public:
     static bool decodeFir(const std::string& bytes, CFirFilter& filter);
     static bool decodeIir(const std::string& bytes, CIirFilter& filter);
 
+    // WriteFile of the filter classes: only a filter that reads back is written
+    // (CBasicFilter::kCannotSave otherwise), in one piece (kFileAccessError when that fails);
+    // on success the filter takes the path.
+    template <typename Filter>
+    static bool writeFilter(Filter& filter, const std::string& path,
+                            std::string (*encode)(const Filter&),
+                            bool (*decode)(const std::string&, Filter&));
+    // ReadFile of the filter classes: the file is decoded into a fresh filter, which replaces
+    // `filter` (keeping its name, starting from rest) only when the whole file is valid.
+    template <typename Filter>
+    static bool readFilter(Filter& filter, const std::string& path,
+                           bool (*decode)(const std::string&, Filter&));
+
     // Kind of a file's bytes when they are a valid filter file, else Invalid.
     static FilterFileKind probe(const std::string& bytes);
 
@@ -42,5 +56,47 @@ public:
     // a value that is not finite sets `clearHistory` (NaN gives 0).
     static int toSample(double value, bool& clearHistory);
 };
+
+template <typename Filter>
+bool FilterFileFormat::writeFilter(Filter& filter, const std::string& path,
+                                   std::string (*encode)(const Filter&),
+                                   bool (*decode)(const std::string&, Filter&))
+{
+    const std::string bytes = encode(filter);
+    Filter check;
+    if (!decode(bytes, check)) {
+        filter.setErrorText(CBasicFilter::kCannotSave);
+        return false;
+    }
+    if (!AtomicFile::write(path, bytes)) {
+        filter.setErrorText(CBasicFilter::kFileAccessError);
+        return false;
+    }
+    filter.SetPath(path);
+    return true;
+}
+
+template <typename Filter>
+bool FilterFileFormat::readFilter(Filter& filter, const std::string& path,
+                                  bool (*decode)(const std::string&, Filter&))
+{
+    std::string bytes;
+    std::string error;
+    if (!readBytes(path, bytes, error)) {
+        filter.setErrorText(error);
+        return false;
+    }
+    Filter loaded;
+    if (!decode(bytes, loaded)) {
+        filter.setErrorText(CBasicFilter::kFileFormatError);
+        return false;
+    }
+    // Fields the file does not hold take their construction values; the name stays.
+    loaded.SetName(filter.GetName());
+    loaded.setErrorText(filter.errorText());
+    loaded.SetPath(path);
+    filter = loaded;  // the copy starts from rest
+    return true;
+}
 
 } // namespace dsp

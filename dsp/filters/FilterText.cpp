@@ -71,6 +71,24 @@ std::string FilterText::windowName(int window)
     return window >= 0 && window < 6 ? kNames[window] : "";
 }
 
+std::string FilterText::bandPrefix(int type)
+{
+    static const char* const kPrefixes[4] = {"lp_", "hp_", "bp_", "sp_"};
+    return type >= 0 && type < 4 ? kPrefixes[type] : "";
+}
+
+std::string FilterText::windowPrefix(int window)
+{
+    static const char* const kPrefixes[6] = {"rect_", "Barlt_", "hann_", "haim_", "blkm_", "ksbsl_"};
+    return window >= 0 && window < 6 ? kPrefixes[window] : "";
+}
+
+std::string FilterText::prototypePrefix(int prototype)
+{
+    static const char* const kPrefixes[5] = {"btws_", "qbxfI_", "qbxfII_", "ty_", "bsl_"};
+    return prototype >= 0 && prototype < 5 ? kPrefixes[prototype] : "";
+}
+
 std::string FilterText::exportBand(int type, int fs, int f1, int f2, int f3, int f4)
 {
     const long rate = fs;

@@ -26,6 +26,13 @@ public:
     // Window names ("汉宁窗(Hanning)"), index 0 … 5; empty for others.
     static std::string windowName(int window);
 
+    // Parts of a default file name: band type ("lp_", "hp_", "bp_", "sp_"), FIR window ("rect_",
+    // "Barlt_", "hann_", "haim_", "blkm_", "ksbsl_") and prototype ("btws_", "qbxfI_", "qbxfII_",
+    // "ty_", "bsl_"); empty out of range.
+    static std::string bandPrefix(int zeroBasedType);
+    static std::string windowPrefix(int window);
+    static std::string prototypePrefix(int prototype);
+
     // Band block of a coefficient export ("/*\r\n低通  采样率fs=…\r\n…\r\n").
     static std::string exportBand(int zeroBasedType, int fs, int f1, int f2, int f3, int f4);
     // The coefficients as array initialiser entries: "%*.*f, " each ("%*.*e, " unless format is
