@@ -544,6 +544,16 @@ void PlotBase::focusOutEvent(QFocusEvent* event)
     QWidget::focusOutEvent(event);
 }
 
+void PlotBase::leaveEvent(QEvent* event)
+{
+    // A quick exit from an arrow strip out of the control sends no move outside it: hide the arrows here.
+    if (m_leftAxis.hot || m_rightAxis.hot) {
+        m_leftAxis.hot = m_rightAxis.hot = false;
+        update();
+    }
+    QWidget::leaveEvent(event);
+}
+
 void PlotBase::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() != m_quickTimer || !m_ia.quickMoveOn) {

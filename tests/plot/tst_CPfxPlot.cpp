@@ -406,6 +406,10 @@ private slots:
         QApplication::sendEvent(&plot, &wheel);
         QCOMPARE(plot.leftAxis().stepIndex, 5);
         QCOMPARE(plot.xAxis().zoom, 1);
+        // Leaving the control straight from the strip hides its arrows.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&plot, &leave);
+        QVERIFY(!plot.leftAxis().hot);
     }
 
     void wheelZoomsHorizontally()
