@@ -255,16 +255,16 @@ int designFir(const QStringList& args)
     }
     // The dialog's choice group: another window gets that window's length, Kaiser its beta.
     if (window >= 0) {
-        design::FirSpec spec;
-        spec.band = band.type;
-        spec.fs = fs;
-        spec.f1 = band.f1;
-        spec.f2 = band.f2;
-        spec.f3 = band.f3;
-        spec.f4 = band.f4;
-        spec.attenuation = attenuation;
+        design::FirParams params;
+        params.band = band.type;
+        params.fs = fs;
+        params.f1 = band.f1;
+        params.f2 = band.f2;
+        params.f3 = band.f3;
+        params.f4 = band.f4;
+        params.attenuation = attenuation;
         filter.SetWindow(window);
-        filter.SetLength(design::firLengthForWindow(spec, window));
+        filter.SetLength(design::firLengthForWindow(params, window));
         filter.SetKaiserBeta(design::kaiserBeta(attenuation));
     }
     if (o.has(QStringLiteral("length"))) {
@@ -310,7 +310,7 @@ template <typename Filter>
 int estimateAndDesign(Filter& filter, const Options& o, int order, int bandType)
 {
     // As in the dialogs: the estimate runs first; a typed order replaces its result (and the
-    // design checks the specification again), otherwise a failed estimate ends here.
+    // design checks the parameters again), otherwise a failed estimate ends here.
     const int estimate = filter.Estimate();
     if (o.has(QStringLiteral("order"))) {
         if (bandType >= design::kBandpass && order % 2 != 0)

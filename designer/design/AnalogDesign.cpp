@@ -131,10 +131,10 @@ void chebyshev1(int n, int rp, PrototypeSections& p)
     p.gain = n % 2 == 0 ? 1.0 / std::sqrt(1.0 + eps * eps) : 1.0;
 }
 
-void chebyshev2(const IirSpec& spec, int n, PrototypeSections& p)
+void chebyshev2(const IirParams& params, int n, PrototypeSections& p)
 {
     // x = 1/εs puts the stopband edge at 1 with exactly As there; impulse invariance uses εp.
-    const double x = spec.target == Target::ImpulseInvariance ? epsilonOf(spec.rp) : 1.0 / epsilonOf(spec.as);
+    const double x = params.target == Target::ImpulseInvariance ? epsilonOf(params.rp) : 1.0 / epsilonOf(params.as);
     const double e = std::asinh(1.0 / x);
     const double sh = std::sinh(e / n);
     const double ch = std::cosh(e / n);
@@ -279,28 +279,28 @@ bool bessel(int n, PrototypeSections& p)
 
 } // namespace
 
-double analogEdge(const IirSpec& spec, int f)
+double analogEdge(const IirParams& params, int f)
 {
-    switch (spec.target) {
+    switch (params.target) {
     case Target::ImpulseInvariance:
-        return 2.0 * kPi * f / spec.fs / spec.interval;
+        return 2.0 * kPi * f / params.fs / params.interval;
     case Target::Bilinear:
-        return (2.0 / spec.interval) * std::tan(kPi * f / spec.fs);
+        return (2.0 / params.interval) * std::tan(kPi * f / params.fs);
     default:
         return f;
     }
 }
 
-double selectivity(const IirSpec& spec)
+double selectivity(const IirParams& params)
 {
-    const double w1 = analogEdge(spec, spec.f1);
-    const double w3 = analogEdge(spec, spec.f3);
-    if (spec.band == kLowpass || spec.band == kHighpass)
+    const double w1 = analogEdge(params, params.f1);
+    const double w3 = analogEdge(params, params.f3);
+    if (params.band == kLowpass || params.band == kHighpass)
         return w1 / w3;
-    const double w2 = analogEdge(spec, spec.f2);
-    const double w4 = analogEdge(spec, spec.f4);
+    const double w2 = analogEdge(params, params.f2);
+    const double w4 = analogEdge(params, params.f4);
     double edge = 0.0;
-    if (spec.band == kBandpass) {
+    if (params.band == kBandpass) {
         const double b = w2 - w1;
         const double w0sq = w1 * w2;
         edge = std::min(std::fabs((w4 * w4 - w0sq) / (b * w4)), std::fabs((w0sq - w3 * w3) / (b * w3)));
@@ -312,14 +312,14 @@ double selectivity(const IirSpec& spec)
     return 1.0 / edge;
 }
 
-double orderEstimate(const IirSpec& spec)
+double orderEstimate(const IirParams& params)
 {
-    const double k = selectivity(spec);
-    const double d = std::sqrt((std::pow(10.0, 0.1 * spec.as) - 1.0) / (std::pow(10.0, 0.1 * spec.rp) - 1.0));
+    const double k = selectivity(params);
+    const double d = std::sqrt((std::pow(10.0, 0.1 * params.as) - 1.0) / (std::pow(10.0, 0.1 * params.rp) - 1.0));
     if (!(k > 0.0 && k < 1.0) || !(d > 1.0))
         return -1.0;
     double n = -1.0;
-    switch (spec.prototype) {
+    switch (params.prototype) {
     case kButterworth:
     case kBessel:
         n = std::floor(std::log10(1.0 / d) / std::log10(k) + 1.0);
@@ -340,26 +340,26 @@ double orderEstimate(const IirSpec& spec)
     default:
         return -1.0;
     }
-    if (spec.band == kBandpass || spec.band == kBandstop)
+    if (params.band == kBandpass || params.band == kBandstop)
         n *= 2.0;
     return std::isfinite(n) ? n : -1.0;
 }
 
-bool makePrototype(const IirSpec& spec, int n, PrototypeSections& out, std::string& error)
+bool makePrototype(const IirParams& params, int n, PrototypeSections& out, std::string& error)
 {
     out = PrototypeSections{};
-    switch (spec.prototype) {
+    switch (params.prototype) {
     case kButterworth:
         butterworth(n, out);
         return true;
     case kChebyshev1:
-        chebyshev1(n, spec.rp, out);
+        chebyshev1(n, params.rp, out);
         return true;
     case kChebyshev2:
-        chebyshev2(spec, n, out);
+        chebyshev2(params, n, out);
         return true;
     case kElliptic:
-        elliptic(n, spec.rp, spec.as, out);
+        elliptic(n, params.rp, params.as, out);
         return true;
     case kBessel:
         if (bessel(n, out))
@@ -373,33 +373,33 @@ bool makePrototype(const IirSpec& spec, int n, PrototypeSections& out, std::stri
     return false;
 }
 
-std::vector<AnalogSection> transformToBand(const IirSpec& spec, int n, const PrototypeSections& prototype)
+std::vector<AnalogSection> transformToBand(const IirParams& params, int n, const PrototypeSections& prototype)
 {
     std::vector<AnalogSection> sections = prototype.sections;
 
     // Butterworth: move the passband edge of the prototype to 1, so that every band type loses
     // exactly Rp at its passband edges: s → s/c with c = (10^(0.1·Rp) − 1)^(−1/(2n)).
-    if (spec.prototype == kButterworth) {
-        const double c = std::pow(std::pow(10.0, 0.1 * spec.rp) - 1.0, -1.0 / (2.0 * n));
+    if (params.prototype == kButterworth) {
+        const double c = std::pow(std::pow(10.0, 0.1 * params.rp) - 1.0, -1.0 / (2.0 * n));
         for (AnalogSection& s : sections)
             s = substituteSection(s, {0.0, 1.0 / c}, {1.0});
     }
 
-    const double w1 = analogEdge(spec, spec.f1);
-    const double w2 = analogEdge(spec, spec.f2);
-    const double w3 = analogEdge(spec, spec.f3);
-    const double w4 = analogEdge(spec, spec.f4);
-    const bool cheby2 = spec.prototype == kChebyshev2;
+    const double w1 = analogEdge(params, params.f1);
+    const double w2 = analogEdge(params, params.f2);
+    const double w3 = analogEdge(params, params.f3);
+    const double w4 = analogEdge(params, params.f4);
+    const bool cheby2 = params.prototype == kChebyshev2;
     double cheby2Factor = 1.0;
     if (cheby2) {
-        const double ep = epsilonOf(spec.rp);
-        const double es = epsilonOf(spec.as);
-        const double arg = spec.target == Target::ImpulseInvariance ? 1.0 / (ep * ep) : es / ep;
+        const double ep = epsilonOf(params.rp);
+        const double es = epsilonOf(params.as);
+        const double arg = params.target == Target::ImpulseInvariance ? 1.0 / (ep * ep) : es / ep;
         cheby2Factor = std::cosh(acoshLog(arg) / n);
     }
 
     Poly u, v;
-    switch (spec.band) {
+    switch (params.band) {
     case kLowpass: {
         const double wc = cheby2 ? w1 * cheby2Factor : w1;
         u = {0.0, 1.0 / wc};  // s → s/Ωc

@@ -13,16 +13,16 @@ namespace design {
 
 // Analog frequency of a band edge f (Hz) for the target: impulse invariance ω/T, bilinear
 // (2/T)·tan(π·f/fs) (pre-warped), analog f itself.
-double analogEdge(const IirSpec& spec, int f);
+double analogEdge(const IirParams& params, int f);
 
-// Lowpass-equivalent selectivity k < 1 (passband edge over stopband edge) of a validated spec:
+// Lowpass-equivalent selectivity k < 1 (passband edge over stopband edge) of validated parameters:
 // lowpass and highpass Ω(f1)/Ω(f3); bandpass and bandstop 1/Ωs′ with the stopband edges mapped
 // through the band transformation of the passband edges (taken by absolute value).
-double selectivity(const IirSpec& spec);
+double selectivity(const IirParams& params);
 
-// Minimum order for the spec (doubled for bandpass and bandstop) as a double, before the
+// Minimum order for the parameters (doubled for bandpass and bandstop) as a double, before the
 // integer conversion: floor(x + 1) of the textbook ratio. Negative when it cannot be formed.
-double orderEstimate(const IirSpec& spec);
+double orderEstimate(const IirParams& params);
 
 // A normalised prototype of order n: sections with unit DC gain in s (lowest power first) and the
 // overall gain; Butterworth, Chebyshev I, elliptic and Bessel have their passband edge at 1
@@ -34,12 +34,12 @@ struct PrototypeSections
 };
 
 // Builds the prototype; false (with kDesignFailed) when its poles cannot be found.
-bool makePrototype(const IirSpec& spec, int n, PrototypeSections& out, std::string& error);
+bool makePrototype(const IirParams& params, int n, PrototypeSections& out, std::string& error);
 
-// Applies the frequency transformation of the spec's band to every section (lowpass s → s/Ωc,
+// Applies the frequency transformation of the band type to every section (lowpass s → s/Ωc,
 // highpass s → Ωc/s, bandpass s → (s² + Ω0²)/(B·s), bandstop s → B·s/(s² + Ω0²)) and makes
 // every denominator monic.
-std::vector<AnalogSection> transformToBand(const IirSpec& spec, int n, const PrototypeSections& prototype);
+std::vector<AnalogSection> transformToBand(const IirParams& params, int n, const PrototypeSections& prototype);
 
 // Evaluates an analog section at s.
 std::complex<double> evaluateSection(const AnalogSection& section, std::complex<double> s);

@@ -3,7 +3,7 @@
 // Texts of the design functions and of the design dialogs' checks (UTF-8).
 namespace design::msg {
 
-// Validation of the specification, in the order the checks run.
+// Validation of the design parameters, in the order the checks run.
 inline constexpr const char* kZeroParameter = "设计滤波器的参数不能为0";
 inline constexpr const char* kNegativeParameter = "设计滤波器的参数不能为负数";
 inline constexpr const char* kAboveNyquist = "设计滤波器的频率应小于采样率的1/2";

@@ -28,7 +28,7 @@ constexpr int kMaxRootDegree = 2048;       // largest polynomial handed to the r
 // What the FIR design needs. Frequencies in Hz; meaning of f1 … f4 per band type:
 // lowpass f1 passband edge, f3 stopband edge; highpass f1 stopband, f3 passband edge;
 // bandpass f1, f2 passband, f3, f4 stopband edges; bandstop f1, f2 stopband, f3, f4 passband edges.
-struct FirSpec
+struct FirParams
 {
     int band = kLowpass;
     int fs = 0;
@@ -46,7 +46,7 @@ struct FirEstimate
 
 // What the IIR and analog designs need. For Target::Analog the band edges in Hz are the analog
 // frequency variable and fs and interval are not used.
-struct IirSpec
+struct IirParams
 {
     int band = kLowpass;
     int prototype = kButterworth;

@@ -44,7 +44,7 @@ double omega(double f, int fs)
 }
 
 // Transition width Δω in rad/sample.
-double transitionWidth(const FirSpec& s)
+double transitionWidth(const FirParams& s)
 {
     if (s.band == kLowpass || s.band == kHighpass)
         return omega(s.f3, s.fs) - omega(s.f1, s.fs);
@@ -119,7 +119,7 @@ double firWindowWeight(int n, int window, int length, double beta)
     return dsp::WindowValue(n, window, length);
 }
 
-int estimateFir(const FirSpec& s, FirEstimate& estimate, std::string& error)
+int estimateFir(const FirParams& s, FirEstimate& estimate, std::string& error)
 {
     estimate = FirEstimate{};
     estimate.length = -1;
@@ -161,7 +161,7 @@ int estimateFir(const FirSpec& s, FirEstimate& estimate, std::string& error)
     return estimate.length;
 }
 
-int firLengthForWindow(const FirSpec& s, int window)
+int firLengthForWindow(const FirParams& s, int window)
 {
     const double dw = transitionWidth(s);
     int n = 0;
@@ -172,7 +172,7 @@ int firLengthForWindow(const FirSpec& s, int window)
     return makeOddIfNeeded(s.band, n);
 }
 
-int designFir(const FirSpec& s, int window, int n, double beta, std::vector<double>& h,
+int designFir(const FirParams& s, int window, int n, double beta, std::vector<double>& h,
               std::string& error)
 {
     h.clear();

@@ -26,18 +26,18 @@ double kaiserWeight(int n, int length, double beta);
 // Weight of sample n of an N-point window of any of the six types.
 double firWindowWeight(int n, int window, int length, double beta);
 
-// Validates the spec (messages in order) and proposes window, length and beta. Returns the
+// Validates the parameters (messages in order) and proposes window, length and beta. Returns the
 // length N, or -1 with the message in `error` (and estimate.length -1).
-int estimateFir(const FirSpec& spec, FirEstimate& estimate, std::string& error);
+int estimateFir(const FirParams& params, FirEstimate& estimate, std::string& error);
 
-// Length that a given window needs for the spec (the dialog's window choice); the spec must
+// Length that a given window needs for the parameters (the dialog's window choice), which must
 // have passed estimateFir. Odd for highpass and bandstop.
-int firLengthForWindow(const FirSpec& spec, int window);
+int firLengthForWindow(const FirParams& params, int window);
 
-// Impulse response h[0 … N − 1] for the spec with window, length N and Kaiser beta.
+// Impulse response h[0 … N − 1] for the parameters with window, length N and Kaiser beta.
 // Returns 1, -1 (N ≤ 0: kZeroLength; N above kMaxFirLength: kOutOfMemory) or -2 (even N for
 // highpass or bandstop: kDesignFailed); on failure h is empty.
-int designFir(const FirSpec& spec, int window, int length, double beta, std::vector<double>& h,
+int designFir(const FirParams& params, int window, int length, double beta, std::vector<double>& h,
               std::string& error);
 
 } // namespace design

@@ -111,21 +111,21 @@ bool firMagnitudeDb(const std::vector<double>& h, int points, std::vector<double
     return true;
 }
 
-bool firPhase(const std::vector<double>& h, const FirSpec& spec, int points, std::vector<double>& out)
+bool firPhase(const std::vector<double>& h, const FirParams& params, int points, std::vector<double>& out)
 {
     std::vector<double> re, im;
     out.clear();
     if (!firSpectrum(h, points, re, im))
         return false;
     UnwrapRange range;
-    range.band = spec.band;
-    range.c1 = binOf(points, static_cast<long long>(spec.f1) + spec.f3, spec.fs);
-    range.c2 = binOf(points, static_cast<long long>(spec.f2) + spec.f4, spec.fs);
+    range.band = params.band;
+    range.c1 = binOf(points, static_cast<long long>(params.f1) + params.f3, params.fs);
+    range.c2 = binOf(points, static_cast<long long>(params.f2) + params.f4, params.fs);
     unwrap(re, im, range, out);
     return true;
 }
 
-bool firGroupDelay(const std::vector<double>& h, const FirSpec& spec, int points, std::vector<double>& out)
+bool firGroupDelay(const std::vector<double>& h, const FirParams& params, int points, std::vector<double>& out)
 {
     int m = 0;
     out.clear();
@@ -135,9 +135,9 @@ bool firGroupDelay(const std::vector<double>& h, const FirSpec& spec, int points
     // c1 and P, bandstop P·f1/(2·fs), with c1 = P·(f1 + f3)/fs; bandpass the passband centre
     // P·(f1 + f2)/fs.
     const long long p = points;
-    const long long c1 = binOf(p, static_cast<long long>(spec.f1) + spec.f3, spec.fs);
+    const long long c1 = binOf(p, static_cast<long long>(params.f1) + params.f3, params.fs);
     long long reference = 0;
-    switch (spec.band) {
+    switch (params.band) {
     case kLowpass:
         reference = c1 / 2;
         break;
@@ -145,10 +145,10 @@ bool firGroupDelay(const std::vector<double>& h, const FirSpec& spec, int points
         reference = c1 + (p - c1) / 2;
         break;
     case kBandpass:
-        reference = binOf(p, static_cast<long long>(spec.f1) + spec.f2, spec.fs);
+        reference = binOf(p, static_cast<long long>(params.f1) + params.f2, params.fs);
         break;
     default:
-        reference = binOf(p, spec.f1, spec.fs) / 2;
+        reference = binOf(p, params.f1, params.fs) / 2;
         break;
     }
     // −dφ/dω at the reference frequency, exactly: Re(Σ n·h[n]·e^(−jωn) / Σ h[n]·e^(−jωn)).

@@ -22,12 +22,12 @@ bool firMagnitudeDb(const std::vector<double>& h, int points, std::vector<double
 // the passband bins only:
 // lowpass 0 … c1, highpass c1 … P, bandpass c1 … c2, bandstop outside c1 … c2, with
 // c1 = P·(f1 + f3)/fs and c2 = P·(f2 + f4)/fs; elsewhere the last offset is kept.
-bool firPhase(const std::vector<double>& h, const FirSpec& spec, int points, std::vector<double>& out);
+bool firPhase(const std::vector<double>& h, const FirParams& params, int points, std::vector<double>& out);
 
 // Group delay −dφ/dω in samples at one reference bin in the passband (or the transition band),
 // written to every point (a linear-phase FIR of N taps gives (N − 1)/2): lowpass c1/2, highpass
 // halfway between c1 and P, bandpass the passband centre P·(f1 + f2)/fs, bandstop P·f1/(2·fs).
-bool firGroupDelay(const std::vector<double>& h, const FirSpec& spec, int points, std::vector<double>& out);
+bool firGroupDelay(const std::vector<double>& h, const FirParams& params, int points, std::vector<double>& out);
 
 // Running sums of h (step response) and h itself (impulse response); length N.
 void firStepResponse(const std::vector<double>& h, std::vector<double>& out);

@@ -10,7 +10,7 @@
 
 namespace design {
 
-int validateIir(const IirSpec& s, std::string& error)
+int validateIir(const IirParams& s, std::string& error)
 {
     const bool analog = s.target == Target::Analog;
     const BandEdges edges{s.band, s.f1, s.f2, s.f3, s.f4};
@@ -49,12 +49,12 @@ int validateIir(const IirSpec& s, std::string& error)
     return 0;
 }
 
-int estimateIir(const IirSpec& spec, std::string& error)
+int estimateIir(const IirParams& params, std::string& error)
 {
-    const int code = validateIir(spec, error);
+    const int code = validateIir(params, error);
     if (code < 0)
         return code;
-    const double n = orderEstimate(spec);
+    const double n = orderEstimate(params);
     if (n < 0.0) {
         error = msg::kDesignFailed;
         return -1;
@@ -66,45 +66,45 @@ int estimateIir(const IirSpec& spec, std::string& error)
     return static_cast<int>(n);
 }
 
-double designIir(const IirSpec& spec, int order, Sections& out, std::string& error)
+double designIir(const IirParams& params, int order, Sections& out, std::string& error)
 {
     out = Sections{};
     if (order <= 0) {
         error = msg::kZeroOrder;
         return -1.0;
     }
-    const int code = validateIir(spec, error);
+    const int code = validateIir(params, error);
     if (code < 0)
         return code == -2 ? -2.0 : -1.0;
     if (order > kMaxOrder) {
         error = msg::kOrderTooHigh;
         return -1.0;
     }
-    const bool bandForm = spec.band == kBandpass || spec.band == kBandstop;
+    const bool bandForm = params.band == kBandpass || params.band == kBandstop;
     const int n = bandForm ? order / 2 : order;  // prototype order
     if (n < 1) {
         error = msg::kZeroOrder;
         return -1.0;
     }
-    if (spec.prototype == kBessel && n > kMaxBesselOrder) {
+    if (params.prototype == kBessel && n > kMaxBesselOrder) {
         error = msg::kDialogBesselLimit;
         return -1.0;
     }
 
     PrototypeSections prototype;
-    if (!makePrototype(spec, n, prototype, error))
+    if (!makePrototype(params, n, prototype, error))
         return -1.0;
-    const std::vector<AnalogSection> analog = transformToBand(spec, n, prototype);
+    const std::vector<AnalogSection> analog = transformToBand(params, n, prototype);
 
-    const int k = sectionOrderFor(spec.band);
-    const int count = sectionCountFor(spec.band, order);
+    const int k = sectionOrderFor(params.band);
+    const int count = sectionCountFor(params.band, order);
     bool ok = false;
-    switch (spec.target) {
+    switch (params.target) {
     case Target::Bilinear:
-        ok = bilinearSections(analog, spec.interval, k, count, out);
+        ok = bilinearSections(analog, params.interval, k, count, out);
         break;
     case Target::ImpulseInvariance:
-        ok = impulseInvariantSections(analog, spec.interval, k, count, out);
+        ok = impulseInvariantSections(analog, params.interval, k, count, out);
         break;
     default:
         ok = analogLayout(analog, k, count, out);
@@ -120,9 +120,9 @@ double designIir(const IirSpec& spec, int order, Sections& out, std::string& err
     return prototype.gain;
 }
 
-int analogMaxFrequency(const IirSpec& spec)
+int analogMaxFrequency(const IirParams& params)
 {
-    const long long edge = (spec.band == kBandpass || spec.band == kBandstop) ? spec.f4 : spec.f3;
+    const long long edge = (params.band == kBandpass || params.band == kBandstop) ? params.f4 : params.f3;
     const long long f = 5LL * edge;
     if (f > INT_MAX)
         return INT_MAX;

@@ -8,9 +8,9 @@ namespace dsp {
 
 namespace {
 
-design::IirSpec specOf(const CAlgFilter& f)
+design::IirParams paramsOf(const CAlgFilter& f)
 {
-    design::IirSpec s;
+    design::IirParams s;
     s.band = f.GetType();
     s.prototype = f.GetPrototype();
     s.target = design::Target::Analog;
@@ -49,7 +49,7 @@ bool frequencyView(const CAlgFilter& f, int points, design::FrequencyView view, 
 int CAlgFilter::Estimate()
 {
     std::string error;
-    const int n = design::estimateIir(specOf(*this), error);
+    const int n = design::estimateIir(paramsOf(*this), error);
     if (n < 0) {
         if (!error.empty())
             m_errorText = error;
@@ -64,8 +64,8 @@ double CAlgFilter::Design()
 {
     design::Sections sections;
     std::string error;
-    const design::IirSpec spec = specOf(*this);
-    const double gain = design::designIir(spec, m_order, sections, error);
+    const design::IirParams params = paramsOf(*this);
+    const double gain = design::designIir(params, m_order, sections, error);
     if (gain < 0.0) {
         if (!error.empty())
             m_errorText = error;
@@ -75,7 +75,7 @@ double CAlgFilter::Design()
     }
     SetSections(std::move(sections.b), std::move(sections.a));
     m_gain = gain;
-    m_maxFrequency = design::analogMaxFrequency(spec);
+    m_maxFrequency = design::analogMaxFrequency(params);
     return gain;
 }
 

@@ -8,9 +8,9 @@ namespace dsp {
 
 namespace {
 
-design::FirSpec specOf(const CFirFilter& f)
+design::FirParams paramsOf(const CFirFilter& f)
 {
-    design::FirSpec s;
+    design::FirParams s;
     s.band = f.GetType();
     s.fs = f.GetSampleRate();
     s.f1 = f.GetF1();
@@ -27,7 +27,7 @@ int CFirFilter::Estimate()
 {
     design::FirEstimate estimate;
     std::string error;
-    const int n = design::estimateFir(specOf(*this), estimate, error);
+    const int n = design::estimateFir(paramsOf(*this), estimate, error);
     if (n < 0) {
         m_errorText = error;
         m_length = -1;
@@ -43,7 +43,7 @@ double CFirFilter::Design()
 {
     std::vector<double> h;
     std::string error;
-    const int result = design::designFir(specOf(*this), m_window, m_length, m_kaiserBeta, h, error);
+    const int result = design::designFir(paramsOf(*this), m_window, m_length, m_kaiserBeta, h, error);
     if (result < 0) {
         m_errorText = error;
         m_h.clear();
@@ -66,12 +66,12 @@ bool CFirFilter::GetMagnitudeDb(std::vector<double>& out, int points, int) const
 
 bool CFirFilter::GetPhase(std::vector<double>& out, int points, int) const
 {
-    return design::firPhase(m_h, specOf(*this), points, out);
+    return design::firPhase(m_h, paramsOf(*this), points, out);
 }
 
 bool CFirFilter::GetGroupDelay(std::vector<double>& out, int points, int) const
 {
-    return design::firGroupDelay(m_h, specOf(*this), points, out);
+    return design::firGroupDelay(m_h, paramsOf(*this), points, out);
 }
 
 bool CFirFilter::GetStepResponse(std::vector<double>& out, int& length) const

@@ -8,9 +8,9 @@ namespace dsp {
 
 namespace {
 
-design::IirSpec specOf(const CIirFilter& f)
+design::IirParams paramsOf(const CIirFilter& f)
 {
-    design::IirSpec s;
+    design::IirParams s;
     s.band = f.GetType();
     s.prototype = f.GetPrototype();
     s.target = f.GetMethod() == CIirFilter::ImpulseInvariance ? design::Target::ImpulseInvariance
@@ -49,7 +49,7 @@ bool frequencyView(const CIirFilter& f, int points, design::FrequencyView view, 
 int CIirFilter::Estimate()
 {
     std::string error;
-    const int n = design::estimateIir(specOf(*this), error);
+    const int n = design::estimateIir(paramsOf(*this), error);
     if (n < 0) {
         if (!error.empty())
             m_errorText = error;
@@ -64,7 +64,7 @@ double CIirFilter::Design()
 {
     design::Sections sections;
     std::string error;
-    const double gain = design::designIir(specOf(*this), m_order, sections, error);
+    const double gain = design::designIir(paramsOf(*this), m_order, sections, error);
     if (gain < 0.0) {
         if (!error.empty())
             m_errorText = error;

@@ -13,9 +13,9 @@ using namespace design;
 
 namespace {
 
-FirSpec spec(int band, int fs, int f1, int f2, int f3, int f4, int a)
+FirParams params(int band, int fs, int f1, int f2, int f3, int f4, int a)
 {
-    FirSpec s;
+    FirParams s;
     s.band = band;
     s.fs = fs;
     s.f1 = f1;
@@ -29,7 +29,7 @@ FirSpec spec(int band, int fs, int f1, int f2, int f3, int f4, int a)
 struct EstimateCase
 {
     const char* name;
-    FirSpec spec;
+    FirParams params;
     int window;
     int length;
     double beta;
@@ -40,23 +40,23 @@ struct EstimateCase
 TEST(FirEstimate, ProposesWindowAndLength)
 {
     const EstimateCase cases[] = {
-        {"rectangle at 15 dB", spec(kLowpass, 48000, 6000, 0, 18000, 0, 15), kRectangle, 4, 0.0},
-        {"Kaiser shorter than Blackman at 60 dB", spec(kLowpass, 48000, 6000, 0, 18000, 0, 60), kKaiser, 14,
+        {"rectangle at 15 dB", params(kLowpass, 48000, 6000, 0, 18000, 0, 15), kRectangle, 4, 0.0},
+        {"Kaiser shorter than Blackman at 60 dB", params(kLowpass, 48000, 6000, 0, 18000, 0, 60), kKaiser, 14,
          0.1102 * (60 - 8.7)},
-        {"highpass made odd", spec(kHighpass, 48000, 6000, 0, 18000, 0, 15), kRectangle, 5, 0.0},
-        {"rectangle at exactly its 21 dB", spec(kLowpass, 48000, 6000, 0, 18000, 0, 21), kRectangle, 4, 0.0},
-        {"80 dB is always Kaiser", spec(kLowpass, 48000, 6000, 0, 18000, 0, 80), kKaiser, 20,
+        {"highpass made odd", params(kHighpass, 48000, 6000, 0, 18000, 0, 15), kRectangle, 5, 0.0},
+        {"rectangle at exactly its 21 dB", params(kLowpass, 48000, 6000, 0, 18000, 0, 21), kRectangle, 4, 0.0},
+        {"80 dB is always Kaiser", params(kLowpass, 48000, 6000, 0, 18000, 0, 80), kKaiser, 20,
          0.1102 * (80 - 8.7)},
-        {"Kaiser beats Hann at 40 dB", spec(kLowpass, 48000, 6000, 0, 9000, 0, 40), kKaiser, 36,
+        {"Kaiser beats Hann at 40 dB", params(kLowpass, 48000, 6000, 0, 9000, 0, 40), kKaiser, 36,
          0.5842 * std::pow(19.0, 0.4) + 0.07886 * 19.0},
-        {"bandstop odd, narrower transition decides", spec(kBandstop, 48000, 9000, 15000, 6000, 18000, 50),
+        {"bandstop odd, narrower transition decides", params(kBandstop, 48000, 9000, 15000, 6000, 18000, 50),
          kKaiser, 47, 0.5842 * std::pow(29.0, 0.4) + 0.07886 * 29.0},
     };
     for (const EstimateCase& c : cases) {
         SCOPED_TRACE(c.name);
         FirEstimate e;
         std::string error;
-        EXPECT_EQ(estimateFir(c.spec, e, error), c.length);
+        EXPECT_EQ(estimateFir(c.params, e, error), c.length);
         EXPECT_EQ(e.window, c.window);
         EXPECT_EQ(e.length, c.length);
         EXPECT_NEAR(e.beta, c.beta, 1e-12);
@@ -67,33 +67,33 @@ TEST(FirEstimate, RefusesInOrderWithTheDialogTexts)
 {
     struct Case
     {
-        FirSpec spec;
+        FirParams params;
         const char* message;
     };
     const Case cases[] = {
-        {spec(kLowpass, 0, 6000, 0, 18000, 0, 15), msg::kZeroParameter},
-        {spec(kLowpass, 48000, 6000, 0, 18000, 0, 0), msg::kZeroParameter},
-        {spec(kBandpass, 48000, 12000, 0, 9000, 18000, 15), msg::kZeroParameter},
+        {params(kLowpass, 0, 6000, 0, 18000, 0, 15), msg::kZeroParameter},
+        {params(kLowpass, 48000, 6000, 0, 18000, 0, 0), msg::kZeroParameter},
+        {params(kBandpass, 48000, 12000, 0, 9000, 18000, 15), msg::kZeroParameter},
         // Zero comes before the Nyquist check even when an edge is also too high.
-        {spec(kLowpass, 48000, 0, 0, 30000, 0, 15), msg::kZeroParameter},
-        {spec(kLowpass, 48000, 6000, 0, 24000, 0, 15), msg::kAboveNyquist},
-        {spec(kLowpass, 48000, 18000, 0, 6000, 0, 15), msg::kLowpassOrder},
-        {spec(kHighpass, 48000, 18000, 0, 6000, 0, 15), msg::kHighpassOrder},
-        {spec(kBandpass, 48000, 15000, 12000, 9000, 18000, 15), msg::kBandpassPassOrder},
-        {spec(kBandpass, 48000, 12000, 15000, 18000, 9000, 15), msg::kBandpassStopOrder},
-        {spec(kBandpass, 48000, 12000, 15000, 12000, 18000, 15), msg::kBandpassLowerEdge},
-        {spec(kBandpass, 48000, 12000, 15000, 9000, 15000, 15), msg::kBandpassUpperEdge},
-        {spec(kBandstop, 48000, 15000, 9000, 6000, 18000, 15), msg::kBandstopStopOrder},
-        {spec(kBandstop, 48000, 9000, 15000, 18000, 6000, 15), msg::kBandstopPassOrder},
-        {spec(kBandstop, 48000, 9000, 15000, 9000, 18000, 15), msg::kBandstopLowerEdge},
-        {spec(kBandstop, 48000, 9000, 15000, 6000, 15000, 15), msg::kBandstopUpperEdge},
-        {spec(kLowpass, 48000, -6000, 0, 18000, 0, 15), msg::kNegativeParameter},
+        {params(kLowpass, 48000, 0, 0, 30000, 0, 15), msg::kZeroParameter},
+        {params(kLowpass, 48000, 6000, 0, 24000, 0, 15), msg::kAboveNyquist},
+        {params(kLowpass, 48000, 18000, 0, 6000, 0, 15), msg::kLowpassOrder},
+        {params(kHighpass, 48000, 18000, 0, 6000, 0, 15), msg::kHighpassOrder},
+        {params(kBandpass, 48000, 15000, 12000, 9000, 18000, 15), msg::kBandpassPassOrder},
+        {params(kBandpass, 48000, 12000, 15000, 18000, 9000, 15), msg::kBandpassStopOrder},
+        {params(kBandpass, 48000, 12000, 15000, 12000, 18000, 15), msg::kBandpassLowerEdge},
+        {params(kBandpass, 48000, 12000, 15000, 9000, 15000, 15), msg::kBandpassUpperEdge},
+        {params(kBandstop, 48000, 15000, 9000, 6000, 18000, 15), msg::kBandstopStopOrder},
+        {params(kBandstop, 48000, 9000, 15000, 18000, 6000, 15), msg::kBandstopPassOrder},
+        {params(kBandstop, 48000, 9000, 15000, 9000, 18000, 15), msg::kBandstopLowerEdge},
+        {params(kBandstop, 48000, 9000, 15000, 6000, 15000, 15), msg::kBandstopUpperEdge},
+        {params(kLowpass, 48000, -6000, 0, 18000, 0, 15), msg::kNegativeParameter},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         FirEstimate e;
         std::string error;
-        EXPECT_EQ(estimateFir(c.spec, e, error), -1);
+        EXPECT_EQ(estimateFir(c.params, e, error), -1);
         EXPECT_EQ(e.length, -1);
         EXPECT_EQ(error, c.message);
     }
@@ -103,7 +103,7 @@ TEST(FirEstimate, TinyTransitionStaysDefined)
 {
     FirEstimate e;
     std::string error;
-    const int n = estimateFir(spec(kHighpass, 2000000000, 1, 0, 2, 0, 200), e, error);
+    const int n = estimateFir(params(kHighpass, 2000000000, 1, 0, 2, 0, 200), e, error);
     EXPECT_GT(n, 2000);
     EXPECT_EQ(e.window, kKaiser);
 }
@@ -112,7 +112,7 @@ TEST(FirDesign, SingleTapIsTheCutOffOverPi)
 {
     std::vector<double> h;
     std::string error;
-    ASSERT_EQ(designFir(spec(kLowpass, 48000, 6000, 0, 18000, 0, 15), kRectangle, 1, 0.0, h, error), 1);
+    ASSERT_EQ(designFir(params(kLowpass, 48000, 6000, 0, 18000, 0, 15), kRectangle, 1, 0.0, h, error), 1);
     ASSERT_EQ(h.size(), 1u);
     EXPECT_DOUBLE_EQ(h[0], 0.5);  // ωc1 = 2π·12000/48000 = π/2
 }
@@ -121,22 +121,22 @@ TEST(FirDesign, RefusesBadLengths)
 {
     std::vector<double> h{1.0};
     std::string error;
-    EXPECT_EQ(designFir(spec(kLowpass, 48000, 6000, 0, 18000, 0, 15), kRectangle, 0, 0.0, h, error), -1);
+    EXPECT_EQ(designFir(params(kLowpass, 48000, 6000, 0, 18000, 0, 15), kRectangle, 0, 0.0, h, error), -1);
     EXPECT_EQ(error, msg::kZeroLength);
     EXPECT_TRUE(h.empty());
-    EXPECT_EQ(designFir(spec(kHighpass, 48000, 6000, 0, 18000, 0, 15), kHann, 10, 0.0, h, error), -2);
+    EXPECT_EQ(designFir(params(kHighpass, 48000, 6000, 0, 18000, 0, 15), kHann, 10, 0.0, h, error), -2);
     EXPECT_EQ(error, msg::kDesignFailed);
-    EXPECT_EQ(designFir(spec(kBandstop, 48000, 9000, 15000, 6000, 18000, 15), kHann, 10, 0.0, h, error), -2);
-    EXPECT_EQ(designFir(spec(kLowpass, 48000, 6000, 0, 18000, 0, 15), kHann, kMaxFirLength + 1, 0.0, h, error), -1);
+    EXPECT_EQ(designFir(params(kBandstop, 48000, 9000, 15000, 6000, 18000, 15), kHann, 10, 0.0, h, error), -2);
+    EXPECT_EQ(designFir(params(kLowpass, 48000, 6000, 0, 18000, 0, 15), kHann, kMaxFirLength + 1, 0.0, h, error), -1);
     EXPECT_EQ(error, msg::kOutOfMemory);
 }
 
 TEST(FirDesign, EveryDesignIsSymmetric)
 {
-    const FirSpec specs[] = {
-        spec(kLowpass, 48000, 6000, 0, 9000, 0, 50), spec(kHighpass, 44100, 3000, 0, 5000, 0, 70),
-        spec(kBandpass, 8000, 1000, 2000, 500, 2500, 40), spec(kBandstop, 96000, 20000, 30000, 15000, 36000, 60)};
-    for (const FirSpec& s : specs) {
+    const FirParams limits[] = {
+        params(kLowpass, 48000, 6000, 0, 9000, 0, 50), params(kHighpass, 44100, 3000, 0, 5000, 0, 70),
+        params(kBandpass, 8000, 1000, 2000, 500, 2500, 40), params(kBandstop, 96000, 20000, 30000, 15000, 36000, 60)};
+    for (const FirParams& s : limits) {
         for (int window = kRectangle; window <= kKaiser; ++window) {
             for (int n : {1, 2, 7, 8, 31, 64, 101}) {
                 std::vector<double> h;
@@ -174,7 +174,7 @@ TEST(FirDesign, MatchesScipyFirwinTaps)
     int cases = 0;
     while (in >> tag) {
         ASSERT_EQ(tag, "fir");
-        FirSpec s;
+        FirParams s;
         int window = 0, n = 0;
         double beta = 0.0;
         in >> s.band >> s.fs >> s.f1 >> s.f2 >> s.f3 >> s.f4 >> window >> n >> beta;

@@ -22,9 +22,9 @@ namespace {
 
 const double kPi = 4.0 * std::atan(1.0);
 
-IirSpec iir(int band, int prototype, Target target, int fs, int f1, int f2, int f3, int f4, int rp, int as)
+IirParams iir(int band, int prototype, Target target, int fs, int f1, int f2, int f3, int f4, int rp, int as)
 {
-    IirSpec s;
+    IirParams s;
     s.band = band;
     s.prototype = prototype;
     s.target = target;
@@ -38,7 +38,7 @@ IirSpec iir(int band, int prototype, Target target, int fs, int f1, int f2, int 
     return s;
 }
 
-IirSpec defaults(int band, int prototype, Target target = Target::Bilinear)
+IirParams defaults(int band, int prototype, Target target = Target::Bilinear)
 {
     switch (band) {
     case kLowpass:
@@ -52,11 +52,11 @@ IirSpec defaults(int band, int prototype, Target target = Target::Bilinear)
 }
 
 // Loss in dB at frequency f (Hz) of a designed filter.
-double lossAt(const IirSpec& spec, const Sections& s, int f)
+double lossAt(const IirParams& params, const Sections& s, int f)
 {
-    if (spec.target == Target::Analog)
+    if (params.target == Target::Analog)
         return -20.0 * std::log10(std::abs(analogResponseAt(s, f)));
-    return -20.0 * std::log10(std::abs(sectionsResponseAt(s, 2.0 * kPi * f / spec.fs)));
+    return -20.0 * std::log10(std::abs(sectionsResponseAt(s, 2.0 * kPi * f / params.fs)));
 }
 
 } // namespace
@@ -66,7 +66,7 @@ TEST(IirEstimate, OrdersOfTheDialogDefaults)
     struct Case
     {
         const char* name;
-        IirSpec spec;
+        IirParams params;
         int order;
     };
     const Case cases[] = {
@@ -80,7 +80,7 @@ TEST(IirEstimate, OrdersOfTheDialogDefaults)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
-        EXPECT_EQ(estimateIir(c.spec, error), c.order) << error;
+        EXPECT_EQ(estimateIir(c.params, error), c.order) << error;
     }
 }
 
@@ -89,11 +89,11 @@ TEST(IirEstimate, RefusalsWithCodesAndTexts)
     struct Case
     {
         const char* name;
-        IirSpec spec;
+        IirParams params;
         int code;
         const char* message;
     };
-    IirSpec negativeT = defaults(kLowpass, kButterworth);
+    IirParams negativeT = defaults(kLowpass, kButterworth);
     negativeT.interval = -1.0;
     const Case cases[] = {
         {"zero Rp", iir(kLowpass, kButterworth, Target::Bilinear, 48000, 6000, 0, 18000, 0, 0, 15), -1,
@@ -123,7 +123,7 @@ TEST(IirEstimate, RefusalsWithCodesAndTexts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
-        EXPECT_EQ(estimateIir(c.spec, error), c.code);
+        EXPECT_EQ(estimateIir(c.params, error), c.code);
         EXPECT_EQ(error, c.message);
     }
 }
@@ -132,7 +132,7 @@ TEST(IirEstimate, BandstopWithTheCentreOutsideTheStopband)
 {
     // Ω0 = sqrt(6000·18000) lies above f2 = 10000: the ratio is taken by absolute value.
     for (int prototype : {kButterworth, kChebyshev1, kChebyshev2, kElliptic}) {
-        const IirSpec s = iir(kBandstop, prototype, Target::Bilinear, 48000, 9000, 10000, 6000, 18000, 3, 15);
+        const IirParams s = iir(kBandstop, prototype, Target::Bilinear, 48000, 9000, 10000, 6000, 18000, 3, 15);
         std::string error;
         const int n = estimateIir(s, error);
         ASSERT_GT(n, 0) << error;
@@ -159,7 +159,7 @@ TEST(IirDesign, RefusalsOfTheDesign)
     EXPECT_GT(designIir(defaults(kLowpass, kBessel), 25, s, error), 0.0);
     // Chebyshev II for impulse invariance scales by acosh(1/εp²), undefined above Rp = 3.01 dB:
     // refused rather than returned as a filter of NaNs.
-    IirSpec wide = defaults(kLowpass, kChebyshev2, Target::ImpulseInvariance);
+    IirParams wide = defaults(kLowpass, kChebyshev2, Target::ImpulseInvariance);
     wide.rp = 4;
     wide.as = 40;
     EXPECT_EQ(designIir(wide, 4, s, error), -1.0);
@@ -188,10 +188,10 @@ TEST(IirDesign, SectionLayout)
     EXPECT_EQ(sectionsRoots(s, true, re, im), 8);
 }
 
-// Every band type × every prototype but Bessel, bilinear and analog, tight and loose specs at
+// Every band type × every prototype but Bessel, bilinear and analog, tight and loose limits at
 // several rates: at the estimated order the passband edges lose at most Rp, the stopband edges
 // lose at least As, and every digital pole lies inside the unit circle.
-TEST(IirDesign, EstimatedOrderMeetsTheSpecification)
+TEST(IirDesign, EstimatedOrderMeetsRpAndAs)
 {
     struct Rate
     {
@@ -202,14 +202,14 @@ TEST(IirDesign, EstimatedOrderMeetsTheSpecification)
                           {44100, 5000, 8000, 4000, 10000},
                           {48000, 12000, 15000, 9000, 18000},
                           {96000, 2000, 30000, 1000, 40000}};
-    const int specs[][2] = {{3, 15}, {1, 40}, {1, 80}, {2, 120}};
+    const int limits[][2] = {{3, 15}, {1, 40}, {1, 80}, {2, 120}};
     int designs = 0;
     for (const Target target : {Target::Bilinear, Target::Analog}) {
         for (const Rate& r : rates) {
             for (int band = kLowpass; band <= kBandstop; ++band) {
                 for (int prototype = kButterworth; prototype <= kElliptic; ++prototype) {
-                    for (const auto& rs : specs) {
-                        IirSpec s;
+                    for (const auto& rs : limits) {
+                        IirParams s;
                         switch (band) {
                         case kLowpass:
                             s = iir(band, prototype, target, r.fs, r.f1, 0, r.f2, 0, rs[0], rs[1]);
@@ -289,7 +289,7 @@ TEST(IirDesign, ImpulseInvarianceSamplesTheAnalogImpulseResponse)
     // n = 0 the jump of h_a counts half; the parallel form keeps the full value).
     for (int prototype : {kButterworth, kChebyshev1, kBessel}) {
         for (int band : {kLowpass, kBandpass}) {
-            IirSpec s = defaults(band, prototype, Target::ImpulseInvariance);
+            IirParams s = defaults(band, prototype, Target::ImpulseInvariance);
             s.rp = 1;
             s.as = 40;
             std::string error;
@@ -331,7 +331,7 @@ TEST(IirDesign, HighOrdersStayFiniteAndStable)
     struct Case
     {
         const char* name;
-        IirSpec spec;
+        IirParams params;
         int order;
     };
     const Case cases[] = {
@@ -348,24 +348,24 @@ TEST(IirDesign, HighOrdersStayFiniteAndStable)
         std::string error;
         int order = c.order;
         if (order == 0)
-            order = estimateIir(c.spec, error);
+            order = estimateIir(c.params, error);
         ASSERT_GT(order, 0) << error;
         Sections s;
-        ASSERT_GT(designIir(c.spec, order, s, error), 0.0) << error;
+        ASSERT_GT(designIir(c.params, order, s, error), 0.0) << error;
         std::vector<double> re, im;
         ASSERT_GE(sectionsRoots(s, true, re, im), order);
         for (size_t i = 0; i < re.size(); ++i) {
             ASSERT_TRUE(std::isfinite(re[i]) && std::isfinite(im[i]));
-            if (c.spec.target == Target::Analog)
+            if (c.params.target == Target::Analog)
                 EXPECT_LT(re[i], 0.0);
             else
                 EXPECT_LT(std::hypot(re[i], im[i]), 1.0);
         }
         std::vector<std::complex<double>> h;
-        ASSERT_TRUE(sectionsFrequencyResponse(s, c.spec.target == Target::Analog ? analogMaxFrequency(c.spec) : 0, 4096, h));
+        ASSERT_TRUE(sectionsFrequencyResponse(s, c.params.target == Target::Analog ? analogMaxFrequency(c.params) : 0, 4096, h));
         for (const auto& v : h)
             ASSERT_TRUE(std::isfinite(v.real()) && std::isfinite(v.imag()));
-        if (c.spec.target != Target::Analog) {
+        if (c.params.target != Target::Analog) {
             std::vector<double> impulse;
             ASSERT_TRUE(sectionsTimeResponse(s, false, 4096, impulse));
             EXPECT_LT(std::fabs(impulse.back()), 1e-3);
@@ -381,7 +381,7 @@ TEST(IirDesign, MatchesScipyMagnitudes)
     int cases = 0;
     while (in >> tag) {
         ASSERT_EQ(tag, "iir");
-        IirSpec s;
+        IirParams s;
         int target = 0, order = 0, count = 0;
         in >> s.band >> s.prototype >> target >> s.fs >> s.f1 >> s.f2 >> s.f3 >> s.f4 >> s.rp >> s.as >> order >> count;
         s.target = target == 1 ? Target::Bilinear : Target::Analog;
