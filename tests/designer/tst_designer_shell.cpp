@@ -132,6 +132,7 @@ private slots:
     void refusedFilesChangeNothing();
     void quittingWithUnsavedDesignAsks();
     void looksAreStored();
+    void pictureOfAnalogDesign();
 
 private:
     std::unique_ptr<CMainFrame> m_frame;
@@ -512,6 +513,22 @@ void DesignerShellTest::looksAreStored()
     QCOMPARE(platform::AppSettings(QStringLiteral("Sorvane")).applicationLook(), 216);
     m_frame->action(217)->trigger();
     QCOMPARE(platform::AppSettings(QStringLiteral("Sorvane")).applicationLook(), 217);
+}
+
+void DesignerShellTest::pictureOfAnalogDesign()
+{
+    designIir(*m_frame, 32810, [](designer::CIirDesignDlg* dlg) {
+        auto* type = dlg->findChild<QComboBox*>(QStringLiteral("ctl1007"));
+        type->setCurrentIndex(2);
+        emit type->activated(2);
+        auto* prototype = dlg->findChild<QComboBox*>(QStringLiteral("ctl1017"));
+        prototype->setCurrentIndex(3);
+        emit prototype->activated(3);
+    });
+    QCOMPARE(m_frame->current(), CMainFrame::Current::Analog);
+    QCOMPARE(m_frame->openViews(), kAllViews & ~0x10u);
+    QVERIFY(m_frame->waitForBackgroundWork(20000));
+    QVERIFY(m_frame->grab().save(pictureFolder() + QStringLiteral("/designer-analog-elliptic-bandpass.png")));
 }
 
 QTEST_MAIN(DesignerShellTest)
