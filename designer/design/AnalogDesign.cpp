@@ -20,7 +20,7 @@ double epsilonOf(int dB)
     return std::sqrt(std::pow(10.0, 0.1 * dB) - 1.0);
 }
 
-// acosh written out as the order estimate states it.
+// acosh(x) written out as ln(x + sqrt(x² − 1)), the form the order estimates use.
 double acoshLog(double x)
 {
     return std::log(x + std::sqrt(x * x - 1.0));

@@ -5,8 +5,8 @@
 namespace dsp {
 
 // Sine and cosine tables of the radix-2 FFT of one size, computed with exactly the expressions
-// the transform states, so that a transform reading them gives the same values as one that
-// evaluates cos and sin per (stage, group).
+// of the transform (angle p·(6.28318530717958/n)), so that a transform reading them gives the
+// same values as one that evaluates cos and sin per (stage, group).
 //
 // Stage L (1 … m, span B = 2^(L−1)) uses the B entries starting at B − 1:
 //   cos/sin of θ = p·(6.28318530717958/n) with p = j·2^(m−L), j = 0 … B − 1.

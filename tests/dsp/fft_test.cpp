@@ -46,7 +46,7 @@ double relativeError(const std::vector<double>& re, const std::vector<double>& i
     return worst / largest;
 }
 
-// The transform exactly as stated: Rader bit reversal, then per stage and group one cos/sin pair.
+// The transform evaluated the plain way: Rader bit reversal, then per stage and group one cos/sin pair.
 void literalFft(std::vector<double>& xr, std::vector<double>& xi, int n, int m, int d, bool divide)
 {
     int j = n / 2;

@@ -98,7 +98,7 @@ TEST(SpectrumPhase, WeakBinsAreZeroAndAnglesFolded)
     EXPECT_NEAR(out[5], kPi / 2, 1e-8);   // real part near 0 does not make the bin weak
 }
 
-// Power of the plain per-segment sums, written from the description of the periodogram.
+// Power of the plain per-segment sums, written directly from the definition of the periodogram.
 std::vector<double> referencePower(const std::vector<double>& x, int type, int& segments)
 {
     const int count = static_cast<int>(x.size());
@@ -120,7 +120,7 @@ std::vector<double> referencePower(const std::vector<double>& x, int type, int& 
     return power;
 }
 
-TEST(AutoPowerSpectrum, SegmentsAsStated)
+TEST(AutoPowerSpectrum, SegmentsOverlapByHalf)
 {
     std::mt19937 gen(3);
     std::uniform_real_distribution<double> dist(-1.0, 1.0);
