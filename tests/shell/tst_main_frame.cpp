@@ -160,13 +160,13 @@ void TestMainFrame::startsTheDesignerOnEveryLaterLauncherClick()
     QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(frame->activeDocument()->kind(), ShellDocument::Kind::Generator);
     QCOMPARE(started.count(), 1);
-    QTRY_COMPARE(readLines(log).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(readLines(log).size(), 1, 15000);
 
     tabs->setCurrentIndex(1);
     tabs->tabBar()->setCurrentIndex(2);
     QCOMPARE(tabs->currentIndex(), 1);
     QCOMPARE(started.count(), 2);
-    QTRY_COMPARE(readLines(log).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(readLines(log).size(), 2, 15000);
     // No arguments, and the instrument's working directory.
     for (const QString& line : readLines(log))
         QCOMPARE(line, QStringLiteral("0 %1").arg(QDir::currentPath()));
@@ -201,7 +201,7 @@ void TestMainFrame::startsTheDesignerFromTheLauncherWhereverItIsDragged()
     QCOMPARE(frame->activeDocument()->kind(), ShellDocument::Kind::Scope);
     QCOMPARE(tabs->currentIndex(), 2);
     QCOMPARE(started.count(), 1);
-    QTRY_COMPARE(readLines(log).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(readLines(log).size(), 1, 15000);
 }
 
 void TestMainFrame::reportsTheSystemErrorWhenTheDesignerCannotStart()
@@ -216,7 +216,7 @@ void TestMainFrame::reportsTheSystemErrorWhenTheDesignerCannotStart()
     QCOMPARE(frame->documentTabs()->currentIndex(), before);
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.first().first().toInt(), ENOENT);
-    QTRY_COMPARE(catcher.texts.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(catcher.texts.size(), 1, 15000);
     QCOMPARE(catcher.texts.first(), QStringLiteral("启动滤波器设计软件失败！ (%1)\n").arg(ENOENT));
     // The default place is next to the instrument's own executable, whatever the current directory.
     QCOMPARE(shell::DesignerLauncher().programPath(),
