@@ -3,6 +3,7 @@
 
 #include "designer/design/IirDesign.h"
 #include "designer/design/SectionResponse.h"
+#include "dsp/filters/SectionFilterDesign.h"
 
 namespace dsp {
 
@@ -25,15 +26,7 @@ design::IirParams paramsOf(const CAlgFilter& f)
 
 design::Sections sectionsOf(const CAlgFilter& f)
 {
-    design::Sections s;
-    s.order = f.GetOrder();
-    s.sectionOrder = CBasicFilter::SectionOrder(f.GetType());
-    s.count = CBasicFilter::SectionCount(f.GetType(), f.GetOrder());
-    s.a = f.denominators();
-    s.b = f.numerators();
-    s.gain = f.GetGain();
-    s.parallel = false;
-    return s;
+    return SectionFilterDesign::sectionsOf(f, false);
 }
 
 // The views span 0 … the upper plot frequency, which only a design sets.
@@ -48,34 +41,15 @@ bool frequencyView(const CAlgFilter& f, int points, design::FrequencyView view, 
 
 int CAlgFilter::Estimate()
 {
-    std::string error;
-    const int n = design::estimateIir(paramsOf(*this), error);
-    if (n < 0) {
-        if (!error.empty())
-            m_errorText = error;
-        m_order = -1;
-        return n;
-    }
-    m_order = n;
-    return n;
+    return SectionFilterDesign::estimateOrder(*this, paramsOf(*this));
 }
 
 double CAlgFilter::Design()
 {
-    design::Sections sections;
-    std::string error;
     const design::IirParams params = paramsOf(*this);
-    const double gain = design::designIir(params, m_order, sections, error);
-    if (gain < 0.0) {
-        if (!error.empty())
-            m_errorText = error;
-        m_a.clear();
-        m_b.clear();
-        return gain;
-    }
-    SetSections(std::move(sections.b), std::move(sections.a));
-    m_gain = gain;
-    m_maxFrequency = design::analogMaxFrequency(params);
+    const double gain = SectionFilterDesign::designSections(*this, params);
+    if (gain >= 0.0)
+        m_maxFrequency = design::analogMaxFrequency(params);
     return gain;
 }
 

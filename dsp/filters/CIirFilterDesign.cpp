@@ -3,6 +3,7 @@
 
 #include "designer/design/IirDesign.h"
 #include "designer/design/SectionResponse.h"
+#include "dsp/filters/SectionFilterDesign.h"
 
 namespace dsp {
 
@@ -28,15 +29,7 @@ design::IirParams paramsOf(const CIirFilter& f)
 
 design::Sections sectionsOf(const CIirFilter& f)
 {
-    design::Sections s;
-    s.order = f.GetOrder();
-    s.sectionOrder = CBasicFilter::SectionOrder(f.GetType());
-    s.count = CBasicFilter::SectionCount(f.GetType(), f.GetOrder());
-    s.a = f.denominators();
-    s.b = f.numerators();
-    s.gain = f.GetGain();
-    s.parallel = f.GetMethod() == CIirFilter::ImpulseInvariance;
-    return s;
+    return SectionFilterDesign::sectionsOf(f, f.GetMethod() == CIirFilter::ImpulseInvariance);
 }
 
 bool frequencyView(const CIirFilter& f, int points, design::FrequencyView view, std::vector<double>& out)
@@ -48,33 +41,14 @@ bool frequencyView(const CIirFilter& f, int points, design::FrequencyView view, 
 
 int CIirFilter::Estimate()
 {
-    std::string error;
-    const int n = design::estimateIir(paramsOf(*this), error);
-    if (n < 0) {
-        if (!error.empty())
-            m_errorText = error;
-        m_order = -1;
-        return n;
-    }
-    m_order = n;
-    return n;
+    return SectionFilterDesign::estimateOrder(*this, paramsOf(*this));
 }
 
 double CIirFilter::Design()
 {
-    design::Sections sections;
-    std::string error;
-    const double gain = design::designIir(paramsOf(*this), m_order, sections, error);
-    if (gain < 0.0) {
-        if (!error.empty())
-            m_errorText = error;
-        m_a.clear();
-        m_b.clear();
-        return gain;
-    }
-    SetSections(std::move(sections.b), std::move(sections.a));
-    m_gain = gain;
-    ResetHistory();
+    const double gain = SectionFilterDesign::designSections(*this, paramsOf(*this));
+    if (gain >= 0.0)
+        ResetHistory();
     return gain;
 }
 

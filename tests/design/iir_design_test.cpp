@@ -459,6 +459,46 @@ TEST(AlgFilterClass, DesignSetsThePlotRange)
     EXPECT_NEAR(step.back(), 0.0, 1e-3);  // a bandpass passes no DC
 }
 
+// Both section filters: a design keeps its sections only while it succeeds; a failed one leaves
+// no sections behind (no stale response) and says why.
+template <typename Filter>
+void expectFailedDesignClearsSections(Filter& f)
+{
+    f.SetType(kLowpass);
+    f.SetF1(6000);
+    f.SetF3(18000);
+    f.SetPassAttenuation(3);
+    f.SetStopAttenuation(30);
+    f.SetPrototype(kChebyshev1);
+    ASSERT_GT(f.Estimate(), 0);
+    ASSERT_GT(f.Design(), 0.0);
+    EXPECT_FALSE(f.numerators().empty());
+    std::vector<double> out;
+    ASSERT_TRUE(f.GetMagnitude(out, 64, 6));
+
+    f.SetOrder(0);
+    EXPECT_EQ(f.Design(), -1.0);
+    EXPECT_EQ(f.errorText(), msg::kZeroOrder);
+    EXPECT_TRUE(f.numerators().empty());
+    EXPECT_TRUE(f.denominators().empty());
+    EXPECT_FALSE(f.GetMagnitude(out, 64, 6));
+
+    f.SetStopAttenuation(2);  // As below Rp: the estimate refuses and stores order -1
+    EXPECT_EQ(f.Estimate(), -1);
+    EXPECT_EQ(f.GetOrder(), -1);
+    EXPECT_EQ(f.errorText(), msg::kStopNotAbovePass);
+}
+
+TEST(SectionFilterClasses, FailedDesignClearsTheSections)
+{
+    dsp::CIirFilter iir;
+    iir.SetSampleRate(48000);
+    iir.SetMethod(dsp::CIirFilter::Bilinear);
+    expectFailedDesignClearsSections(iir);
+    dsp::CAlgFilter alg;
+    expectFailedDesignClearsSections(alg);
+}
+
 TEST(Discretisation, ImpulseInvarianceKeepsTheDirectTermAndResidues)
 {
     const double t = 0.5;
