@@ -35,21 +35,28 @@ void PlotBase::SetInfoTextLeft(const QString& text, bool redraw)
 {
     m_look.infoLeft = text;
     if (redraw)
-        update(m_title.area.toQRect());
+        updateInfoBand();
 }
 
 void PlotBase::SetInfoTextRight(const QString& text, bool redraw)
 {
     m_look.infoRight = text;
     if (redraw)
-        update(m_title.area.toQRect());
+        updateInfoBand();
 }
 
 void PlotBase::SetInfoTextCenter(const QString& text, bool redraw)
 {
     m_look.infoCenter = text;
     if (redraw)
-        update(m_title.area.toQRect());
+        updateInfoBand();
+}
+
+void PlotBase::updateInfoBand()
+{
+    // The info texts sit 2 pixels below the client top, above the start of the title band: repaint from the
+    // top down to the end of the title band so no part of the old text stays.
+    update(QRect(0, 0, width(), std::max(m_title.area.bottom, 2 + 2 * m_look.infoHeight)));
 }
 
 bool PlotBase::LoadCursors()

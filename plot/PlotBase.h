@@ -201,6 +201,7 @@ protected:
     mutable std::recursive_mutex m_lock; // series list, layout, painting
 
 private:
+    void updateInfoBand();
     void stopQuickMove();
     bool inPlot(int x, int y) const;
     void updateHot(int x, int y);

@@ -43,15 +43,18 @@ int rowOf(const CPfxPlot& plot, std::int32_t value)
     return mapping::ValueMap(plot.plotLayout().plot, a.minimum, a.maximum, plot.look().valueScale).row(value);
 }
 
-// Counts paint events of a widget.
+// Counts paint events of a widget and collects the area they repaint.
 class PaintCounter : public QObject
 {
 public:
     int paints = 0;
+    QRegion painted;
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint)
+        if (e->type() == QEvent::Paint) {
             ++paints;
+            painted += static_cast<QPaintEvent*>(e)->region();
+        }
         return false;
     }
 };
@@ -186,6 +189,24 @@ private slots:
         QVERIFY(std::all_of(values.begin(), values.end(), [](std::int32_t v) { return v == 250; }));
         const PlotRect& r = plot.plotLayout().plot;
         QCOMPARE(plot.renderPicture().pixel(r.left + 7, rowOf(plot, 250)), qRgb(255, 0, 0));
+    }
+
+    void newInfoTextRepaintsItsWholeLine()
+    {
+        CPfxPlot plot;
+        prepare(plot);
+        PaintCounter counter;
+        plot.installEventFilter(&counter);
+        QCoreApplication::processEvents();
+        counter.paints = 0;
+        counter.painted = QRegion();
+        plot.SetInfoTextLeft(QStringLiteral("KA1: 1000.0Hz"));
+        QTRY_VERIFY(counter.paints > 0);
+        // The text starts 2 pixels below the top, above the title band: its first rows must be repainted too.
+        const int textBottom = 2 + plot.look().infoHeight;
+        for (const QPoint at : {QPoint(3, 2), QPoint(3, textBottom), QPoint(plot.width() - 3, 2),
+                                QPoint(plot.width() / 2, textBottom)})
+            QVERIFY2(counter.painted.contains(at), qPrintable(QString("%1,%2").arg(at.x()).arg(at.y())));
     }
 
     void rollingWindowForShortUpdates()
