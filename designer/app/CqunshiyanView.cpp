@@ -10,7 +10,7 @@ namespace designer {
 CqunshiyanView::CqunshiyanView(QWidget* parent)
     : CResponseView(ViewKind::Qunshiyan, parent)
 {
-    setupPlot(QStringLiteral("群时延特性图"), QStringLiteral("群时延特性"), QStringLiteral("频率/Hz"), 1000000, 'e', 2);
+    setupPlot(QStringLiteral("群时延特性图"), QStringLiteral("群时延特性"), QStringLiteral("频率/Hz"), 1000, 'f', 1);
 }
 
 void CqunshiyanView::drawFilter(const dsp::CBasicFilter& filter)

@@ -97,7 +97,7 @@ void ResponseViewsTest::plotSetup()
         {&fupin, "幅频特性图", 100000, 'f'},
         {&fupindB, "幅频特性图(dB)", 100, 'f'},
         {&xiangpin, "相频特性图", 1000, 'f'},
-        {&qunshiyan, "群时延特性图", 1000000, 'e'},
+        {&qunshiyan, "群时延特性图", 1000, 'f'},
         {&jieyue, "单位阶跃响应", 1000, 'f'},
         {&maichong, "单位脉冲响应", 1000, 'f'},
         {&lingjidian, "零极点分布图", 1000000, 'f'},
