@@ -1,5 +1,7 @@
 #include "designer/app/CFirDesignDlg.h"
 
+#include "designer/app/CBandEdgeRows.h"
+#include "designer/app/CDesignDlgFooter.h"
 #include "designer/app/DesignDefaults.h"
 #include "designer/app/FirWindowChoice.h"
 #include "dsp/filters/CFirFilter.h"
@@ -19,15 +21,6 @@
 namespace designer {
 
 namespace {
-
-QLineEdit* numberEdit(QWidget* parent, int id)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QStringLiteral("ctl%1").arg(id));
-    edit->setValidator(new QIntValidator(0, 99999999, edit));
-    edit->setMinimumWidth(90);
-    return edit;
-}
 
 QLabel* valueLabel(QWidget* parent, int id)
 {
@@ -64,7 +57,7 @@ CFirDesignDlg::CFirDesignDlg(std::unique_ptr<dsp::CFirFilter> filter, QWidget* p
         if (probe->Estimate() > 0)
             showEstimate(static_cast<const dsp::CFirFilter&>(*probe));
         showChoice();
-        m_status->setText(QStringLiteral("窗长度:N=%1").arg(m_filter->GetLength()));
+        m_footer->setStatus(QStringLiteral("窗长度:N=%1").arg(m_filter->GetLength()));
     }
 }
 
@@ -77,7 +70,7 @@ std::unique_ptr<dsp::CFirFilter> CFirDesignDlg::takeFilter()
 
 QString CFirDesignDlg::statusText() const
 {
-    return m_status->text();
+    return m_footer->status();
 }
 
 void CFirDesignDlg::buildControls()
@@ -95,23 +88,13 @@ void CFirDesignDlg::buildControls()
     spec->addWidget(m_bandType, row++, 1);
 
     spec->addWidget(new QLabel(QStringLiteral("采样率"), specBox), row, 0);
-    m_sampleRate = numberEdit(specBox, 1030);
+    m_sampleRate = CBandEdgeRows::numberEdit(specBox, 1030);
     spec->addWidget(m_sampleRate, row, 1);
     spec->addWidget(new QLabel(QStringLiteral("Hz "), specBox), row++, 2);
 
-    constexpr std::array<int, 4> editIds = {1052, 1053, 1055, 1058};
-    constexpr std::array<int, 4> labelIds = {1080, 1081, 1082, 1083};
-    for (std::size_t i = 0; i < 4; ++i) {
-        m_edgeLabel[i] = new QLabel(specBox);
-        m_edgeLabel[i]->setObjectName(QStringLiteral("ctl%1").arg(labelIds[i]));
-        m_edge[i] = numberEdit(specBox, editIds[i]);
-        m_edgeUnit[i] = new QLabel(QStringLiteral("Hz"), specBox);
-        spec->addWidget(m_edgeLabel[i], row, 0);
-        spec->addWidget(m_edge[i], row, 1);
-        spec->addWidget(m_edgeUnit[i], row++, 2);
-    }
+    row = m_edges.build(spec, row, specBox, {1052, 1053, 1055, 1058});
     spec->addWidget(new QLabel(QStringLiteral("阻带最小衰减"), specBox), row, 0);
-    m_attenuation = numberEdit(specBox, 1089);
+    m_attenuation = CBandEdgeRows::numberEdit(specBox, 1089);
     spec->addWidget(m_attenuation, row, 1);
     spec->addWidget(new QLabel(QStringLiteral("dB"), specBox), row++, 2);
 
@@ -166,35 +149,18 @@ void CFirDesignDlg::buildControls()
     groups->addLayout(right, 2);
     top->addLayout(groups);
 
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("ctl1021"));
-    m_status->setFrameShape(QFrame::StyledPanel);
-    m_status->setFrameShadow(QFrame::Sunken);
-    m_status->setMinimumHeight(22);
-    top->addWidget(m_status);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("设计"), this);
-    ok->setObjectName(QStringLiteral("ctl1"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("ctl2"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    top->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &CFirDesignDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CFirDesignDlg::reject);
+    m_footer = new CDesignDlgFooter(this);
+    top->addWidget(m_footer);
 
     // Typing stores the value at once; leaving a field of the specification re-estimates.
     connect(m_sampleRate, &QLineEdit::textEdited, this, [this](const QString& t) { m_filter->SetSampleRate(t.toInt()); });
-    connect(m_edge[0], &QLineEdit::textEdited, this, [this](const QString& t) { m_filter->SetF1(t.toInt()); });
-    connect(m_edge[1], &QLineEdit::textEdited, this, [this](const QString& t) { m_filter->SetF2(t.toInt()); });
-    connect(m_edge[2], &QLineEdit::textEdited, this, [this](const QString& t) { m_filter->SetF3(t.toInt()); });
-    connect(m_edge[3], &QLineEdit::textEdited, this, [this](const QString& t) { m_filter->SetF4(t.toInt()); });
+    for (std::size_t i = 0; i < 4; ++i) {
+        connect(m_edges.edit(i), &QLineEdit::textEdited, this,
+                [this, i](const QString& t) { CBandEdgeRows::storeEdge(*m_filter, i, t.toInt()); });
+    }
     connect(m_attenuation, &QLineEdit::textEdited, this,
             [this](const QString& t) { m_filter->SetStopAttenuation(t.toInt()); });
-    for (QLineEdit* edit : {m_sampleRate, m_edge[0], m_edge[1], m_edge[2], m_edge[3], m_attenuation})
+    for (QLineEdit* edit : {m_sampleRate, m_edges.edit(0), m_edges.edit(1), m_edges.edit(2), m_edges.edit(3), m_attenuation})
         connect(edit, &QLineEdit::editingFinished, this, &CFirDesignDlg::runEstimate);
     connect(m_bandType, &QComboBox::activated, this, &CFirDesignDlg::onBandTypeChosen);
     connect(m_window, &QComboBox::activated, this, &CFirDesignDlg::onWindowChosen);
@@ -220,25 +186,9 @@ void CFirDesignDlg::showFilterValues()
 {
     m_bandType->setCurrentIndex(std::clamp(m_filter->GetType(), 0, 3));
     m_sampleRate->setText(QString::number(m_filter->GetSampleRate()));
-    m_edge[0]->setText(QString::number(m_filter->GetF1()));
-    m_edge[1]->setText(QString::number(m_filter->GetF2()));
-    m_edge[2]->setText(QString::number(m_filter->GetF3()));
-    m_edge[3]->setText(QString::number(m_filter->GetF4()));
+    m_edges.showEdges(*m_filter);
     m_attenuation->setText(QString::number(m_filter->GetStopAttenuation()));
-    relabel();
-}
-
-void CFirDesignDlg::relabel()
-{
-    const int type = std::clamp(m_filter->GetType(), 0, 3);
-    const bool upper = defaults::hasUpperEdges(type);
-    for (std::size_t i = 0; i < 4; ++i) {
-        const bool shown = upper || i == 0 || i == 2;
-        m_edgeLabel[i]->setText(QString::fromUtf8(defaults::kEdgeLabels[static_cast<std::size_t>(type)][i]));
-        m_edgeLabel[i]->setVisible(shown);
-        m_edge[i]->setVisible(shown);
-        m_edgeUnit[i]->setVisible(shown);
-    }
+    m_edges.relabel(m_filter->GetType());
 }
 
 void CFirDesignDlg::onBandTypeChosen(int type)
@@ -256,11 +206,11 @@ void CFirDesignDlg::runEstimate()
     if (n > 0) {
         showEstimate(*m_filter);
         showChoice();
-        m_status->setText(QStringLiteral("窗长度:N=%1").arg(n));
+        m_footer->setStatus(QStringLiteral("窗长度:N=%1").arg(n));
         return;
     }
     const QString error = QString::fromStdString(m_filter->errorText());
-    m_status->setText(error);
+    m_footer->setStatus(error);
     m_estLength->setText(QStringLiteral("-1"));
     if (error == kBoxed)
         message(error);
@@ -303,14 +253,14 @@ void CFirDesignDlg::onWindowChosen(int window)
     const int n = FirWindowChoice::lengthFor(*m_filter, window);
     m_filter->SetLength(n);
     showChoice();
-    m_status->setText(QStringLiteral("窗长度:N=%1").arg(n));
+    m_footer->setStatus(QStringLiteral("窗长度:N=%1").arg(n));
 }
 
 void CFirDesignDlg::onLengthEdited(const QString& text)
 {
     const int n = text.toInt();
     m_filter->SetLength(n);
-    m_status->setText(n < 2 ? QStringLiteral("窗的长度必须大于1") : QStringLiteral("窗长度:N=%1").arg(n));
+    m_footer->setStatus(n < 2 ? QStringLiteral("窗的长度必须大于1") : QStringLiteral("窗长度:N=%1").arg(n));
 }
 
 void CFirDesignDlg::message(const QString& text)

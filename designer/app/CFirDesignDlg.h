@@ -1,5 +1,7 @@
 #pragma once
 
+#include "designer/app/CBandEdgeRows.h"
+
 #include <QDialog>
 
 #include <array>
@@ -15,6 +17,8 @@ class CFirFilter;
 }
 
 namespace designer {
+
+class CDesignDlgFooter;
 
 // Dialog 310 "FIR滤波器设计": band type, sample rate, band edges and stop attenuation; the
 // estimate ("预算参数") and the user's own window, length and Kaiser beta ("选择参数").
@@ -44,7 +48,6 @@ private:
     void buildControls();
     void applyDefaults(int type);
     void showFilterValues();
-    void relabel();
     void runEstimate();
     void showEstimate(const dsp::CFirFilter& estimated);
     void showChoice();
@@ -57,9 +60,7 @@ private:
     std::unique_ptr<dsp::CFirFilter> m_filter;
     QComboBox* m_bandType = nullptr;
     QLineEdit* m_sampleRate = nullptr;
-    std::array<QLineEdit*, 4> m_edge{};
-    std::array<QLabel*, 4> m_edgeLabel{};
-    std::array<QLabel*, 4> m_edgeUnit{};
+    CBandEdgeRows m_edges;
     QLineEdit* m_attenuation = nullptr;
     QLabel* m_estWindow = nullptr;
     QLabel* m_estLength = nullptr;
@@ -71,7 +72,7 @@ private:
     QLabel* m_windowAttenuation = nullptr;
     QLineEdit* m_beta = nullptr;
     QLabel* m_betaLabel = nullptr;
-    QLabel* m_status = nullptr;
+    CDesignDlgFooter* m_footer = nullptr;
 };
 
 } // namespace designer

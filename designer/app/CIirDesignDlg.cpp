@@ -1,5 +1,7 @@
 #include "designer/app/CIirDesignDlg.h"
 
+#include "designer/app/CBandEdgeRows.h"
+#include "designer/app/CDesignDlgFooter.h"
 #include "designer/app/DesignDefaults.h"
 #include "dsp/filters/CAlgFilter.h"
 #include "dsp/filters/CIirFilter.h"
@@ -23,15 +25,6 @@ namespace {
 
 constexpr int kBessel = 4;
 constexpr int kBesselMaxOrder = 25;
-
-QLineEdit* numberEdit(QWidget* parent, int id)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QStringLiteral("ctl%1").arg(id));
-    edit->setValidator(new QIntValidator(0, 99999999, edit));
-    edit->setMinimumWidth(90);
-    return edit;
-}
 
 } // namespace
 
@@ -72,7 +65,7 @@ void CIirDesignDlg::init()
     if (fresh)
         runEstimate();
     else
-        m_status->setText(QStringLiteral("阶数:N=%1").arg(order()));
+        m_footer->setStatus(QStringLiteral("阶数:N=%1").arg(order()));
 }
 
 dsp::CBasicFilter& CIirDesignDlg::filter() const
@@ -94,7 +87,7 @@ std::unique_ptr<dsp::CAlgFilter> CIirDesignDlg::takeAnalogFilter()
 
 QString CIirDesignDlg::statusText() const
 {
-    return m_status->text();
+    return m_footer->status();
 }
 
 int CIirDesignDlg::order() const { return m_iir ? m_iir->GetOrder() : m_alg->GetOrder(); }
@@ -135,30 +128,20 @@ void CIirDesignDlg::buildControls()
 
     if (m_iir) {
         m_sampleRateLabel = new QLabel(QStringLiteral("采样率"), specBox);
-        m_sampleRate = numberEdit(specBox, 1030);
+        m_sampleRate = CBandEdgeRows::numberEdit(specBox, 1030);
         m_sampleRateUnit = new QLabel(QStringLiteral("Hz "), specBox);
         spec->addWidget(m_sampleRateLabel, row, 0);
         spec->addWidget(m_sampleRate, row, 1);
         spec->addWidget(m_sampleRateUnit, row++, 2);
     }
 
-    constexpr std::array<int, 4> editIds = {1008, 1009, 1010, 1011};
-    constexpr std::array<int, 4> labelIds = {1080, 1081, 1082, 1083};
-    for (std::size_t i = 0; i < 4; ++i) {
-        m_edgeLabel[i] = new QLabel(specBox);
-        m_edgeLabel[i]->setObjectName(QStringLiteral("ctl%1").arg(labelIds[i]));
-        m_edge[i] = numberEdit(specBox, editIds[i]);
-        m_edgeUnit[i] = new QLabel(QStringLiteral("Hz"), specBox);
-        spec->addWidget(m_edgeLabel[i], row, 0);
-        spec->addWidget(m_edge[i], row, 1);
-        spec->addWidget(m_edgeUnit[i], row++, 2);
-    }
+    row = m_edges.build(spec, row, specBox, {1008, 1009, 1010, 1011});
     spec->addWidget(new QLabel(QStringLiteral("通带最大衰减"), specBox), row, 0);
-    m_pass = numberEdit(specBox, 1012);
+    m_pass = CBandEdgeRows::numberEdit(specBox, 1012);
     spec->addWidget(m_pass, row, 1);
     spec->addWidget(new QLabel(QStringLiteral("dB"), specBox), row++, 2);
     spec->addWidget(new QLabel(QStringLiteral("阻带最小衰减"), specBox), row, 0);
-    m_stop = numberEdit(specBox, 1090);
+    m_stop = CBandEdgeRows::numberEdit(specBox, 1090);
     spec->addWidget(m_stop, row, 1);
     spec->addWidget(new QLabel(QStringLiteral("dB"), specBox), row++, 2);
 
@@ -188,25 +171,8 @@ void CIirDesignDlg::buildControls()
     groups->addWidget(orderBox, 2);
     top->addLayout(groups);
 
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("ctl1021"));
-    m_status->setFrameShape(QFrame::StyledPanel);
-    m_status->setFrameShadow(QFrame::Sunken);
-    m_status->setMinimumHeight(22);
-    top->addWidget(m_status);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("设计"), this);
-    ok->setObjectName(QStringLiteral("ctl1"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("ctl2"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    top->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &CIirDesignDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CIirDesignDlg::reject);
+    m_footer = new CDesignDlgFooter(this);
+    top->addWidget(m_footer);
 
     // Typing stores at once; leaving a field, choosing a prototype or a method re-estimates.
     if (m_iir) {
@@ -221,13 +187,13 @@ void CIirDesignDlg::buildControls()
             runEstimate();
         });
     }
-    connect(m_edge[0], &QLineEdit::textEdited, this, [this](const QString& t) { filter().SetF1(t.toInt()); });
-    connect(m_edge[1], &QLineEdit::textEdited, this, [this](const QString& t) { filter().SetF2(t.toInt()); });
-    connect(m_edge[2], &QLineEdit::textEdited, this, [this](const QString& t) { filter().SetF3(t.toInt()); });
-    connect(m_edge[3], &QLineEdit::textEdited, this, [this](const QString& t) { filter().SetF4(t.toInt()); });
+    for (std::size_t i = 0; i < 4; ++i) {
+        connect(m_edges.edit(i), &QLineEdit::textEdited, this,
+                [this, i](const QString& t) { CBandEdgeRows::storeEdge(filter(), i, t.toInt()); });
+    }
     connect(m_pass, &QLineEdit::textEdited, this, [this](const QString& t) { setPassAttenuation(t.toInt()); });
     connect(m_stop, &QLineEdit::textEdited, this, [this](const QString& t) { setStopAttenuation(t.toInt()); });
-    for (QLineEdit* edit : {m_edge[0], m_edge[1], m_edge[2], m_edge[3], m_pass, m_stop})
+    for (QLineEdit* edit : {m_edges.edit(0), m_edges.edit(1), m_edges.edit(2), m_edges.edit(3), m_pass, m_stop})
         connect(edit, &QLineEdit::editingFinished, this, &CIirDesignDlg::runEstimate);
     connect(m_bandType, &QComboBox::activated, this, &CIirDesignDlg::onBandTypeChosen);
     connect(m_prototype, &QComboBox::activated, this, [this](int p) {
@@ -260,28 +226,12 @@ void CIirDesignDlg::showFilterValues()
         m_sampleRate->setText(QString::number(m_iir->GetSampleRate()));
         (m_iir->GetMethod() == dsp::CIirFilter::ImpulseInvariance ? m_impulse : m_bilinear)->setChecked(true);
     }
-    m_edge[0]->setText(QString::number(f.GetF1()));
-    m_edge[1]->setText(QString::number(f.GetF2()));
-    m_edge[2]->setText(QString::number(f.GetF3()));
-    m_edge[3]->setText(QString::number(f.GetF4()));
+    m_edges.showEdges(f);
     m_pass->setText(QString::number(passAttenuation()));
     m_stop->setText(QString::number(stopAttenuation()));
     m_prototype->setCurrentIndex(std::clamp(prototype(), 0, 4));
     m_order->setText(QString::number(order()));
-    relabel();
-}
-
-void CIirDesignDlg::relabel()
-{
-    const int type = std::clamp(filter().GetType(), 0, 3);
-    const bool upper = defaults::hasUpperEdges(type);
-    for (std::size_t i = 0; i < 4; ++i) {
-        const bool shown = upper || i == 0 || i == 2;
-        m_edgeLabel[i]->setText(QString::fromUtf8(defaults::kEdgeLabels[static_cast<std::size_t>(type)][i]));
-        m_edgeLabel[i]->setVisible(shown);
-        m_edge[i]->setVisible(shown);
-        m_edgeUnit[i]->setVisible(shown);
-    }
+    m_edges.relabel(f.GetType());
 }
 
 void CIirDesignDlg::onBandTypeChosen(int type)
@@ -304,11 +254,11 @@ void CIirDesignDlg::runEstimate()
     const int n = filter().Estimate();
     if (n > 0) {
         m_estimatedOrder->setText(QString::asprintf("%d", n));
-        m_status->setText(QStringLiteral("阶数:N=%1").arg(n));
+        m_footer->setStatus(QStringLiteral("阶数:N=%1").arg(n));
         setOrder(n);
         m_order->setText(QString::number(n));
     } else {
-        m_status->setText(QString::fromStdString(filter().errorText()));
+        m_footer->setStatus(QString::fromStdString(filter().errorText()));
     }
 }
 
@@ -318,9 +268,9 @@ void CIirDesignDlg::onOrderEdited(const QString& text)
     setOrder(n);
     const int type = filter().GetType();
     if ((type == 2 || type == 3) && n % 2 != 0)
-        m_status->setText(QStringLiteral("带通和带阻的N必须为2的倍数！"));
+        m_footer->setStatus(QStringLiteral("带通和带阻的N必须为2的倍数！"));
     else
-        m_status->setText(QStringLiteral("阶数:N=%1").arg(n));
+        m_footer->setStatus(QStringLiteral("阶数:N=%1").arg(n));
 }
 
 void CIirDesignDlg::message(const QString& text)

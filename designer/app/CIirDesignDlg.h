@@ -1,5 +1,7 @@
 #pragma once
 
+#include "designer/app/CBandEdgeRows.h"
+
 #include <QDialog>
 
 #include <array>
@@ -18,6 +20,8 @@ class CIirFilter;
 }
 
 namespace designer {
+
+class CDesignDlgFooter;
 
 // Dialog 318 "IIR滤波器设计" and, without the transform method and the sample rate, dialog 341
 // "模拟滤波器设计": band type, band edges, Rp and As, the prototype; the estimated order
@@ -53,7 +57,6 @@ private:
     void buildControls();
     void applyDefaults(int type);
     void showFilterValues();
-    void relabel();
     void runEstimate();
     void onBandTypeChosen(int type);
     void onOrderEdited(const QString& text);
@@ -78,15 +81,13 @@ private:
     QLabel* m_sampleRateLabel = nullptr;
     QLineEdit* m_sampleRate = nullptr;
     QLabel* m_sampleRateUnit = nullptr;
-    std::array<QLineEdit*, 4> m_edge{};
-    std::array<QLabel*, 4> m_edgeLabel{};
-    std::array<QLabel*, 4> m_edgeUnit{};
+    CBandEdgeRows m_edges;
     QLineEdit* m_pass = nullptr;
     QLineEdit* m_stop = nullptr;
     QComboBox* m_prototype = nullptr;
     QLabel* m_estimatedOrder = nullptr;
     QLineEdit* m_order = nullptr;
-    QLabel* m_status = nullptr;
+    CDesignDlgFooter* m_footer = nullptr;
 };
 
 } // namespace designer
