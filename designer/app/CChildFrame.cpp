@@ -14,9 +14,7 @@ CChildFrame::CChildFrame(CResponseView* view, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWidget(view);
     setWindowTitle(QString::fromUtf8(viewKindInfo(view->kind()).menuText));
-    static const char* const kIcons[] = {"view-magnitude", "view-magnitude-db", "view-phase", "view-impulse",
-        "view-step", "view-group-delay", "view-pole-zero"};
-    setWindowIcon(QIcon(QStringLiteral(":/designer/%1.png").arg(QLatin1String(kIcons[static_cast<int>(view->kind())]))));
+    setWindowIcon(QIcon(QStringLiteral(":/designer/%1.png").arg(QLatin1String(viewKindInfo(view->kind()).icon))));
     setMinimumSize(160, 120);
 }
 

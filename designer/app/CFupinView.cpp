@@ -16,14 +16,8 @@ CFupinView::CFupinView(QWidget* parent)
 void CFupinView::drawFilter(const dsp::CBasicFilter& filter)
 {
     std::vector<double> response;
-    if (!filter.GetMagnitude(response, kPoints, kLog2Points)) {
-        m_plot->RemoveAllSeries();
-        return;
-    }
-    std::vector<std::int32_t> values(response.size());
-    for (std::size_t i = 0; i < response.size(); ++i)
-        values[i] = toInteger(response[i], kFactor);
-    showCurve(QStringLiteral("FIR_FM"), values, filter.GetMaxFrequency());
+    const bool computed = filter.GetMagnitude(response, kPoints, kLog2Points);
+    showResponse(computed, QStringLiteral("FIR_FM"), response, response.size(), kFactor, filter.GetMaxFrequency());
 }
 
 } // namespace designer

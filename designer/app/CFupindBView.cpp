@@ -22,9 +22,9 @@ void CFupindBView::drawFilter(const dsp::CBasicFilter& filter)
     }
     // The range is fixed at -150 … 0 dB. A zero of the response gives minus infinity: it and
     // anything deeper than the range sit on the bottom edge instead of being drawn off the plot.
-    std::vector<std::int32_t> values(response.size());
-    for (std::size_t i = 0; i < response.size(); ++i)
-        values[i] = std::max(toInteger(response[i], kFactor), kRangeMinimum);
+    std::vector<std::int32_t> values = toIntegers(response, response.size(), kFactor);
+    for (std::int32_t& value : values)
+        value = std::max(value, kRangeMinimum);
     showCurveInRange(QStringLiteral("FIR_FM"), values, filter.GetMaxFrequency(), kRangeMinimum, 0);
 }
 

@@ -86,8 +86,15 @@ constexpr PlotCommand kMoveCommands[] = {
     {32874, "下移", "move-down", plot::PlotBase::Command::MoveDown},
 };
 
-const char* const kViewIcons[] = {"view-magnitude", "view-magnitude-db", "view-phase", "view-impulse", "view-step",
-    "view-group-delay", "view-pole-zero"};
+// Calls `f` for every zoom command and then every move command.
+template <typename F>
+void forEachPlotCommand(F f)
+{
+    for (const PlotCommand& c : kZoomCommands)
+        f(c);
+    for (const PlotCommand& c : kMoveCommands)
+        f(c);
+}
 
 template <typename T>
 std::unique_ptr<T> cloneAs(const T& filter)
@@ -209,7 +216,7 @@ void CMainFrame::createActions()
 
     for (const ViewKindInfo& info : kViewKinds) {
         QAction* act = addCommand(info.command, QString::fromUtf8(info.menuText),
-                                  QString::fromLatin1(kViewIcons[static_cast<int>(info.kind)]));
+                                  QString::fromLatin1(info.icon));
         act->setCheckable(true);
         act->setStatusTip(QStringLiteral("打开%1").arg(QString::fromUtf8(info.menuText)));
         const ViewKind kind = info.kind;
@@ -233,16 +240,11 @@ void CMainFrame::createActions()
         updateCommandStates();
     });
 
-    for (const PlotCommand& c : kZoomCommands) {
-        const int command = c.command;
+    forEachPlotCommand([this](const PlotCommand& c) {
+        const plot::PlotBase::Command operation = c.plotCommand;
         connect(addCommand(c.command, QString::fromUtf8(c.text), QString::fromLatin1(c.icon)), &QAction::triggered,
-                this, [this, command] { plotCommand(command); });
-    }
-    for (const PlotCommand& c : kMoveCommands) {
-        const int command = c.command;
-        connect(addCommand(c.command, QString::fromUtf8(c.text), QString::fromLatin1(c.icon)), &QAction::triggered,
-                this, [this, command] { plotCommand(command); });
-    }
+                this, [this, operation] { plotCommand(operation); });
+    });
     QAction* tracking = addCommand(kTracking, QStringLiteral("鼠标跟踪"), QStringLiteral("tracking"));
     tracking->setCheckable(true);
     connect(tracking, &QAction::triggered, this, [this] { toggleInteraction(true); });
@@ -635,20 +637,10 @@ void CMainFrame::arrangeIcons()
 
 // ---- plot commands ------------------------------------------------------------------------------
 
-void CMainFrame::plotCommand(int command)
+void CMainFrame::plotCommand(plot::PlotBase::Command operation)
 {
-    auto* frame = qobject_cast<CChildFrame*>(m_workspace->activeSubWindow());
-    if (!frame)
-        return;
-    plot::CPfxPlot* p = frame->view()->plot();
-    for (const PlotCommand& c : kZoomCommands) {
-        if (c.command == command)
-            p->runCommand(c.plotCommand);
-    }
-    for (const PlotCommand& c : kMoveCommands) {
-        if (c.command == command)
-            p->runCommand(c.plotCommand);
-    }
+    if (auto* frame = qobject_cast<CChildFrame*>(m_workspace->activeSubWindow()))
+        frame->view()->plot()->runCommand(operation);
 }
 
 void CMainFrame::toggleInteraction(bool readout)
@@ -847,10 +839,7 @@ void CMainFrame::updateCommandStates()
     for (const ViewKindInfo& info : kViewKinds)
         action(info.command)->setChecked((m_openViews & info.openBit) != 0);
     const bool anyView = m_openViews != 0;
-    for (const PlotCommand& c : kZoomCommands)
-        action(c.command)->setEnabled(anyView);
-    for (const PlotCommand& c : kMoveCommands)
-        action(c.command)->setEnabled(anyView);
+    forEachPlotCommand([this, anyView](const PlotCommand& c) { action(c.command)->setEnabled(anyView); });
     for (int command : {kCascade, kTileOneAboveAnother, kTileSideBySide, kArrangeIcons})
         action(command)->setEnabled(anyView);
     auto* frame = qobject_cast<CChildFrame*>(m_workspace->activeSubWindow());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "designer/app/ViewKind.h"
+#include "plot/PlotBase.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -104,7 +105,8 @@ private:
     void viewClosed(ViewKind kind);
     void refreshParameterText();
 
-    void plotCommand(int command);
+    // Runs a zoom or move operation in the active view's plot.
+    void plotCommand(plot::PlotBase::Command operation);
     void toggleInteraction(bool readout);
     void setLook(int look);
     void arrangeIcons();

@@ -48,6 +48,26 @@ std::int32_t CResponseView::toInteger(double value, double factor)
     return static_cast<std::int32_t>(scaled); // truncation toward zero
 }
 
+std::vector<std::int32_t> CResponseView::toIntegers(const std::vector<double>& values, std::size_t count,
+                                                    double factor)
+{
+    std::vector<std::int32_t> out(std::min(count, values.size()));
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = toInteger(values[i], factor);
+    return out;
+}
+
+void CResponseView::showResponse(bool computed, const QString& seriesName, const std::vector<double>& response,
+                                 std::size_t count, double factor, std::int64_t xMaximum)
+{
+    if (!computed) {
+        m_plot->RemoveAllSeries();
+        m_plot->update();
+        return;
+    }
+    showCurve(seriesName, toIntegers(response, count, factor), xMaximum);
+}
+
 void CResponseView::setupPlot(const QString& title, const QString& yTitle, const QString& xTitle, int divisor,
                               char format, int precision)
 {

@@ -41,6 +41,12 @@ protected:
     // Title, axis titles and the left axis' number format.
     void setupPlot(const QString& title, const QString& yTitle, const QString& xTitle, int divisor, char format,
                    int precision);
+    // The first `count` values (at most all of them) times `factor` as integers.
+    static std::vector<std::int32_t> toIntegers(const std::vector<double>& values, std::size_t count, double factor);
+    // Shows the first `count` values of `response` times `factor` over 0 … xMaximum (as
+    // showCurve), or clears the plot when the filter could not compute the response.
+    void showResponse(bool computed, const QString& seriesName, const std::vector<double>& response,
+                      std::size_t count, double factor, std::int64_t xMaximum);
     // Replaces the series with `values` over 0 … xMaximum, the y range from the values' extremes.
     void showCurve(const QString& seriesName, const std::vector<std::int32_t>& values, std::int64_t xMaximum);
     // As showCurve with a fixed y range.

@@ -15,17 +15,12 @@ CjieyueView::CjieyueView(QWidget* parent)
 
 void CjieyueView::drawFilter(const dsp::CBasicFilter& filter)
 {
+    // The filter answers with the length it has (N for a FIR), at most the length asked for.
     std::vector<double> response;
     int length = kLength;
-    if (!filter.GetStepResponse(response, length) || length <= 0) {
-        m_plot->RemoveAllSeries();
-        return;
-    }
-    length = std::min<int>(length, static_cast<int>(response.size()));
-    std::vector<std::int32_t> values(static_cast<std::size_t>(length));
-    for (int i = 0; i < length; ++i)
-        values[static_cast<std::size_t>(i)] = toInteger(response[static_cast<std::size_t>(i)], kFactor);
-    showCurve(QStringLiteral("FIR_Hn"), values, length);
+    const bool computed = filter.GetStepResponse(response, length) && length > 0;
+    showResponse(computed, QStringLiteral("FIR_Hn"), response, static_cast<std::size_t>(std::max(length, 0)), kFactor,
+                 length);
 }
 
 } // namespace designer

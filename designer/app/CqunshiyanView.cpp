@@ -16,14 +16,8 @@ CqunshiyanView::CqunshiyanView(QWidget* parent)
 void CqunshiyanView::drawFilter(const dsp::CBasicFilter& filter)
 {
     std::vector<double> response;
-    if (!filter.GetGroupDelay(response, kPoints, kLog2Points)) {
-        m_plot->RemoveAllSeries();
-        return;
-    }
-    std::vector<std::int32_t> values(response.size());
-    for (std::size_t i = 0; i < response.size(); ++i)
-        values[i] = toInteger(response[i], kFactor);
-    showCurve(QStringLiteral("FIR_Hn"), values, filter.GetMaxFrequency());
+    const bool computed = filter.GetGroupDelay(response, kPoints, kLog2Points);
+    showResponse(computed, QStringLiteral("FIR_Hn"), response, response.size(), kFactor, filter.GetMaxFrequency());
 }
 
 } // namespace designer

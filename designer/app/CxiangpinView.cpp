@@ -16,14 +16,8 @@ CxiangpinView::CxiangpinView(QWidget* parent)
 void CxiangpinView::drawFilter(const dsp::CBasicFilter& filter)
 {
     std::vector<double> response;
-    if (!filter.GetPhase(response, kPoints, kLog2Points)) {
-        m_plot->RemoveAllSeries();
-        return;
-    }
-    std::vector<std::int32_t> values(response.size());
-    for (std::size_t i = 0; i < response.size(); ++i)
-        values[i] = toInteger(response[i], kFactor);
-    showCurve(QStringLiteral("AM"), values, filter.GetMaxFrequency());
+    const bool computed = filter.GetPhase(response, kPoints, kLog2Points);
+    showResponse(computed, QStringLiteral("AM"), response, response.size(), kFactor, filter.GetMaxFrequency());
 }
 
 } // namespace designer

@@ -13,16 +13,17 @@ struct ViewKindInfo
     int command;          // menu command that opens the view
     const char* menuText; // menu item and window caption
     unsigned openBit;     // bit in the main window's set of open views
+    const char* icon;     // image ":/designer/<icon>.png" of the menu item and the window
 };
 
 inline constexpr std::array<ViewKindInfo, 7> kViewKinds = {{
-    {ViewKind::Fupin, 32790, "幅频图", 0x01},
-    {ViewKind::FupindB, 32791, "幅频图(dB)", 0x40},
-    {ViewKind::Xiangpin, 32792, "相频图", 0x02},
-    {ViewKind::Maichong, 32794, "单位脉冲响应", 0x04},
-    {ViewKind::Jieyue, 32793, "单位阶跃响应", 0x08},
-    {ViewKind::Qunshiyan, 32795, "群时延图", 0x10},
-    {ViewKind::Lingjidian, 32796, "零级点图", 0x20},
+    {ViewKind::Fupin, 32790, "幅频图", 0x01, "view-magnitude"},
+    {ViewKind::FupindB, 32791, "幅频图(dB)", 0x40, "view-magnitude-db"},
+    {ViewKind::Xiangpin, 32792, "相频图", 0x02, "view-phase"},
+    {ViewKind::Maichong, 32794, "单位脉冲响应", 0x04, "view-impulse"},
+    {ViewKind::Jieyue, 32793, "单位阶跃响应", 0x08, "view-step"},
+    {ViewKind::Qunshiyan, 32795, "群时延图", 0x10, "view-group-delay"},
+    {ViewKind::Lingjidian, 32796, "零级点图", 0x20, "view-pole-zero"},
 }};
 
 // The order in which a design or an opened file opens the views that are not open yet.
