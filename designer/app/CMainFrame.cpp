@@ -37,6 +37,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 
 #include <cmath>
@@ -223,8 +224,8 @@ void CMainFrame::createActions()
         connect(act, &QAction::triggered, this, [this, kind] { openView(kind); });
     }
 
-    connect(addCommand(kCascade, QStringLiteral("层叠(&C)"), QStringLiteral("cascade")), &QAction::triggered,
-            m_workspace, &QMdiArea::cascadeSubWindows);
+    connect(addCommand(kCascade, QStringLiteral("层叠(&C)"), QStringLiteral("cascade")), &QAction::triggered, this,
+            &CMainFrame::cascade);
     connect(addCommand(kTileOneAboveAnother, QStringLiteral("垂直平铺(&T)"), QStringLiteral("tile-rows")),
             &QAction::triggered, this, &CMainFrame::tileOneAboveAnother);
     connect(addCommand(kTileSideBySide, QStringLiteral("水平平铺"), QStringLiteral("tile-columns")),
@@ -577,13 +578,46 @@ void CMainFrame::tileOneAboveAnother()
     tile(false);
 }
 
-void CMainFrame::tile(bool sideBySide)
+QList<QMdiSubWindow*> CMainFrame::arrangedWindows() const
 {
+    // Hidden, minimised and disabled windows keep their place.
     QList<QMdiSubWindow*> windows;
     for (QMdiSubWindow* sub : m_workspace->subWindowList(QMdiArea::CreationOrder)) {
         if (sub->isVisible() && !sub->isMinimized() && sub->isEnabled())
             windows.append(sub);
     }
+    return windows;
+}
+
+void CMainFrame::cascade()
+{
+    // Each window one title bar lower and further right than the one before, all of the same
+    // size, so that the last one still ends inside the workspace.
+    const QList<QMdiSubWindow*> windows = arrangedWindows();
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_workspace->viewport()->rect();
+    const int step = std::max(16, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.first()) + 4);
+    const int n = static_cast<int>(windows.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* sub = windows[i];
+        if (sub->isMaximized())
+            sub->showNormal();
+        const QSize size = QSize(area.width() - step * (n - 1), area.height() - step * (n - 1))
+                               .expandedTo(sub->minimumSize())
+                               .expandedTo(QSize(area.width() * 2 / 3, area.height() * 2 / 3))
+                               .boundedTo(area.size());
+        const QPoint corner(std::min(i * step, std::max(0, area.width() - size.width())),
+                            std::min(i * step, std::max(0, area.height() - size.height())));
+        sub->setGeometry(QRect(corner, size));
+        sub->raise();
+    }
+    m_workspace->setActiveSubWindow(windows.last());
+}
+
+void CMainFrame::tile(bool sideBySide)
+{
+    const QList<QMdiSubWindow*> windows = arrangedWindows();
     const int n = static_cast<int>(windows.size());
     if (n == 0)
         return;

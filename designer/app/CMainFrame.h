@@ -12,6 +12,7 @@ class QAction;
 class QActionGroup;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 
@@ -111,6 +112,8 @@ private:
     void setLook(int look);
     void arrangeIcons();
     void tile(bool sideBySide);
+    void cascade();
+    QList<QMdiSubWindow*> arrangedWindows() const;
 
     void onOpen();
     void onSave();

@@ -121,6 +121,7 @@ private slots:
     void closedPhaseViewReopensAndDraws();
     void floatingPaneFollowsItsCommand();
     void trackingStopsAtFirstClosedKind();
+    void cascadeSkipsDisabledWindows();
     void zoomGoesToActiveView();
     void newerDesignSupersedesLongRootSearch();
     void saveRefusesOtherExtensions();
@@ -170,6 +171,31 @@ void DesignerShellTest::startsWithPlainMenuAndNoViews()
     QVERIFY(!m_frame->menu(QStringLiteral("窗口(&W)"))->menuAction()->isVisible());
     QVERIFY(!m_frame->action(32786)->isEnabled());
     QCOMPARE(m_frame->windowTitle(), QStringLiteral("Sorvane"));
+}
+
+void DesignerShellTest::cascadeSkipsDisabledWindows()
+{
+    designFir(*m_frame);
+    QList<QMdiSubWindow*> windows = m_frame->workspace()->subWindowList(QMdiArea::CreationOrder);
+    QCOMPARE(windows.size(), 7);
+    QMdiSubWindow* disabled = windows[2];
+    disabled->setEnabled(false);
+    const QRect kept = disabled->geometry();
+    windows.removeAt(2);
+
+    m_frame->action(32776)->trigger();
+    QCOMPARE(disabled->geometry(), kept);
+    // The others step down and to the right in creation order, all inside the workspace.
+    const QRect area = m_frame->workspace()->viewport()->rect();
+    for (int i = 0; i < windows.size(); ++i) {
+        const QRect r = windows[i]->geometry();
+        QVERIFY(area.contains(r));
+        if (i > 0) {
+            const QRect before = windows[i - 1]->geometry();
+            QVERIFY2(r.top() > before.top() && r.left() > before.left(), "not cascaded");
+            QCOMPARE(r.size(), before.size());
+        }
+    }
 }
 
 void DesignerShellTest::firDesignOpensSevenViewsSideBySide()
