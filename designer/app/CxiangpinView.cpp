@@ -10,7 +10,7 @@ namespace designer {
 CxiangpinView::CxiangpinView(QWidget* parent)
     : CResponseView(ViewKind::Xiangpin, parent)
 {
-    setupPlot(QStringLiteral("相频特性图"), QStringLiteral("相频/rad"), QStringLiteral("频率/Hz"), 1000, 'f', 2);
+    setupPlot(QStringLiteral("相频特性图"), QStringLiteral("相频/rad"), QStringLiteral("频率/Hz"), 1000, 'f', 1);
 }
 
 void CxiangpinView::drawFilter(const dsp::CBasicFilter& filter)
