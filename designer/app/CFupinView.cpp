@@ -15,9 +15,7 @@ CFupinView::CFupinView(QWidget* parent)
 
 void CFupinView::drawFilter(const dsp::CBasicFilter& filter)
 {
-    std::vector<double> response;
-    const bool computed = filter.GetMagnitude(response, kPoints, kLog2Points);
-    showResponse(computed, QStringLiteral("FIR_FM"), response, response.size(), kFactor, filter.GetMaxFrequency());
+    drawFrequencyResponse(filter, &dsp::CBasicFilter::GetMagnitude, kPoints, kLog2Points, QStringLiteral("FIR_FM"), kFactor);
 }
 
 } // namespace designer

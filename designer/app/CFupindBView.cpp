@@ -17,11 +17,11 @@ void CFupindBView::drawFilter(const dsp::CBasicFilter& filter)
 {
     std::vector<double> response;
     if (!filter.GetMagnitudeDb(response, kPoints, kLog2Points)) {
-        m_plot->RemoveAllSeries();
+        clearCurve();
         return;
     }
     // The range is fixed at -150 … 0 dB. A zero of the response gives minus infinity: it and
-    // anything deeper than the range sit on the bottom edge instead of being drawn off the plot.
+    // anything deeper sit on -150 dB instead of being drawn off the plot.
     std::vector<std::int32_t> values = toIntegers(response, response.size(), kFactor);
     for (std::int32_t& value : values)
         value = std::max(value, kRangeMinimum);

@@ -104,6 +104,18 @@ std::unique_ptr<T> cloneAs(const T& filter)
     return std::unique_ptr<T>(static_cast<T*>(copy.release()));
 }
 
+// Runs a design dialog on a copy of `filter`; only a design that succeeded replaces it, so a
+// cancelled dialog changes nothing.
+template <typename Dialog, typename Filter>
+bool runDesignDialog(QWidget* parent, std::unique_ptr<Filter>& filter, std::unique_ptr<Filter> (Dialog::*take)())
+{
+    Dialog dlg(cloneAs(*filter), parent);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    filter = (dlg.*take)();
+    return true;
+}
+
 } // namespace
 
 CMainFrame::CMainFrame(const QString& ipcSuffix, QWidget* parent)
@@ -396,31 +408,22 @@ void CMainFrame::createInfoBar()
 
 void CMainFrame::designFir()
 {
-    CFirDesignDlg dlg(cloneAs(*m_fir), this);
-    if (dlg.exec() == QDialog::Accepted) {
-        m_fir = dlg.takeFilter();
+    if (runDesignDialog(this, m_fir, &CFirDesignDlg::takeFilter))
         onDesigned(Current::Fir);
-    }
     updateCommandStates();
 }
 
 void CMainFrame::designIir()
 {
-    CIirDesignDlg dlg(cloneAs(*m_iir), this);
-    if (dlg.exec() == QDialog::Accepted) {
-        m_iir = dlg.takeIirFilter();
+    if (runDesignDialog(this, m_iir, &CIirDesignDlg::takeIirFilter))
         onDesigned(Current::Iir);
-    }
     updateCommandStates();
 }
 
 void CMainFrame::designAnalog()
 {
-    CIirDesignDlg dlg(cloneAs(*m_alg), this);
-    if (dlg.exec() == QDialog::Accepted) {
-        m_alg = dlg.takeAnalogFilter();
+    if (runDesignDialog(this, m_alg, &CIirDesignDlg::takeAnalogFilter))
         onDesigned(Current::Analog);
-    }
     updateCommandStates();
 }
 

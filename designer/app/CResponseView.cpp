@@ -1,5 +1,7 @@
 #include "designer/app/CResponseView.h"
 
+#include "dsp/filters/CBasicFilter.h"
+
 #include "plot/CPfxPlot.h"
 
 #include <QVBoxLayout>
@@ -57,15 +59,32 @@ std::vector<std::int32_t> CResponseView::toIntegers(const std::vector<double>& v
     return out;
 }
 
-void CResponseView::showResponse(bool computed, const QString& seriesName, const std::vector<double>& response,
-                                 std::size_t count, double factor, std::int64_t xMaximum)
+void CResponseView::drawFrequencyResponse(const dsp::CBasicFilter& filter, FrequencySlot slot, int points,
+                                          int log2Points, const QString& seriesName, double factor)
 {
-    if (!computed) {
-        m_plot->RemoveAllSeries();
-        m_plot->update();
+    std::vector<double> response;
+    if (!(filter.*slot)(response, points, log2Points)) {
+        clearCurve();
         return;
     }
-    showCurve(seriesName, toIntegers(response, count, factor), xMaximum);
+    showCurve(seriesName, toIntegers(response, response.size(), factor), filter.GetMaxFrequency());
+}
+
+void CResponseView::drawTimeResponse(const dsp::CBasicFilter& filter, TimeSlot slot, int length,
+                                     const QString& seriesName, double factor)
+{
+    std::vector<double> response;
+    if (!(filter.*slot)(response, length) || length <= 0) {
+        clearCurve();
+        return;
+    }
+    showCurve(seriesName, toIntegers(response, static_cast<std::size_t>(length), factor), length);
+}
+
+void CResponseView::clearCurve()
+{
+    m_plot->RemoveAllSeries();
+    m_plot->update();
 }
 
 void CResponseView::setupPlot(const QString& title, const QString& yTitle, const QString& xTitle, int divisor,

@@ -43,15 +43,25 @@ protected:
                    int precision);
     // The first `count` values (at most all of them) times `factor` as integers.
     static std::vector<std::int32_t> toIntegers(const std::vector<double>& values, std::size_t count, double factor);
-    // Shows the first `count` values of `response` times `factor` over 0 … xMaximum (as
-    // showCurve), or clears the plot when the filter could not compute the response.
-    void showResponse(bool computed, const QString& seriesName, const std::vector<double>& response,
-                      std::size_t count, double factor, std::int64_t xMaximum);
+    // A frequency response slot of the filter (GetMagnitude, GetPhase, GetGroupDelay) and a
+    // time response slot (GetStepResponse, GetImpulseResponse).
+    using FrequencySlot = bool (dsp::CBasicFilter::*)(std::vector<double>&, int, int) const;
+    using TimeSlot = bool (dsp::CBasicFilter::*)(std::vector<double>&, int&) const;
+    // Shows `points` values of the response times `factor` over 0 … the filter's highest
+    // frequency, or clears the plot when the filter cannot compute it.
+    void drawFrequencyResponse(const dsp::CBasicFilter& filter, FrequencySlot slot, int points, int log2Points,
+                               const QString& seriesName, double factor);
+    // Shows the response to `length` samples (a FIR answers with its own length) times `factor`
+    // over 0 … that length, or clears the plot when the filter cannot compute it.
+    void drawTimeResponse(const dsp::CBasicFilter& filter, TimeSlot slot, int length, const QString& seriesName,
+                          double factor);
     // Replaces the series with `values` over 0 … xMaximum, the y range from the values' extremes.
     void showCurve(const QString& seriesName, const std::vector<std::int32_t>& values, std::int64_t xMaximum);
     // As showCurve with a fixed y range.
     void showCurveInRange(const QString& seriesName, const std::vector<std::int32_t>& values,
                           std::int64_t xMaximum, std::int32_t yMinimum, std::int32_t yMaximum);
+    // Removes the curve (a response the filter could not compute).
+    void clearCurve();
     // Sets the left axis so that it reaches at least from yMinimum to yMaximum.
     void setYRangeCovering(std::int32_t yMinimum, std::int32_t yMaximum);
     // The series colour of every designer view (0xBBGGRR: yellow).

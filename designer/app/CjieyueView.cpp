@@ -15,12 +15,7 @@ CjieyueView::CjieyueView(QWidget* parent)
 
 void CjieyueView::drawFilter(const dsp::CBasicFilter& filter)
 {
-    // The filter answers with the length it has (N for a FIR), at most the length asked for.
-    std::vector<double> response;
-    int length = kLength;
-    const bool computed = filter.GetStepResponse(response, length) && length > 0;
-    showResponse(computed, QStringLiteral("FIR_Hn"), response, static_cast<std::size_t>(std::max(length, 0)), kFactor,
-                 length);
+    drawTimeResponse(filter, &dsp::CBasicFilter::GetStepResponse, kLength, QStringLiteral("FIR_Hn"), kFactor);
 }
 
 } // namespace designer

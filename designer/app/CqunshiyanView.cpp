@@ -15,9 +15,7 @@ CqunshiyanView::CqunshiyanView(QWidget* parent)
 
 void CqunshiyanView::drawFilter(const dsp::CBasicFilter& filter)
 {
-    std::vector<double> response;
-    const bool computed = filter.GetGroupDelay(response, kPoints, kLog2Points);
-    showResponse(computed, QStringLiteral("FIR_Hn"), response, response.size(), kFactor, filter.GetMaxFrequency());
+    drawFrequencyResponse(filter, &dsp::CBasicFilter::GetGroupDelay, kPoints, kLog2Points, QStringLiteral("FIR_Hn"), kFactor);
 }
 
 } // namespace designer

@@ -15,9 +15,7 @@ CxiangpinView::CxiangpinView(QWidget* parent)
 
 void CxiangpinView::drawFilter(const dsp::CBasicFilter& filter)
 {
-    std::vector<double> response;
-    const bool computed = filter.GetPhase(response, kPoints, kLog2Points);
-    showResponse(computed, QStringLiteral("AM"), response, response.size(), kFactor, filter.GetMaxFrequency());
+    drawFrequencyResponse(filter, &dsp::CBasicFilter::GetPhase, kPoints, kLog2Points, QStringLiteral("AM"), kFactor);
 }
 
 } // namespace designer
