@@ -47,6 +47,22 @@ bool ClingjidianView::waitForRoots(int timeoutMs)
     return !m_waiting;
 }
 
+std::int64_t ClingjidianView::squareExtent(std::int64_t largest, int scale)
+{
+    if (scale != 1 || largest <= 1)
+        return largest;
+    std::int64_t decade = 1;
+    while (decade <= largest / 10)
+        decade *= 10;
+    // decade <= largest < 10·decade
+    for (const std::int64_t tenths : {10, 20, 25, 50, 100}) {
+        const std::int64_t candidate = decade * tenths / 10;
+        if (candidate >= largest)
+            return candidate;
+    }
+    return 10 * decade;
+}
+
 void ClingjidianView::showRoots(const CRootWorker::Result& result)
 {
     m_waiting = false;
@@ -87,8 +103,10 @@ void ClingjidianView::showRoots(const CRootWorker::Result& result)
     // The largest real and imaginary extents set the square; the plot keeps at least the unit
     // circle in it.
     m_plot->RemoveAllSeries();
-    m_plot->SetYRange(static_cast<std::int32_t>(std::min<std::int64_t>(extentRe, INT32_MAX)),
-                      static_cast<std::int32_t>(std::min<std::int64_t>(extentIm, INT32_MAX)));
+    const auto extent = [this](std::int64_t largest) {
+        return static_cast<std::int32_t>(std::min<std::int64_t>(squareExtent(largest, m_scale), INT32_MAX));
+    };
+    m_plot->SetYRange(extent(extentRe), extent(extentIm));
     m_plot->AddSeries(QStringLiteral("FIR_Hn"), static_cast<int>(values.size()), kSeriesColour, values.data(), 0);
     m_plot->update();
 }

@@ -24,6 +24,12 @@ public:
 
     static constexpr const char* kComputingText = "正在计算零极点……";
 
+    // The half-width of the plotted square for the largest coordinate (an integer at the given
+    // root scale). With scale 1 (analog filters, coordinates in Hz) it is rounded up to 1, 2,
+    // 2.5 or 5 times a power of ten, so that the labels at every fifth of it are round numbers;
+    // digital filters keep theirs, the plot rounds it to half units itself.
+    static std::int64_t squareExtent(std::int64_t largest, int scale);
+
 private:
     void showRoots(const CRootWorker::Result& result);
 

@@ -53,6 +53,8 @@ private slots:
     void firGroupDelayIsAHorizontalLine();
     void timeResponsesHaveTheFilterLength();
     void poleZeroSeriesLayout();
+    void poleZeroSquareIsRoundForAnalogFilters_data();
+    void poleZeroSquareIsRoundForAnalogFilters();
 };
 
 void ResponseViewsTest::integerConversion_data()
@@ -184,6 +186,31 @@ void ResponseViewsTest::poleZeroSeriesLayout()
     const auto values = curve(view);
     QCOMPARE(values, (std::vector<std::int32_t>{1, 1, 0, 0, 1000000, 0}));
     QVERIFY(view.plot()->look().infoCenter.isEmpty());
+}
+
+void ResponseViewsTest::poleZeroSquareIsRoundForAnalogFilters_data()
+{
+    QTest::addColumn<qint64>("largest");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<qint64>("extent");
+    // Analog roots in Hz: the labels at fifths of the extent are round numbers.
+    QTest::newRow("16398 Hz") << qint64(16398) << 1 << qint64(20000);
+    QTest::newRow("exactly 20000") << qint64(20000) << 1 << qint64(20000);
+    QTest::newRow("just above 20000") << qint64(20001) << 1 << qint64(25000);
+    QTest::newRow("1200 Hz") << qint64(1200) << 1 << qint64(2000);
+    QTest::newRow("5001 Hz") << qint64(5001) << 1 << qint64(10000);
+    QTest::newRow("3 Hz") << qint64(3) << 1 << qint64(5);
+    QTest::newRow("inside the unit circle") << qint64(0) << 1 << qint64(0);
+    // Digital roots in millionths are left to the plot's own rounding.
+    QTest::newRow("digital") << qint64(1234567) << 1000000 << qint64(1234567);
+}
+
+void ResponseViewsTest::poleZeroSquareIsRoundForAnalogFilters()
+{
+    QFETCH(qint64, largest);
+    QFETCH(int, scale);
+    QFETCH(qint64, extent);
+    QCOMPARE(ClingjidianView::squareExtent(largest, scale), extent);
 }
 
 QTEST_MAIN(ResponseViewsTest)
