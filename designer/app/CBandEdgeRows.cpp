@@ -1,10 +1,10 @@
 #include "designer/app/CBandEdgeRows.h"
 
+#include "designer/app/CWholeNumberValidator.h"
 #include "designer/app/DesignDefaults.h"
 #include "dsp/filters/CBasicFilter.h"
 
 #include <QGridLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -16,7 +16,7 @@ QLineEdit* CBandEdgeRows::numberEdit(QWidget* parent, int id)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QStringLiteral("ctl%1").arg(id));
-    edit->setValidator(new QIntValidator(0, 99999999, edit));
+    edit->setValidator(new CWholeNumberValidator(99999999, edit));
     edit->setMinimumWidth(90);
     return edit;
 }

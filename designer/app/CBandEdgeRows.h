@@ -30,7 +30,7 @@ public:
     static void storeEdge(dsp::CBasicFilter& filter, std::size_t index, int hz);
     QLineEdit* edit(std::size_t index) const { return m_edit[index]; }
 
-    // An edit for a whole number (Hz, dB), named "ctl<id>".
+    // An edit for a whole number (Hz, dB), named "ctl<id>"; empty stands for 0.
     static QLineEdit* numberEdit(QWidget* parent, int id);
 
 private:

@@ -61,7 +61,24 @@ CFirDesignDlg::CFirDesignDlg(std::unique_ptr<dsp::CFirFilter> filter, QWidget* p
     }
 }
 
-CFirDesignDlg::~CFirDesignDlg() = default;
+CFirDesignDlg::~CFirDesignDlg()
+{
+    stopEditing();
+}
+
+void CFirDesignDlg::done(int result)
+{
+    stopEditing();
+    QDialog::done(result);
+}
+
+void CFirDesignDlg::stopEditing()
+{
+    // Hiding the dialog (closing or destroying it) takes the focus out of a field; the filter is
+    // final then, so leaving the field must not re-estimate it.
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->disconnect(this);
+}
 
 std::unique_ptr<dsp::CFirFilter> CFirDesignDlg::takeFilter()
 {

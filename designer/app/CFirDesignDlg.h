@@ -43,8 +43,10 @@ public:
 
 public slots:
     void accept() override; // "设计"
+    void done(int result) override;
 
 private:
+    void stopEditing();
     void buildControls();
     void applyDefaults(int type);
     void showFilterValues();

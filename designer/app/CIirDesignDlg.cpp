@@ -46,7 +46,24 @@ CIirDesignDlg::CIirDesignDlg(std::unique_ptr<dsp::CAlgFilter> filter, QWidget* p
     init();
 }
 
-CIirDesignDlg::~CIirDesignDlg() = default;
+CIirDesignDlg::~CIirDesignDlg()
+{
+    stopEditing();
+}
+
+void CIirDesignDlg::done(int result)
+{
+    stopEditing();
+    QDialog::done(result);
+}
+
+void CIirDesignDlg::stopEditing()
+{
+    // Hiding the dialog (closing or destroying it) takes the focus out of a field; the filter is
+    // final then, so leaving the field must not re-estimate it.
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->disconnect(this);
+}
 
 void CIirDesignDlg::init()
 {

@@ -51,8 +51,10 @@ public:
 
 public slots:
     void accept() override; // "设计"
+    void done(int result) override;
 
 private:
+    void stopEditing();
     void init();
     void buildControls();
     void applyDefaults(int type);

@@ -84,6 +84,8 @@ private slots:
     void firDesignChecks_data();
     void firDesignChecks();
     void firFailedEstimateShowsError();
+    void leavingAnEmptiedFieldReEstimates_data();
+    void leavingAnEmptiedFieldReEstimates();
     void iirDefaultsAndEstimate();
     void iirImpulseInvarianceRefusesHighpass();
     void iirOddBandpassOrderIsReportedAndKept();
@@ -237,6 +239,55 @@ void DesignDialogsTest::firFailedEstimateShowsError()
     QCOMPARE(text(&dlg, 1094), QStringLiteral("-1"));
     typeInto(&dlg, 1055, QStringLiteral("5000"));
     QCOMPARE(dlg.statusText(), QStringLiteral("阻带截止频率应大于通带截止频率"));
+}
+
+void DesignDialogsTest::leavingAnEmptiedFieldReEstimates_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<int>("field");
+    QTest::newRow("FIR sample rate") << QStringLiteral("fir") << 1030;
+    QTest::newRow("FIR f1") << QStringLiteral("fir") << 1052;
+    QTest::newRow("FIR attenuation") << QStringLiteral("fir") << 1089;
+    QTest::newRow("IIR sample rate") << QStringLiteral("iir") << 1030;
+    QTest::newRow("IIR passband attenuation") << QStringLiteral("iir") << 1012;
+    QTest::newRow("analog f3") << QStringLiteral("analog") << 1010;
+}
+
+void DesignDialogsTest::leavingAnEmptiedFieldReEstimates()
+{
+    // A field emptied with the keyboard holds 0; leaving it (focus to another field, no
+    // signal sent by hand) re-runs the estimate, which says so.
+    QFETCH(QString, dialog);
+    QFETCH(int, field);
+    std::unique_ptr<QDialog> dlg;
+    if (dialog == QLatin1String("fir"))
+        dlg = std::make_unique<CFirDesignDlg>(std::make_unique<dsp::CFirFilter>());
+    else if (dialog == QLatin1String("iir"))
+        dlg = std::make_unique<CIirDesignDlg>(std::make_unique<dsp::CIirFilter>());
+    else
+        dlg = std::make_unique<CIirDesignDlg>(std::make_unique<dsp::CAlgFilter>());
+    dlg->show();
+    dlg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+
+    auto* edit = control<QLineEdit>(dlg.get(), field);
+    QVERIFY(edit);
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QVERIFY(edit->text().isEmpty());
+    QLineEdit* other = nullptr;
+    for (int id : {1089, 1090, 1030}) {
+        if (!other && id != field)
+            other = control<QLineEdit>(dlg.get(), id);
+    }
+    QVERIFY(other);
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    const QString status = dialog == QLatin1String("fir") ? static_cast<CFirDesignDlg*>(dlg.get())->statusText()
+                                                         : static_cast<CIirDesignDlg*>(dlg.get())->statusText();
+    QCOMPARE(status, QStringLiteral("设计滤波器的参数不能为0"));
 }
 
 void DesignDialogsTest::iirDefaultsAndEstimate()
