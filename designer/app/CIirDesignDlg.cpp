@@ -79,10 +79,17 @@ void CIirDesignDlg::init()
         }
     }
     showFilterValues();
-    if (fresh)
+    if (fresh) {
         runEstimate();
-    else
+    } else {
+        // A filter designed before keeps the user's order; "预算阶数" shows what the estimate
+        // proposes for its values.
+        const std::unique_ptr<dsp::CBasicFilter> probe = filter().Clone();
+        const int estimated = probe->Estimate();
+        if (estimated > 0)
+            m_estimatedOrder->setText(QString::asprintf("%d", estimated));
         m_footer->setStatus(QStringLiteral("阶数:N=%1").arg(order()));
+    }
 }
 
 dsp::CBasicFilter& CIirDesignDlg::filter() const

@@ -90,6 +90,7 @@ private slots:
     void iirImpulseInvarianceRefusesHighpass();
     void iirOddBandpassOrderIsReportedAndKept();
     void iirBesselAbove25IsRefused();
+    void reopenedIirDialogKeepsTypedOrderAndShowsEstimate();
     void analogDialogHasNoMethodOrSampleRate();
     void pictures();
 };
@@ -345,6 +346,21 @@ void DesignDialogsTest::iirBesselAbove25IsRefused()
     control<QPushButton>(&dlg, 1)->click();
     QTRY_COMPARE(catcher.texts(), QStringList{QStringLiteral("贝塞尔最大支持25阶！")});
     QVERIFY(dlg.isVisible());
+}
+
+void DesignDialogsTest::reopenedIirDialogKeepsTypedOrderAndShowsEstimate()
+{
+    CIirDesignDlg first(std::make_unique<dsp::CIirFilter>());
+    choose(&first, 1007, 2);
+    const QString estimated = text(&first, 1020);
+    QVERIFY(estimated.toInt() > 0 && estimated != QLatin1String("8"));
+    typeInto(&first, 1018, QStringLiteral("8"));
+    QVERIFY(first.filter().Design() > 0);
+
+    CIirDesignDlg again(first.takeIirFilter());
+    QCOMPARE(text(&again, 1018), QStringLiteral("8"));
+    QCOMPARE(text(&again, 1020), estimated);
+    QCOMPARE(again.statusText(), QStringLiteral("阶数:N=8"));
 }
 
 void DesignDialogsTest::analogDialogHasNoMethodOrSampleRate()
