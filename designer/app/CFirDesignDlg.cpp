@@ -94,26 +94,26 @@ void CFirDesignDlg::buildControls()
 {
     auto* top = new QVBoxLayout(this);
 
-    auto* specBox = new QGroupBox(QStringLiteral("设计指标"), this);
-    auto* spec = new QGridLayout(specBox);
+    auto* paramsBox = new QGroupBox(QStringLiteral("设计指标"), this);
+    auto* params = new QGridLayout(paramsBox);
     int row = 0;
-    spec->addWidget(new QLabel(QStringLiteral("滤波器类型"), specBox), row, 0);
-    m_bandType = new QComboBox(specBox);
+    params->addWidget(new QLabel(QStringLiteral("滤波器类型"), paramsBox), row, 0);
+    m_bandType = new QComboBox(paramsBox);
     m_bandType->setObjectName(QStringLiteral("ctl1057"));
     for (const char* name : defaults::kBandTypeNames)
         m_bandType->addItem(QString::fromUtf8(name));
-    spec->addWidget(m_bandType, row++, 1);
+    params->addWidget(m_bandType, row++, 1);
 
-    spec->addWidget(new QLabel(QStringLiteral("采样率"), specBox), row, 0);
-    m_sampleRate = CBandEdgeRows::numberEdit(specBox, 1030);
-    spec->addWidget(m_sampleRate, row, 1);
-    spec->addWidget(new QLabel(QStringLiteral("Hz "), specBox), row++, 2);
+    params->addWidget(new QLabel(QStringLiteral("采样率"), paramsBox), row, 0);
+    m_sampleRate = CBandEdgeRows::numberEdit(paramsBox, 1030);
+    params->addWidget(m_sampleRate, row, 1);
+    params->addWidget(new QLabel(QStringLiteral("Hz "), paramsBox), row++, 2);
 
-    row = m_edges.build(spec, row, specBox, {1052, 1053, 1055, 1058});
-    spec->addWidget(new QLabel(QStringLiteral("阻带最小衰减"), specBox), row, 0);
-    m_attenuation = CBandEdgeRows::numberEdit(specBox, 1089);
-    spec->addWidget(m_attenuation, row, 1);
-    spec->addWidget(new QLabel(QStringLiteral("dB"), specBox), row++, 2);
+    row = m_edges.build(params, row, paramsBox, {1052, 1053, 1055, 1058});
+    params->addWidget(new QLabel(QStringLiteral("阻带最小衰减"), paramsBox), row, 0);
+    m_attenuation = CBandEdgeRows::numberEdit(paramsBox, 1089);
+    params->addWidget(m_attenuation, row, 1);
+    params->addWidget(new QLabel(QStringLiteral("dB"), paramsBox), row++, 2);
 
     auto* estBox = new QGroupBox(QStringLiteral("预算参数"), this);
     auto* est = new QGridLayout(estBox);
@@ -159,7 +159,7 @@ void CFirDesignDlg::buildControls()
     choice->addWidget(m_beta, 3, 1);
 
     auto* groups = new QHBoxLayout;
-    groups->addWidget(specBox, 3);
+    groups->addWidget(paramsBox, 3);
     auto* right = new QVBoxLayout;
     right->addWidget(estBox);
     right->addWidget(choiceBox);
@@ -169,7 +169,7 @@ void CFirDesignDlg::buildControls()
     m_footer = new CDesignDlgFooter(this);
     top->addWidget(m_footer);
 
-    // Typing stores the value at once; leaving a field of the specification re-estimates.
+    // Typing stores the value at once; leaving a parameter field re-estimates.
     connect(m_sampleRate, &QLineEdit::textEdited, this, [this](const QString& t) { m_filter->SetSampleRate(t.toInt()); });
     for (std::size_t i = 0; i < 4; ++i) {
         connect(m_edges.edit(i), &QLineEdit::textEdited, this,

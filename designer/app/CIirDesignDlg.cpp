@@ -140,34 +140,34 @@ void CIirDesignDlg::buildControls()
         top->addWidget(methodBox);
     }
 
-    auto* specBox = new QGroupBox(QStringLiteral("设计指标"), this);
-    auto* spec = new QGridLayout(specBox);
+    auto* paramsBox = new QGroupBox(QStringLiteral("设计指标"), this);
+    auto* params = new QGridLayout(paramsBox);
     int row = 0;
-    spec->addWidget(new QLabel(QStringLiteral("滤波器类型"), specBox), row, 0);
-    m_bandType = new QComboBox(specBox);
+    params->addWidget(new QLabel(QStringLiteral("滤波器类型"), paramsBox), row, 0);
+    m_bandType = new QComboBox(paramsBox);
     m_bandType->setObjectName(QStringLiteral("ctl1007"));
     for (const char* name : defaults::kBandTypeNames)
         m_bandType->addItem(QString::fromUtf8(name));
-    spec->addWidget(m_bandType, row++, 1);
+    params->addWidget(m_bandType, row++, 1);
 
     if (m_iir) {
-        m_sampleRateLabel = new QLabel(QStringLiteral("采样率"), specBox);
-        m_sampleRate = CBandEdgeRows::numberEdit(specBox, 1030);
-        m_sampleRateUnit = new QLabel(QStringLiteral("Hz "), specBox);
-        spec->addWidget(m_sampleRateLabel, row, 0);
-        spec->addWidget(m_sampleRate, row, 1);
-        spec->addWidget(m_sampleRateUnit, row++, 2);
+        m_sampleRateLabel = new QLabel(QStringLiteral("采样率"), paramsBox);
+        m_sampleRate = CBandEdgeRows::numberEdit(paramsBox, 1030);
+        m_sampleRateUnit = new QLabel(QStringLiteral("Hz "), paramsBox);
+        params->addWidget(m_sampleRateLabel, row, 0);
+        params->addWidget(m_sampleRate, row, 1);
+        params->addWidget(m_sampleRateUnit, row++, 2);
     }
 
-    row = m_edges.build(spec, row, specBox, {1008, 1009, 1010, 1011});
-    spec->addWidget(new QLabel(QStringLiteral("通带最大衰减"), specBox), row, 0);
-    m_pass = CBandEdgeRows::numberEdit(specBox, 1012);
-    spec->addWidget(m_pass, row, 1);
-    spec->addWidget(new QLabel(QStringLiteral("dB"), specBox), row++, 2);
-    spec->addWidget(new QLabel(QStringLiteral("阻带最小衰减"), specBox), row, 0);
-    m_stop = CBandEdgeRows::numberEdit(specBox, 1090);
-    spec->addWidget(m_stop, row, 1);
-    spec->addWidget(new QLabel(QStringLiteral("dB"), specBox), row++, 2);
+    row = m_edges.build(params, row, paramsBox, {1008, 1009, 1010, 1011});
+    params->addWidget(new QLabel(QStringLiteral("通带最大衰减"), paramsBox), row, 0);
+    m_pass = CBandEdgeRows::numberEdit(paramsBox, 1012);
+    params->addWidget(m_pass, row, 1);
+    params->addWidget(new QLabel(QStringLiteral("dB"), paramsBox), row++, 2);
+    params->addWidget(new QLabel(QStringLiteral("阻带最小衰减"), paramsBox), row, 0);
+    m_stop = CBandEdgeRows::numberEdit(paramsBox, 1090);
+    params->addWidget(m_stop, row, 1);
+    params->addWidget(new QLabel(QStringLiteral("dB"), paramsBox), row++, 2);
 
     auto* orderBox = new QGroupBox(QStringLiteral("阶数"), this);
     auto* orders = new QGridLayout(orderBox);
@@ -191,7 +191,7 @@ void CIirDesignDlg::buildControls()
     orders->setRowStretch(3, 1);
 
     auto* groups = new QHBoxLayout;
-    groups->addWidget(specBox, 3);
+    groups->addWidget(paramsBox, 3);
     groups->addWidget(orderBox, 2);
     top->addLayout(groups);
 
