@@ -29,8 +29,7 @@ void check(bool condition, const char* what)
     }
 }
 
-template <typename Filter>
-void exercise(Filter& filter)
+template <typename Filter> void exercise(Filter& filter)
 {
     std::vector<int> samples = {32767, -32768, 0, 12345, -1, 2147483647, -2147483647 - 1, 7};
     filter.FilterSamples(samples.data(), static_cast<int>(samples.size()));

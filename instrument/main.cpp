@@ -19,8 +19,7 @@
 
 #include <cstdio>
 
-namespace
-{
+namespace {
 
 const QString kTabOption = QStringLiteral("--screenshot-tab");
 

@@ -11,7 +11,10 @@
 
 namespace plot {
 
-CPfxPlot::CPfxPlot(QWidget* parent) : PlotBase(parent) { RecalcLayout(); }
+CPfxPlot::CPfxPlot(QWidget* parent) : PlotBase(parent)
+{
+    RecalcLayout();
+}
 
 CPfxPlot::~CPfxPlot() = default;
 
@@ -114,7 +117,10 @@ void CPfxPlot::RecalcLayout()
 
 // ---- commands ----
 
-PlotAxis& CPfxPlot::verticalAxis() { return m_ia.rightAxisKey ? m_rightAxis : m_leftAxis; }
+PlotAxis& CPfxPlot::verticalAxis()
+{
+    return m_ia.rightAxisKey ? m_rightAxis : m_leftAxis;
+}
 
 void CPfxPlot::zoomToCursors()
 {
@@ -238,8 +244,8 @@ void CPfxPlot::composeCurveMode(QPainter& p)
     for (const bool right : {false, true}) {
         const PlotAxis& axis = right ? m_rightAxis : m_leftAxis;
         drawValueAxisFrame(p, axis, right);
-        const int labelSpace = drawValueLabelTexts(p, axis, right,
-                            [&](int i) { return text::valueLabel(text::valueAt(axis, i, n), axis); });
+        const int labelSpace = drawValueLabelTexts(
+            p, axis, right, [&](int i) { return text::valueLabel(text::valueAt(axis, i, n), axis); });
         drawAxisTitle(p, axis, axis.titleFace, labelSpace);
     }
     drawXAxisFrame(p);
@@ -387,16 +393,16 @@ void CPfxPlot::drawPoleZeroReadout(QPainter& p, const PlotSeries& series) const
         return;
     const QPoint centre(plot.left + plot.width() / 2, plot.top + plot.height() / 2);
     const int half = side / 2;
-    const double r = -static_cast<double>(radius) +
-                     static_cast<double>(m_ia.readoutX - (centre.x() - half)) * static_cast<double>(radius) / half;
+    const double r = -static_cast<double>(radius) + static_cast<double>(m_ia.readoutX - (centre.x() - half)) *
+                                                        static_cast<double>(radius) / half;
     const int group = m_ia.readoutY > centre.y() ? 1 : 0;
     const auto point = mapping::nearestPoleZero(series.sorted, group, r);
     const mapping::PoleZeroCounts counts = mapping::poleZeroCounts(series.values);
     if (point) {
         const QPoint px = mapping::poleZeroPixel(point->first, point->second, centre, side, radius);
         drawCross(p, px.x(), px.y(), 0xFFFFFF);
-        drawReadoutText(p, text::poleZeroReadout(point->first, point->second, m_leftAxis.divisor), series.colour,
-                        15, m_xAxis.labelFace);
+        drawReadoutText(p, text::poleZeroReadout(point->first, point->second, m_leftAxis.divisor),
+                        series.colour, 15, m_xAxis.labelFace);
     }
     // The counts go to the bottom right so that they never cover the coordinates.
     const int band = m_xAxis.area.height();

@@ -22,7 +22,8 @@ CPlot::CPlot(QWidget* parent) : PlotBase(parent)
 
 CPlot::~CPlot() = default;
 
-bool CPlot::AddSeries(Colour colour, int axis, const QString& name, const std::int32_t* initialValues, int count)
+bool CPlot::AddSeries(Colour colour, int axis, const QString& name, const std::int32_t* initialValues,
+                      int count)
 {
     if (count < 0)
         return false;
@@ -63,7 +64,10 @@ void CPlot::storeValues(PlotSeries& series, const std::int32_t* values, int coun
     PlotBase::storeValues(series, values, count);
 }
 
-void CPlot::seriesRemoved(bool listEmpty) { PlotBase::seriesRemoved(listEmpty); }
+void CPlot::seriesRemoved(bool listEmpty)
+{
+    PlotBase::seriesRemoved(listEmpty);
+}
 
 void CPlot::timeBaseChanged()
 {
@@ -79,14 +83,18 @@ qint64 CPlot::visibleFraction() const
     return scope::recordFractions(m_xAxis, m_look.horizontalDivisions).visible;
 }
 
-qint64 CPlot::startFraction() const { return scope::recordFractions(m_xAxis, m_look.horizontalDivisions).start; }
+qint64 CPlot::startFraction() const
+{
+    return scope::recordFractions(m_xAxis, m_look.horizontalDivisions).start;
+}
 
 void CPlot::SetTimeBase(std::int64_t totalNs, bool redraw)
 {
     bool changed = false;
     {
         std::lock_guard lock(m_lock);
-        changed = scope::setTimeBase(m_xAxis, totalNs, m_look.horizontalDivisions, m_scope.track, m_scope.marker);
+        changed =
+            scope::setTimeBase(m_xAxis, totalNs, m_look.horizontalDivisions, m_scope.track, m_scope.marker);
     }
     if (!changed)
         return;
@@ -162,7 +170,10 @@ void CPlot::ShiftTraceUp(bool leftAxis)
     update();
 }
 
-void CPlot::ShowChannel2(bool show) { ShowSeries(QStringLiteral("CH2"), show); }
+void CPlot::ShowChannel2(bool show)
+{
+    ShowSeries(QStringLiteral("CH2"), show);
+}
 
 void CPlot::SetSeriesColor(const QString& name, Colour colour)
 {
@@ -293,15 +304,42 @@ void CPlot::relayoutKeepingMarks()
 
 // ---- commands and mouse ----
 
-void CPlot::zoomToCursors() { ZoomTimeToCursors(); }
-void CPlot::zoomXIn() { ZoomTimeIn(); }
-void CPlot::zoomXOut() { ZoomTimeOut(); }
-void CPlot::zoomYIn() { ZoomVoltsIn(!m_ia.rightAxisKey); }
-void CPlot::zoomYOut() { ZoomVoltsOut(!m_ia.rightAxisKey); }
-void CPlot::moveLeft(int pixels) { PanTimeLeft(pixels); }
-void CPlot::moveRight(int pixels) { PanTimeRight(pixels); }
-void CPlot::moveUp() { ShiftTraceUp(!m_ia.rightAxisKey); }
-void CPlot::moveDown() { ShiftTraceDown(!m_ia.rightAxisKey); }
+void CPlot::zoomToCursors()
+{
+    ZoomTimeToCursors();
+}
+void CPlot::zoomXIn()
+{
+    ZoomTimeIn();
+}
+void CPlot::zoomXOut()
+{
+    ZoomTimeOut();
+}
+void CPlot::zoomYIn()
+{
+    ZoomVoltsIn(!m_ia.rightAxisKey);
+}
+void CPlot::zoomYOut()
+{
+    ZoomVoltsOut(!m_ia.rightAxisKey);
+}
+void CPlot::moveLeft(int pixels)
+{
+    PanTimeLeft(pixels);
+}
+void CPlot::moveRight(int pixels)
+{
+    PanTimeRight(pixels);
+}
+void CPlot::moveUp()
+{
+    ShiftTraceUp(!m_ia.rightAxisKey);
+}
+void CPlot::moveDown()
+{
+    ShiftTraceDown(!m_ia.rightAxisKey);
+}
 
 bool CPlot::handleExtraPress(int x, int y)
 {
@@ -411,9 +449,11 @@ void CPlot::drawScopeAxes(QPainter& p)
         });
         drawAxisTitle(p, axis, axis.titleFace, labelSpace);
         // Dotted zero line when the range holds zero.
-        const double span = static_cast<double>(n) * kVoltsPerDivTable[std::clamp(axis.stepIndex, 0, kLastVoltsIndex)];
+        const double span =
+            static_cast<double>(n) * kVoltsPerDivTable[std::clamp(axis.stepIndex, 0, kLastVoltsIndex)];
         if (axis.minimum <= 0 && 0 <= axis.minimum + static_cast<std::int64_t>(span)) {
-            const int y = plot.bottom + static_cast<int>(plot.height() * static_cast<double>(axis.minimum) / span);
+            const int y =
+                plot.bottom + static_cast<int>(plot.height() * static_cast<double>(axis.minimum) / span);
             QPen pen = paint::makePen(0xFFFFFF, 1, 2);
             pen.setCapStyle(Qt::FlatCap);
             p.setPen(pen);
@@ -436,8 +476,8 @@ void CPlot::drawOverviewStrip(QPainter& p) const
     const int r = redOf(m_look.backgroundColour);
     auto byte = [](double v) { return std::clamp(static_cast<int>(v), 0, 255); };
     const Colour bar = makeColour(byte(r + 89.25), byte(r + 76.5), byte(r + 63.75));
-    const Colour part = makeColour(byte(r / 2 + 2 * redOf(stripColour)), byte(r / 2 + 2 * greenOf(stripColour)),
-                                   byte(r / 2 + blueOf(stripColour)));
+    const Colour part = makeColour(byte(r / 2 + 2 * redOf(stripColour)),
+                                   byte(r / 2 + 2 * greenOf(stripColour)), byte(r / 2 + blueOf(stripColour)));
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRect whole(m_scope.leftButton.left, m_scope.track.top,
                       m_scope.rightButton.right - m_scope.leftButton.left, m_scope.track.height());
@@ -458,8 +498,10 @@ void CPlot::drawOverviewStrip(QPainter& p) const
     const PlotRect& plot = m_layout.plot;
     if (m_ia.cursor1X != m_ia.cursor2X && plot.width() > 0) {
         const double scale = static_cast<double>(marker.width()) / plot.width();
-        const int a = marker.left() + static_cast<int>((std::min(m_ia.cursor1X, m_ia.cursor2X) - plot.left) * scale);
-        const int b = marker.left() + static_cast<int>((std::max(m_ia.cursor1X, m_ia.cursor2X) - plot.left) * scale);
+        const int a =
+            marker.left() + static_cast<int>((std::min(m_ia.cursor1X, m_ia.cursor2X) - plot.left) * scale);
+        const int b =
+            marker.left() + static_cast<int>((std::max(m_ia.cursor1X, m_ia.cursor2X) - plot.left) * scale);
         const QRect span(a, marker.top() + 1, std::max(1, b - a), std::max(1, marker.height() - 2));
         p.setPen(paint::makePen(m_ia.cursorColour, 1));
         p.setBrush(toQColor(m_ia.cursorColour));
@@ -489,8 +531,9 @@ void CPlot::drawHoldGlyph(QPainter& p) const
     const PlotRect& b = m_scope.holdGlyphBox;
     const int r = redOf(m_look.backgroundColour);
     auto byte = [](int v) { return std::clamp(v, 0, 255); };
-    const Colour c = makeColour(byte(r / 2 + 2 * redOf(holdGlyphColour)), byte(r / 2 + 2 * greenOf(holdGlyphColour)),
-                                byte(r / 2 + blueOf(holdGlyphColour)));
+    const Colour c =
+        makeColour(byte(r / 2 + 2 * redOf(holdGlyphColour)), byte(r / 2 + 2 * greenOf(holdGlyphColour)),
+                   byte(r / 2 + blueOf(holdGlyphColour)));
     const int L = b.left, T = b.top, R = b.right, B = b.bottom, W = b.width(), H = b.height();
     QPoint pts[7];
     if (!m_hold) { // live: pointing right

@@ -18,7 +18,8 @@ public:
 
     // Appends a channel (axis < 0: left, > 0: right) of count values: a copy of initialValues when given,
     // zeros otherwise. With hold enabled the channel also gets its frozen copy.
-    bool AddSeries(Colour colour, int axis, const QString& name, const std::int32_t* initialValues, int count);
+    bool AddSeries(Colour colour, int axis, const QString& name, const std::int32_t* initialValues,
+                   int count);
 
     // Length of the whole record (live: of one frame) in ns. A total of 0 or less changes nothing.
     void SetTimeBase(std::int64_t totalNs, bool redraw = true);
@@ -93,7 +94,7 @@ protected:
     bool quickMoveAllowed() const override { return true; }
 
 private:
-    void timeBaseChanged(); // notifies in record view, repaints
+    void timeBaseChanged();      // notifies in record view, repaints
     void relayoutKeepingMarks(); // layout for a new size; marker and cursors keep their relative places
     void drawScopeAxes(QPainter& p);
     void drawTimeAxis(QPainter& p) const;

@@ -15,7 +15,8 @@ std::int64_t SampleWindow::sampleAt(int column, int plotLeft) const
     return first + static_cast<std::int64_t>((column - plotLeft) / pixelsPerSample);
 }
 
-ValueMap::ValueMap(const PlotRect& plot, std::int64_t axisMinimum, std::int64_t axisMaximum, double valueScale)
+ValueMap::ValueMap(const PlotRect& plot, std::int64_t axisMinimum, std::int64_t axisMaximum,
+                   double valueScale)
     : top(plot.top), bottom(plot.bottom), minimum(static_cast<double>(axisMinimum)),
       span(static_cast<double>(axisMaximum - axisMinimum)), scale(valueScale)
 {
@@ -189,7 +190,8 @@ QPoint poleZeroPixel(std::int64_t re, std::int64_t im, QPoint centre, int side, 
     if (radius <= 0)
         return centre;
     const std::int64_t half = side / 2;
-    return {centre.x() + static_cast<int>(re * half / radius), centre.y() + static_cast<int>(-im * half / radius)};
+    return {centre.x() + static_cast<int>(re * half / radius),
+            centre.y() + static_cast<int>(-im * half / radius)};
 }
 
 int unitCircleRadius(int divisor, int side, std::int64_t radius)

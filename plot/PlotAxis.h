@@ -29,8 +29,8 @@ struct PlotAxis {
     bool dragging = false; // an arrow-strip drag is in progress
     int lastX = -1;        // last mouse position of the drag
     int lastY = -1;
-    int moveCounter = 0; // mouse moves of the drag; the curves move on every fifth
-    bool hot = false;    // the mouse is over the arrow strip: the arrows are shown
+    int moveCounter = 0;     // mouse moves of the drag; the curves move on every fifth
+    bool hot = false;        // the mouse is over the arrow strip: the arrows are shown
     char numberFormat = 'f'; // 'e': exponent labels, anything else fixed-point
     int labelWidth = 0;      // minimum field width of a label
     int labelPrecision = 0;  // digits after the point

@@ -251,23 +251,51 @@ void PlotBase::setActiveSeries(const QString& name)
 void PlotBase::runCommand(Command command)
 {
     switch (command) {
-    case Command::ZoomToCursors: zoomToCursors(); break;
-    case Command::ZoomXIn: zoomXIn(); break;
-    case Command::ZoomXOut: zoomXOut(); break;
-    case Command::ZoomYIn: zoomYIn(); break;
-    case Command::ZoomYOut: zoomYOut(); break;
-    case Command::MoveLeft: moveLeft(1); break;
-    case Command::MoveRight: moveRight(1); break;
-    case Command::MoveUp: moveUp(); break;
-    case Command::MoveDown: moveDown(); break;
-    case Command::ToggleReadout: toggleReadout(); break;
-    case Command::ToggleAreaSelect: toggleAreaSelection(); break;
+    case Command::ZoomToCursors:
+        zoomToCursors();
+        break;
+    case Command::ZoomXIn:
+        zoomXIn();
+        break;
+    case Command::ZoomXOut:
+        zoomXOut();
+        break;
+    case Command::ZoomYIn:
+        zoomYIn();
+        break;
+    case Command::ZoomYOut:
+        zoomYOut();
+        break;
+    case Command::MoveLeft:
+        moveLeft(1);
+        break;
+    case Command::MoveRight:
+        moveRight(1);
+        break;
+    case Command::MoveUp:
+        moveUp();
+        break;
+    case Command::MoveDown:
+        moveDown();
+        break;
+    case Command::ToggleReadout:
+        toggleReadout();
+        break;
+    case Command::ToggleAreaSelect:
+        toggleAreaSelection();
+        break;
     }
 }
 
-void PlotBase::toggleReadout() { setReadoutOn(!m_ia.readoutOn); }
+void PlotBase::toggleReadout()
+{
+    setReadoutOn(!m_ia.readoutOn);
+}
 
-void PlotBase::toggleAreaSelection() { setAreaSelectionOn(!m_ia.cursorBandOn); }
+void PlotBase::toggleAreaSelection()
+{
+    setAreaSelectionOn(!m_ia.cursorBandOn);
+}
 
 void PlotBase::setReadoutOn(bool on)
 {
@@ -314,7 +342,8 @@ void PlotBase::requestUpdate()
 QImage PlotBase::renderPicture()
 {
     const qreal dpr = devicePixelRatioF();
-    QImage image(QSize(qMax(1, qRound(width() * dpr)), qMax(1, qRound(height() * dpr))), QImage::Format_RGB32);
+    QImage image(QSize(qMax(1, qRound(width() * dpr)), qMax(1, qRound(height() * dpr))),
+                 QImage::Format_RGB32);
     image.setDevicePixelRatio(dpr);
     std::lock_guard lock(m_lock);
     QPainter p(&image);
@@ -354,7 +383,10 @@ void PlotBase::resizeEvent(QResizeEvent*)
     RecalcLayout();
 }
 
-bool PlotBase::inPlot(int x, int y) const { return m_layout.plot.contains(x, y); }
+bool PlotBase::inPlot(int x, int y) const
+{
+    return m_layout.plot.contains(x, y);
+}
 
 void PlotBase::mousePressEvent(QMouseEvent* event)
 {
@@ -379,8 +411,10 @@ void PlotBase::mousePressEvent(QMouseEvent* event)
         }
         update();
         return;
-    case Qt::LeftButton: break;
-    default: return;
+    case Qt::LeftButton:
+        break;
+    default:
+        return;
     }
 
     setFocus(Qt::MouseFocusReason);
@@ -527,12 +561,24 @@ void PlotBase::keyPressEvent(QKeyEvent* event)
         update();
         break;
     }
-    case Qt::Key_Shift: m_ia.rightAxisKey = true; break;
-    case Qt::Key_Left: moveLeft(arrowKeyPixels()); break;
-    case Qt::Key_Right: moveRight(arrowKeyPixels()); break;
-    case Qt::Key_Up: moveUp(); break;
-    case Qt::Key_Down: moveDown(); break;
-    default: QWidget::keyPressEvent(event); break;
+    case Qt::Key_Shift:
+        m_ia.rightAxisKey = true;
+        break;
+    case Qt::Key_Left:
+        moveLeft(arrowKeyPixels());
+        break;
+    case Qt::Key_Right:
+        moveRight(arrowKeyPixels());
+        break;
+    case Qt::Key_Up:
+        moveUp();
+        break;
+    case Qt::Key_Down:
+        moveDown();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        break;
     }
 }
 
@@ -576,10 +622,19 @@ void PlotBase::timerEvent(QTimerEvent* event)
 }
 
 // Tab chooses the active series instead of moving the focus.
-bool PlotBase::focusNextPrevChild(bool) { return false; }
+bool PlotBase::focusNextPrevChild(bool)
+{
+    return false;
+}
 
-bool PlotBase::handleExtraPress(int, int) { return false; }
-bool PlotBase::handleExtraMove(int, int) { return false; }
+bool PlotBase::handleExtraPress(int, int)
+{
+    return false;
+}
+bool PlotBase::handleExtraMove(int, int)
+{
+    return false;
+}
 void PlotBase::handleExtraRelease() {}
 
 void PlotBase::quickMoveStep(int dx)
@@ -592,7 +647,10 @@ void PlotBase::quickMoveStep(int dx)
 
 void PlotBase::axisStripStep(bool, bool) {}
 void PlotBase::axisWheel(bool, bool) {}
-bool PlotBase::quickMoveAllowed() const { return seriesCount() > 0; }
+bool PlotBase::quickMoveAllowed() const
+{
+    return seriesCount() > 0;
+}
 
 void PlotBase::stopQuickMove()
 {
@@ -630,7 +688,6 @@ void PlotBase::drawBackgroundAndGrid(QPainter& p) const
             p.drawLine(r.left, y, r.right, y);
 }
 
-
 void PlotBase::drawArrowStrips(QPainter& p) const
 {
     paint::drawArrowStrip(p, m_leftAxis, m_look.backgroundColour);
@@ -647,7 +704,10 @@ void PlotBase::drawQuickMove(QPainter& p) const
     paint::drawQuickMove(p, m_ia, m_leftAxis.arrowColour, m_look.backgroundColour);
 }
 
-void PlotBase::drawCursorBand(QPainter& p) const { paint::drawCursorBand(p, m_ia, m_layout.plot); }
+void PlotBase::drawCursorBand(QPainter& p) const
+{
+    paint::drawCursorBand(p, m_ia, m_layout.plot);
+}
 
 void PlotBase::drawValueAxisFrame(QPainter& p, const PlotAxis& axis, bool right) const
 {
@@ -687,7 +747,8 @@ void PlotBase::drawAxisTitle(QPainter& p, const PlotAxis& axis, const QString& f
     else
         to = std::max(band.left, band.right - labelSpace);
     double cx = (from + to) / 2.0;
-    cx = std::clamp(cx, band.left + height / 2.0 + 1, std::max(band.left + height / 2.0 + 1, band.right - height / 2.0 - 1));
+    cx = std::clamp(cx, band.left + height / 2.0 + 1,
+                    std::max(band.left + height / 2.0 + 1, band.right - height / 2.0 - 1));
     p.save();
     p.setFont(paint::makeFont(face, height, paint::titleWeight(axis.title, height, 600)));
     p.setPen(toQColor(labelColourOf(axis)));
@@ -807,15 +868,15 @@ void PlotBase::drawXTitle(QPainter& p, const QString& title) const
     p.setFont(paint::makeFont(m_xAxis.titleFace, height, paint::titleWeight(title, height, 600)));
     p.setPen(toQColor(m_xAxis.labelColour));
     // Centred in the band, below the labels when the band is too low to keep them apart.
-    const int labelBottom = m_layout.plot.bottom + 2 + QFontMetrics(paint::makeFont(m_xAxis.labelFace,
-                                                                                    m_xAxis.labelHeight, 100))
-                                                           .height();
+    const int labelBottom =
+        m_layout.plot.bottom + 2 +
+        QFontMetrics(paint::makeFont(m_xAxis.labelFace, m_xAxis.labelHeight, 100)).height();
     QRect box(band.left, band.top, band.width(), band.height());
     const int textHeight = QFontMetrics(p.font()).height();
     if (box.center().y() - textHeight / 2 < labelBottom)
         box.setTop(labelBottom);
-    p.drawText(QRect(0, box.top(), width(), box.height()), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
-               title);
+    p.drawText(QRect(0, box.top(), width(), box.height()),
+               Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, title);
 }
 
 void PlotBase::drawTitleText(QPainter& p) const
@@ -831,7 +892,6 @@ void PlotBase::drawTitleText(QPainter& p) const
     p.drawText(band.toQRect(), Qt::AlignCenter | Qt::TextSingleLine, m_title.text);
 }
 
-
 void PlotBase::drawInfoTexts(QPainter& p, bool left, bool right, bool centre) const
 {
     const bool any = (left && !m_look.infoLeft.isEmpty()) || (right && !m_look.infoRight.isEmpty()) ||
@@ -844,17 +904,15 @@ void PlotBase::drawInfoTexts(QPainter& p, bool left, bool right, bool centre) co
     const int top = 2;
     const int lineHeight = std::max(h, QFontMetrics(p.font()).height());
     if (left && !m_look.infoLeft.isEmpty())
-        p.drawText(QRect(2, top, width() - 2, lineHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   m_look.infoLeft);
+        p.drawText(QRect(2, top, width() - 2, lineHeight),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_look.infoLeft);
     if (right && !m_look.infoRight.isEmpty())
-        p.drawText(QRect(0, top, width() - 2, lineHeight), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                   m_look.infoRight);
+        p.drawText(QRect(0, top, width() - 2, lineHeight),
+                   Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, m_look.infoRight);
     if (centre && !m_look.infoCenter.isEmpty())
-        p.drawText(QRect(0, top, width(), lineHeight), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
-                   m_look.infoCenter);
+        p.drawText(QRect(0, top, width(), lineHeight),
+                   Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, m_look.infoCenter);
 }
-
-
 
 void PlotBase::drawCross(QPainter& p, int x, int y, Colour colour) const
 {
@@ -883,7 +941,8 @@ void PlotBase::xorSegments(QPainter& p, const std::vector<QLine>& segments, cons
     if (segments.empty() || p.device() == nullptr || p.device()->devType() != QInternal::Image)
         return;
     const auto* target = static_cast<const QImage*>(p.device());
-    if (m_curveLayer.size() != target->size() || m_curveLayer.devicePixelRatio() != target->devicePixelRatio()) {
+    if (m_curveLayer.size() != target->size() ||
+        m_curveLayer.devicePixelRatio() != target->devicePixelRatio()) {
         m_curveLayer = QImage(target->size(), QImage::Format_RGB32);
         m_curveLayer.setDevicePixelRatio(target->devicePixelRatio());
     }

@@ -13,8 +13,8 @@
 #include <QImage>
 #include <QWidget>
 #include <atomic>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -98,14 +98,14 @@ public:
     virtual void zoomToCursors() = 0;
     virtual void zoomXIn() = 0;
     virtual void zoomXOut() = 0;
-    virtual void zoomYIn() = 0;  // left axis, or right axis while Shift is held
+    virtual void zoomYIn() = 0; // left axis, or right axis while Shift is held
     virtual void zoomYOut() = 0;
     virtual void moveLeft(int pixels = 1) = 0;
     virtual void moveRight(int pixels = 1) = 0;
-    virtual void moveUp() = 0;   // curves up one division, axis as for zoomYIn
+    virtual void moveUp() = 0; // curves up one division, axis as for zoomYIn
     virtual void moveDown() = 0;
-    void toggleReadout();        // switches area selection off
-    void toggleAreaSelection();  // switches readout off
+    void toggleReadout();       // switches area selection off
+    void toggleAreaSelection(); // switches readout off
     void setReadoutOn(bool on);
     void setAreaSelectionOn(bool on);
     bool readoutOn() const { return m_ia.readoutOn; }
@@ -161,7 +161,7 @@ protected:
     // Labels of a value axis, one per grid line from the bottom up (i = 0..N); returns the width of the
     // band next to the plot that they take.
     int drawValueLabelTexts(QPainter& p, const PlotAxis& axis, bool right,
-                             const std::function<QString(int)>& label) const;
+                            const std::function<QString(int)>& label) const;
     void drawAxisTitle(QPainter& p, const PlotAxis& axis, const QString& face, int labelSpace) const;
     Colour labelColourOf(const PlotAxis& axis) const;
     void drawXAxisFrame(QPainter& p) const;
@@ -206,8 +206,8 @@ private:
     bool inPlot(int x, int y) const;
     void updateHot(int x, int y);
 
-    QImage m_picture;             // last composed picture
-    mutable QImage m_curveLayer;  // cleared copy of the plot area the curves are drawn into
+    QImage m_picture;            // last composed picture
+    mutable QImage m_curveLayer; // cleared copy of the plot area the curves are drawn into
     bool m_painting = false;
     std::atomic<bool> m_updateQueued{false};
     std::optional<QCursor> m_normalCursor;

@@ -10,7 +10,10 @@ struct Frame {
     int L, T, R, B, W, H;
 };
 
-Frame frameOf(const PlotRect& c) { return {c.left, c.top, c.right, c.bottom, c.width(), c.height()}; }
+Frame frameOf(const PlotRect& c)
+{
+    return {c.left, c.top, c.right, c.bottom, c.width(), c.height()};
+}
 
 // Steps 2 to 4 of the layout shared by both controls, from the provisional rectangle.
 void finishLayout(const LayoutInput& in, const Frame& f, int pLeft, int pTop, int pRight, int pBottom,
@@ -57,8 +60,8 @@ void layoutPlot(const LayoutInput& in, PlotLayout& layout, PlotAxis& left, PlotA
                 PlotTitle& title)
 {
     const Frame f = frameOf(in.client);
-    finishLayout(in, f, provisionalLeft(f, left, right), f.T + f.H / 8, f.R - f.W / 11, f.B - f.H / 6, layout, left, right, x, title,
-                 true);
+    finishLayout(in, f, provisionalLeft(f, left, right), f.T + f.H / 8, f.R - f.W / 11, f.B - f.H / 6, layout,
+                 left, right, x, title, true);
 }
 
 void layoutScope(const LayoutInput& in, bool overviewStrip, bool legendOpaqueVisible, PlotLayout& layout,
@@ -66,8 +69,8 @@ void layoutScope(const LayoutInput& in, bool overviewStrip, bool legendOpaqueVis
 {
     const Frame f = frameOf(in.client);
     const int pTop = overviewStrip ? f.T + f.H / 5 : f.T + f.H / 8;
-    finishLayout(in, f, provisionalLeft(f, left, right), pTop, f.R - f.W / 11, f.B - f.H / 6, layout, left, right, x, title,
-                 legendOpaqueVisible);
+    finishLayout(in, f, provisionalLeft(f, left, right), pTop, f.R - f.W / 11, f.B - f.H / 6, layout, left,
+                 right, x, title, legendOpaqueVisible);
 
     const PlotRect& p = layout.plot;
     const int g = p.top - f.T;

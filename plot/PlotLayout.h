@@ -15,10 +15,10 @@ struct PlotLayout {
 
 // Oscilloscope screen extras: the overview strip of record view and the hold glyph.
 struct ScopeLayout {
-    PlotRect track;       // overview strip track
-    PlotRect leftButton;  // end buttons of the strip
+    PlotRect track;      // overview strip track
+    PlotRect leftButton; // end buttons of the strip
     PlotRect rightButton;
-    PlotRect marker;      // visible-window marker inside the track
+    PlotRect marker; // visible-window marker inside the track
     PlotRect holdGlyphBox;
 };
 

@@ -22,19 +22,26 @@ int titleWeight(const QString& text, int pixelHeight, int weight)
 {
     if (pixelHeight >= 16 || weight <= 400)
         return weight;
-    const bool chinese = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x2E80; });
+    const bool chinese =
+        std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x2E80; });
     return chinese ? 400 : weight;
 }
 
 Qt::PenStyle penStyle(int style)
 {
     switch (style) {
-    case 1: return Qt::DashLine;
-    case 2: return Qt::DotLine;
-    case 3: return Qt::DashDotLine;
-    case 4: return Qt::DashDotDotLine;
-    case 5: return Qt::NoPen;
-    default: return Qt::SolidLine;
+    case 1:
+        return Qt::DashLine;
+    case 2:
+        return Qt::DotLine;
+    case 3:
+        return Qt::DashDotLine;
+    case 4:
+        return Qt::DashDotDotLine;
+    case 5:
+        return Qt::NoPen;
+    default:
+        return Qt::SolidLine;
     }
 }
 
@@ -126,7 +133,8 @@ void drawLegend(QPainter& p, const PlotRect& box, const PlotLook& look, const st
         p.setPen(makePen(s.colour, 1, s.penStyle));
         p.drawLine(box.right - W / 5 - t, y, box.left + W / 10, y);
         p.setPen(toQColor(s.colour));
-        p.drawText(QRect(box.right - W / 10 - t, y - c / 2, t, c), Qt::AlignCenter | Qt::TextSingleLine, s.name);
+        p.drawText(QRect(box.right - W / 10 - t, y - c / 2, t, c), Qt::AlignCenter | Qt::TextSingleLine,
+                   s.name);
     }
 }
 

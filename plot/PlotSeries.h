@@ -19,7 +19,8 @@ struct PlotSeries {
     // [poles P, zeros Z, P pairs (re, im) of poles, Z pairs of zeros], each coordinate scaled by the divisor.
     std::int8_t axis = -1;
     std::vector<std::int32_t> values;
-    // Pole-zero series only: [n1, n2, n1 pairs with im >= 0 sorted by re, n2 pairs with im <= 0 sorted by re].
+    // Pole-zero series only: [n1, n2, n1 pairs with im >= 0 sorted by re, n2 pairs with im <= 0 sorted by
+    // re].
     std::vector<std::int32_t> sorted;
     int count = 0;
     bool visible = true;

@@ -96,7 +96,10 @@ double scopeLabelValue(const PlotAxis& axis, int k)
     return i > 8 ? v / 1000.0 : v;
 }
 
-QString scopeLeftLabel(const PlotAxis& axis, int k) { return valueLabel(scopeLabelValue(axis, k), axis); }
+QString scopeLeftLabel(const PlotAxis& axis, int k)
+{
+    return valueLabel(scopeLabelValue(axis, k), axis);
+}
 
 QString scopeRightLabel(const PlotAxis& axis, int k)
 {
@@ -131,7 +134,10 @@ QString scopeReadout(int timeIndex, double timeNs, int voltsIndex, double valueM
     return s;
 }
 
-QString curveReadout(double x, double y) { return QString::asprintf("x:%0.0f\ny:%0.6f", x, y); }
+QString curveReadout(double x, double y)
+{
+    return QString::asprintf("x:%0.0f\ny:%0.6f", x, y);
+}
 
 double curveReadoutValue(std::int32_t sample, int divisor)
 {

@@ -12,11 +12,20 @@ namespace {
 
 constexpr std::int64_t kTraceLimit = 10000000; // mV
 
-int clampIndex(int i) { return std::clamp(i, 0, kLastTimeIndex); }
+int clampIndex(int i)
+{
+    return std::clamp(i, 0, kLastTimeIndex);
+}
 
-std::int64_t timePerDiv(const PlotXAxis& x) { return kTimePerDivTable[clampIndex(x.zoom)]; }
+std::int64_t timePerDiv(const PlotXAxis& x)
+{
+    return kTimePerDivTable[clampIndex(x.zoom)];
+}
 
-int markerFullWidth(const PlotRect& track) { return std::max(0, track.width() - 4); }
+int markerFullWidth(const PlotRect& track)
+{
+    return std::max(0, track.width() - 4);
+}
 
 } // namespace
 
@@ -38,7 +47,10 @@ int timeIndexFor(std::int64_t totalNs, int divisions)
     return 31;
 }
 
-std::int64_t visibleSpan(const PlotXAxis& x, int divisions) { return timePerDiv(x) * std::max(1, divisions); }
+std::int64_t visibleSpan(const PlotXAxis& x, int divisions)
+{
+    return timePerDiv(x) * std::max(1, divisions);
+}
 
 void placeMarker(const PlotXAxis& x, int divisions, const PlotRect& track, PlotRect& marker)
 {
@@ -105,7 +117,8 @@ bool zoomTimeOut(PlotXAxis& x, int divisions, const PlotRect& track, PlotRect& m
     return true;
 }
 
-bool panTimeLeft(PlotXAxis& x, int pixels, int divisions, int plotWidth, const PlotRect& track, PlotRect& marker)
+bool panTimeLeft(PlotXAxis& x, int pixels, int divisions, int plotWidth, const PlotRect& track,
+                 PlotRect& marker)
 {
     if (plotWidth <= 0 || pixels <= 0)
         return false;

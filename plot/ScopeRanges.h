@@ -22,7 +22,8 @@ bool setTimeBase(PlotXAxis& x, std::int64_t totalNs, int divisions, const PlotRe
 
 bool zoomTimeIn(PlotXAxis& x, int divisions, const PlotRect& track, PlotRect& marker);
 bool zoomTimeOut(PlotXAxis& x, int divisions, const PlotRect& track, PlotRect& marker);
-bool panTimeLeft(PlotXAxis& x, int pixels, int divisions, int plotWidth, const PlotRect& track, PlotRect& marker);
+bool panTimeLeft(PlotXAxis& x, int pixels, int divisions, int plotWidth, const PlotRect& track,
+                 PlotRect& marker);
 bool panTimeRight(PlotXAxis& x, int pixels, int divisions, int plotWidth, const PlotRect& track,
                   PlotRect& marker);
 // Zooms to the span between two cursor columns and centres it; the view start stays inside the record.

@@ -87,7 +87,10 @@ void BM_DesignBessel25(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(f.Design());
 }
-BENCHMARK(BM_DesignBessel25)->Arg(dsp::CIirFilter::Bilinear)->Arg(dsp::CIirFilter::ImpulseInvariance)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DesignBessel25)
+    ->Arg(dsp::CIirFilter::Bilinear)
+    ->Arg(dsp::CIirFilter::ImpulseInvariance)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_DesignFirKaiser(benchmark::State& state)
 {

@@ -61,7 +61,7 @@ void BM_ComplexFftUnscaled(benchmark::State& state)
     std::vector<double> re = noise(n, 1), im = noise(n, 2);
     for (auto _ : state) {
         dsp::ComplexFftUnscaled(re.data(), im.data(), n, stagesOf(n));
-        for (int i = 0; i < n; ++i) {  // keep the values bounded
+        for (int i = 0; i < n; ++i) { // keep the values bounded
             re[i] *= 1.0 / 64;
             im[i] *= 1.0 / 64;
         }
@@ -112,7 +112,7 @@ BENCHMARK(BM_CrossPowerSpectrum);
 void BM_FftCorrelation(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    const int record = n / 2;  // a = b = the record length, n ≥ 2·record − 1
+    const int record = n / 2; // a = b = the record length, n ≥ 2·record − 1
     const std::vector<double> x0 = noise(record, 7), y0 = noise(record, 8);
     std::vector<double> x(record), y(record);
     for (auto _ : state) {

@@ -106,8 +106,8 @@ void BM_IirFilterSamples(benchmark::State& state)
         f.FilterSamples(x.data(), kBlock);
         benchmark::ClobberMemory();
     }
-    state.SetLabel(std::string(state.range(0) == 0 ? "lowpass" : "bandpass")
-                   + (state.range(1) == 1 ? " bilinear" : " impulse invariance"));
+    state.SetLabel(std::string(state.range(0) == 0 ? "lowpass" : "bandpass") +
+                   (state.range(1) == 1 ? " bilinear" : " impulse invariance"));
 }
 BENCHMARK(BM_IirFilterSamples)->ArgsProduct({{0, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
 

@@ -13,7 +13,10 @@ using namespace plot;
 namespace {
 
 // The widgets need an application object; main() below makes it before the benchmarks run.
-void app() { Q_ASSERT(qApp); }
+void app()
+{
+    Q_ASSERT(qApp);
+}
 
 std::vector<std::int32_t> noisySine(int n, double cycles, int seed)
 {

@@ -64,13 +64,15 @@ void BM_BlockPath(benchmark::State& state)
     std::vector<int32_t> left(kBytes), right(kBytes);
     const auto format = platform::CWaveFormat::pcm16(kRate, 2);
     for (auto _ : state) {
-        platform::CWaveIn::SplitBlock(bytes.data(), kBytes, format, left.data(), kBytes, right.data(), kBytes);
+        platform::CWaveIn::SplitBlock(bytes.data(), kBytes, format, left.data(), kBytes, right.data(),
+                                      kBytes);
         screen.pipeline.processBlock(scope::CChannelPipeline::Left, left.data(), kFrames);
         screen.pipeline.processBlock(scope::CChannelPipeline::Right, right.data(), kFrames);
         benchmark::DoNotOptimize(screen.pipeline.powerFactor());
     }
-    state.counters["percent_of_block"] = benchmark::Counter(double(state.iterations()) * kBlockSeconds / 100.0,
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["percent_of_block"] =
+        benchmark::Counter(double(state.iterations()) * kBlockSeconds / 100.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BlockPath)->Unit(benchmark::kMicrosecond);
 
@@ -119,7 +121,9 @@ void BM_HandOff(benchmark::State& state)
     QObject owner;
     uint64_t handled = 0;
     platform::CWaveIn::Handlers handlers;
-    handlers.left = [&](int32_t* s, int n) { screen.pipeline.processBlock(scope::CChannelPipeline::Left, s, n); };
+    handlers.left = [&](int32_t* s, int n) {
+        screen.pipeline.processBlock(scope::CChannelPipeline::Left, s, n);
+    };
     handlers.right = [&](int32_t* s, int n) {
         screen.pipeline.processBlock(scope::CChannelPipeline::Right, s, n);
         ++handled;
@@ -136,8 +140,9 @@ void BM_HandOff(benchmark::State& state)
     }
     capture.StopLeft();
     capture.StopRight();
-    state.counters["percent_of_block"] = benchmark::Counter(double(state.iterations()) * kBlockSeconds / 100.0,
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["percent_of_block"] =
+        benchmark::Counter(double(state.iterations()) * kBlockSeconds / 100.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_HandOff)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

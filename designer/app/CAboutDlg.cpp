@@ -10,8 +10,7 @@
 
 namespace designer {
 
-CAboutDlg::CAboutDlg(QWidget* parent)
-    : QDialog(parent)
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgAbout"));
     setWindowTitle(QString::fromUtf8(kTitle));
@@ -24,12 +23,13 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     QString version = QCoreApplication::applicationVersion();
     if (version.isEmpty())
         version = QStringLiteral("1.0");
-    auto* text = new QLabel(QStringLiteral("<b>Sorvane %1 版</b><br>数字滤波器设计程序<br><br>"
-                                           "FIR 窗函数设计、IIR 与模拟滤波器设计，七种响应图，滤波器文件的保存与打开。<br><br>"
-                                           "版权所有 (C) Tavrix<br>"
-                                           "意见和建议请反馈给 Tavrix 技术支持。")
-                                .arg(version),
-                            this);
+    auto* text = new QLabel(
+        QStringLiteral("<b>Sorvane %1 版</b><br>数字滤波器设计程序<br><br>"
+                       "FIR 窗函数设计、IIR 与模拟滤波器设计，七种响应图，滤波器文件的保存与打开。<br><br>"
+                       "版权所有 (C) Tavrix<br>"
+                       "意见和建议请反馈给 Tavrix 技术支持。")
+            .arg(version),
+        this);
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextBrowserInteraction);
     text->setMinimumWidth(300);

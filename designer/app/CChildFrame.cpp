@@ -7,14 +7,13 @@
 
 namespace designer {
 
-CChildFrame::CChildFrame(CResponseView* view, QWidget* parent)
-    : QMdiSubWindow(parent)
-    , m_view(view)
+CChildFrame::CChildFrame(CResponseView* view, QWidget* parent) : QMdiSubWindow(parent), m_view(view)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWidget(view);
     setWindowTitle(QString::fromUtf8(viewKindInfo(view->kind()).menuText));
-    setWindowIcon(QIcon(QStringLiteral(":/designer/%1.png").arg(QLatin1String(viewKindInfo(view->kind()).icon))));
+    setWindowIcon(
+        QIcon(QStringLiteral(":/designer/%1.png").arg(QLatin1String(viewKindInfo(view->kind()).icon))));
     setMinimumSize(160, 120);
 }
 

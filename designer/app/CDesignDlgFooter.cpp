@@ -8,8 +8,7 @@
 
 namespace designer {
 
-CDesignDlgFooter::CDesignDlgFooter(QDialog* dialog)
-    : QWidget(dialog)
+CDesignDlgFooter::CDesignDlgFooter(QDialog* dialog) : QWidget(dialog)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -16,9 +16,11 @@ namespace designer {
 
 namespace {
 
-const std::array<QString, 3> kFilters = {QStringLiteral("txt Files (*.txt)"), QStringLiteral("filter Files (*.fdd)"),
-    QStringLiteral("bmp Files (*.bmp)")};
-const std::array<QString, 3> kExtensions = {QStringLiteral("txt"), QStringLiteral("fdd"), QStringLiteral("bmp")};
+const std::array<QString, 3> kFilters = {QStringLiteral("txt Files (*.txt)"),
+                                         QStringLiteral("filter Files (*.fdd)"),
+                                         QStringLiteral("bmp Files (*.bmp)")};
+const std::array<QString, 3> kExtensions = {QStringLiteral("txt"), QStringLiteral("fdd"),
+                                            QStringLiteral("bmp")};
 
 QLineEdit* smallEdit(QWidget* parent, int id, const QString& text)
 {
@@ -82,11 +84,26 @@ QString CFileSaveDlg::chosenPath() const
     return result() == QDialog::Accepted && !files.isEmpty() ? files.first() : QString();
 }
 
-int CFileSaveDlg::formatIndex() const { return m_format->currentIndex(); }
-int CFileSaveDlg::multiplier() const { return m_multiplier->text().toInt(); }
-int CFileSaveDlg::fieldWidth() const { return m_width->text().toInt(); }
-int CFileSaveDlg::precision() const { return m_precision->text().toInt(); }
-bool CFileSaveDlg::saveAllImages() const { return m_saveAll->isChecked(); }
+int CFileSaveDlg::formatIndex() const
+{
+    return m_format->currentIndex();
+}
+int CFileSaveDlg::multiplier() const
+{
+    return m_multiplier->text().toInt();
+}
+int CFileSaveDlg::fieldWidth() const
+{
+    return m_width->text().toInt();
+}
+int CFileSaveDlg::precision() const
+{
+    return m_precision->text().toInt();
+}
+bool CFileSaveDlg::saveAllImages() const
+{
+    return m_saveAll->isChecked();
+}
 
 QLineEdit* CFileSaveDlg::fileNameEdit() const
 {
@@ -112,7 +129,8 @@ void CFileSaveDlg::onFilterSelected(const QString& filter)
         const QString name = edit->text().trimmed();
         if (!name.isEmpty()) {
             const QFileInfo info(name);
-            const QString base = info.suffix().isEmpty() ? name : name.left(name.size() - info.suffix().size() - 1);
+            const QString base =
+                info.suffix().isEmpty() ? name : name.left(name.size() - info.suffix().size() - 1);
             edit->setText(base + QLatin1Char('.') + extension);
         }
     }

@@ -26,7 +26,7 @@ public:
     // The chosen path, or empty before the dialog was accepted.
     QString chosenPath() const;
 
-    int formatIndex() const;   // 0 "f", 1 "e"
+    int formatIndex() const; // 0 "f", 1 "e"
     int multiplier() const;
     int fieldWidth() const;
     int precision() const;

@@ -35,8 +35,7 @@ QLabel* valueLabel(QWidget* parent, int id)
 } // namespace
 
 CFirDesignDlg::CFirDesignDlg(std::unique_ptr<dsp::CFirFilter> filter, QWidget* parent)
-    : QDialog(parent)
-    , m_filter(std::move(filter))
+    : QDialog(parent), m_filter(std::move(filter))
 {
     setObjectName(QStringLiteral("dlg310"));
     setWindowTitle(QString::fromUtf8(kTitle));
@@ -170,21 +169,22 @@ void CFirDesignDlg::buildControls()
     top->addWidget(m_footer);
 
     // Typing stores the value at once; leaving a parameter field re-estimates.
-    connect(m_sampleRate, &QLineEdit::textEdited, this, [this](const QString& t) { m_filter->SetSampleRate(t.toInt()); });
+    connect(m_sampleRate, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_filter->SetSampleRate(t.toInt()); });
     for (std::size_t i = 0; i < 4; ++i) {
         connect(m_edges.edit(i), &QLineEdit::textEdited, this,
                 [this, i](const QString& t) { CBandEdgeRows::storeEdge(*m_filter, i, t.toInt()); });
     }
     connect(m_attenuation, &QLineEdit::textEdited, this,
             [this](const QString& t) { m_filter->SetStopAttenuation(t.toInt()); });
-    for (QLineEdit* edit : {m_sampleRate, m_edges.edit(0), m_edges.edit(1), m_edges.edit(2), m_edges.edit(3), m_attenuation})
+    for (QLineEdit* edit :
+         {m_sampleRate, m_edges.edit(0), m_edges.edit(1), m_edges.edit(2), m_edges.edit(3), m_attenuation})
         connect(edit, &QLineEdit::editingFinished, this, &CFirDesignDlg::runEstimate);
     connect(m_bandType, &QComboBox::activated, this, &CFirDesignDlg::onBandTypeChosen);
     connect(m_window, &QComboBox::activated, this, &CFirDesignDlg::onWindowChosen);
     connect(m_length, &QLineEdit::textEdited, this, &CFirDesignDlg::onLengthEdited);
-    connect(m_beta, &QLineEdit::textEdited, this, [this](const QString& t) {
-        m_filter->SetKaiserBeta(QLocale::c().toDouble(t));
-    });
+    connect(m_beta, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_filter->SetKaiserBeta(QLocale::c().toDouble(t)); });
 }
 
 void CFirDesignDlg::applyDefaults(int type)
@@ -250,7 +250,8 @@ void CFirDesignDlg::showChoice()
     const int window = std::clamp(m_filter->GetWindow(), 0, 5);
     m_window->setCurrentIndex(window);
     m_length->setText(QString::number(m_filter->GetLength()));
-    m_windowAttenuation->setText(QString::asprintf("%d dB", FirWindowChoice::attenuationFor(*m_filter, window)));
+    m_windowAttenuation->setText(
+        QString::asprintf("%d dB", FirWindowChoice::attenuationFor(*m_filter, window)));
     m_beta->setText(QString::asprintf("%f", m_filter->GetKaiserBeta()));
     updateBetaVisibility();
 }

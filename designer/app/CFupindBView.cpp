@@ -7,10 +7,10 @@
 
 namespace designer {
 
-CFupindBView::CFupindBView(QWidget* parent)
-    : CResponseView(ViewKind::FupindB, parent)
+CFupindBView::CFupindBView(QWidget* parent) : CResponseView(ViewKind::FupindB, parent)
 {
-    setupPlot(QStringLiteral("幅频特性图(dB)"), QStringLiteral("幅频/dB"), QStringLiteral("频率/Hz"), 100, 'f', 0);
+    setupPlot(QStringLiteral("幅频特性图(dB)"), QStringLiteral("幅频/dB"), QStringLiteral("频率/Hz"), 100,
+              'f', 0);
 }
 
 void CFupindBView::drawFilter(const dsp::CBasicFilter& filter)

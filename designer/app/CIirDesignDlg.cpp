@@ -29,8 +29,7 @@ constexpr int kBesselMaxOrder = 25;
 } // namespace
 
 CIirDesignDlg::CIirDesignDlg(std::unique_ptr<dsp::CIirFilter> filter, QWidget* parent)
-    : QDialog(parent)
-    , m_iir(std::move(filter))
+    : QDialog(parent), m_iir(std::move(filter))
 {
     setObjectName(QStringLiteral("dlg318"));
     setWindowTitle(QString::fromUtf8(kIirTitle));
@@ -38,8 +37,7 @@ CIirDesignDlg::CIirDesignDlg(std::unique_ptr<dsp::CIirFilter> filter, QWidget* p
 }
 
 CIirDesignDlg::CIirDesignDlg(std::unique_ptr<dsp::CAlgFilter> filter, QWidget* parent)
-    : QDialog(parent)
-    , m_alg(std::move(filter))
+    : QDialog(parent), m_alg(std::move(filter))
 {
     setObjectName(QStringLiteral("dlg341"));
     setWindowTitle(QString::fromUtf8(kAnalogTitle));
@@ -114,14 +112,38 @@ QString CIirDesignDlg::statusText() const
     return m_footer->status();
 }
 
-int CIirDesignDlg::order() const { return m_iir ? m_iir->GetOrder() : m_alg->GetOrder(); }
-void CIirDesignDlg::setOrder(int n) { m_iir ? m_iir->SetOrder(n) : m_alg->SetOrder(n); }
-int CIirDesignDlg::prototype() const { return m_iir ? m_iir->GetPrototype() : m_alg->GetPrototype(); }
-void CIirDesignDlg::setPrototype(int p) { m_iir ? m_iir->SetPrototype(p) : m_alg->SetPrototype(p); }
-int CIirDesignDlg::passAttenuation() const { return m_iir ? m_iir->GetPassAttenuation() : m_alg->GetPassAttenuation(); }
-void CIirDesignDlg::setPassAttenuation(int dB) { m_iir ? m_iir->SetPassAttenuation(dB) : m_alg->SetPassAttenuation(dB); }
-int CIirDesignDlg::stopAttenuation() const { return m_iir ? m_iir->GetStopAttenuation() : m_alg->GetStopAttenuation(); }
-void CIirDesignDlg::setStopAttenuation(int dB) { m_iir ? m_iir->SetStopAttenuation(dB) : m_alg->SetStopAttenuation(dB); }
+int CIirDesignDlg::order() const
+{
+    return m_iir ? m_iir->GetOrder() : m_alg->GetOrder();
+}
+void CIirDesignDlg::setOrder(int n)
+{
+    m_iir ? m_iir->SetOrder(n) : m_alg->SetOrder(n);
+}
+int CIirDesignDlg::prototype() const
+{
+    return m_iir ? m_iir->GetPrototype() : m_alg->GetPrototype();
+}
+void CIirDesignDlg::setPrototype(int p)
+{
+    m_iir ? m_iir->SetPrototype(p) : m_alg->SetPrototype(p);
+}
+int CIirDesignDlg::passAttenuation() const
+{
+    return m_iir ? m_iir->GetPassAttenuation() : m_alg->GetPassAttenuation();
+}
+void CIirDesignDlg::setPassAttenuation(int dB)
+{
+    m_iir ? m_iir->SetPassAttenuation(dB) : m_alg->SetPassAttenuation(dB);
+}
+int CIirDesignDlg::stopAttenuation() const
+{
+    return m_iir ? m_iir->GetStopAttenuation() : m_alg->GetStopAttenuation();
+}
+void CIirDesignDlg::setStopAttenuation(int dB)
+{
+    m_iir ? m_iir->SetStopAttenuation(dB) : m_alg->SetStopAttenuation(dB);
+}
 
 void CIirDesignDlg::buildControls()
 {
@@ -200,7 +222,8 @@ void CIirDesignDlg::buildControls()
 
     // Typing stores at once; leaving a field, choosing a prototype or a method re-estimates.
     if (m_iir) {
-        connect(m_sampleRate, &QLineEdit::textEdited, this, [this](const QString& t) { m_iir->SetSampleRate(t.toInt()); });
+        connect(m_sampleRate, &QLineEdit::textEdited, this,
+                [this](const QString& t) { m_iir->SetSampleRate(t.toInt()); });
         connect(m_sampleRate, &QLineEdit::editingFinished, this, &CIirDesignDlg::runEstimate);
         connect(m_impulse, &QRadioButton::clicked, this, [this] {
             m_iir->SetMethod(dsp::CIirFilter::ImpulseInvariance);
@@ -215,9 +238,12 @@ void CIirDesignDlg::buildControls()
         connect(m_edges.edit(i), &QLineEdit::textEdited, this,
                 [this, i](const QString& t) { CBandEdgeRows::storeEdge(filter(), i, t.toInt()); });
     }
-    connect(m_pass, &QLineEdit::textEdited, this, [this](const QString& t) { setPassAttenuation(t.toInt()); });
-    connect(m_stop, &QLineEdit::textEdited, this, [this](const QString& t) { setStopAttenuation(t.toInt()); });
-    for (QLineEdit* edit : {m_edges.edit(0), m_edges.edit(1), m_edges.edit(2), m_edges.edit(3), m_pass, m_stop})
+    connect(m_pass, &QLineEdit::textEdited, this,
+            [this](const QString& t) { setPassAttenuation(t.toInt()); });
+    connect(m_stop, &QLineEdit::textEdited, this,
+            [this](const QString& t) { setStopAttenuation(t.toInt()); });
+    for (QLineEdit* edit :
+         {m_edges.edit(0), m_edges.edit(1), m_edges.edit(2), m_edges.edit(3), m_pass, m_stop})
         connect(edit, &QLineEdit::editingFinished, this, &CIirDesignDlg::runEstimate);
     connect(m_bandType, &QComboBox::activated, this, &CIirDesignDlg::onBandTypeChosen);
     connect(m_prototype, &QComboBox::activated, this, [this](int p) {

@@ -17,7 +17,7 @@ namespace dsp {
 class CAlgFilter;
 class CBasicFilter;
 class CIirFilter;
-}
+} // namespace dsp
 
 namespace designer {
 
@@ -36,7 +36,7 @@ public:
     static constexpr const char* kIirTitle = "IIR滤波器设计";
     static constexpr const char* kAnalogTitle = "模拟滤波器设计";
     static constexpr std::array<const char*, 5> kPrototypeNames = {"巴特沃斯", "切比雪夫1型", "切比雪夫2型",
-        "椭圆型", "贝塞尔"};
+                                                                   "椭圆型", "贝塞尔"};
 
     explicit CIirDesignDlg(std::unique_ptr<dsp::CIirFilter> filter, QWidget* parent = nullptr);
     explicit CIirDesignDlg(std::unique_ptr<dsp::CAlgFilter> filter, QWidget* parent = nullptr);

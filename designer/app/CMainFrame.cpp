@@ -31,8 +31,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
-#include <QMenuBar>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -65,8 +65,7 @@ constexpr int kAreaSelection = 32876;
 constexpr int kToolBarToggle = 59392;
 constexpr int kStatusBarToggle = 59393;
 
-struct PlotCommand
-{
+struct PlotCommand {
     int command;
     const char* text;
     const char* icon;
@@ -88,8 +87,7 @@ constexpr PlotCommand kMoveCommands[] = {
 };
 
 // Calls `f` for every zoom command and then every move command.
-template <typename F>
-void forEachPlotCommand(F f)
+template <typename F> void forEachPlotCommand(F f)
 {
     for (const PlotCommand& c : kZoomCommands)
         f(c);
@@ -97,8 +95,7 @@ void forEachPlotCommand(F f)
         f(c);
 }
 
-template <typename T>
-std::unique_ptr<T> cloneAs(const T& filter)
+template <typename T> std::unique_ptr<T> cloneAs(const T& filter)
 {
     std::unique_ptr<dsp::CBasicFilter> copy = filter.Clone();
     return std::unique_ptr<T>(static_cast<T*>(copy.release()));
@@ -107,7 +104,8 @@ std::unique_ptr<T> cloneAs(const T& filter)
 // Runs a design dialog on a copy of `filter`; only a design that succeeded replaces it, so a
 // cancelled dialog changes nothing.
 template <typename Dialog, typename Filter>
-bool runDesignDialog(QWidget* parent, std::unique_ptr<Filter>& filter, std::unique_ptr<Filter> (Dialog::*take)())
+bool runDesignDialog(QWidget* parent, std::unique_ptr<Filter>& filter,
+                     std::unique_ptr<Filter> (Dialog::*take)())
 {
     Dialog dlg(cloneAs(*filter), parent);
     if (dlg.exec() != QDialog::Accepted)
@@ -119,12 +117,9 @@ bool runDesignDialog(QWidget* parent, std::unique_ptr<Filter>& filter, std::uniq
 } // namespace
 
 CMainFrame::CMainFrame(const QString& ipcSuffix, QWidget* parent)
-    : QMainWindow(parent)
-    , m_settings(std::make_unique<platform::AppSettings>(QStringLiteral("Sorvane")))
-    , m_ipcSuffix(ipcSuffix)
-    , m_fir(std::make_unique<dsp::CFirFilter>())
-    , m_iir(std::make_unique<dsp::CIirFilter>())
-    , m_alg(std::make_unique<dsp::CAlgFilter>())
+    : QMainWindow(parent), m_settings(std::make_unique<platform::AppSettings>(QStringLiteral("Sorvane"))),
+      m_ipcSuffix(ipcSuffix), m_fir(std::make_unique<dsp::CFirFilter>()),
+      m_iir(std::make_unique<dsp::CIirFilter>()), m_alg(std::make_unique<dsp::CAlgFilter>())
 {
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowIcon(QIcon(QStringLiteral(":/designer/sorvane.png")));
@@ -222,22 +217,23 @@ void CMainFrame::createActions()
     iir->setCheckable(true);
     iir->setStatusTip(QStringLiteral("由模拟原型设计IIR滤波器"));
     connect(iir, &QAction::triggered, this, &CMainFrame::designIir);
-    QAction* analog = addCommand(kAnalogDesign, QStringLiteral("模拟滤波器设计"), QStringLiteral("design-analog"));
+    QAction* analog =
+        addCommand(kAnalogDesign, QStringLiteral("模拟滤波器设计"), QStringLiteral("design-analog"));
     analog->setCheckable(true);
     analog->setStatusTip(QStringLiteral("设计模拟原型滤波器"));
     connect(analog, &QAction::triggered, this, &CMainFrame::designAnalog);
 
     for (const ViewKindInfo& info : kViewKinds) {
-        QAction* act = addCommand(info.command, QString::fromUtf8(info.menuText),
-                                  QString::fromLatin1(info.icon));
+        QAction* act =
+            addCommand(info.command, QString::fromUtf8(info.menuText), QString::fromLatin1(info.icon));
         act->setCheckable(true);
         act->setStatusTip(QStringLiteral("打开%1").arg(QString::fromUtf8(info.menuText)));
         const ViewKind kind = info.kind;
         connect(act, &QAction::triggered, this, [this, kind] { openView(kind); });
     }
 
-    connect(addCommand(kCascade, QStringLiteral("层叠(&C)"), QStringLiteral("cascade")), &QAction::triggered, this,
-            &CMainFrame::cascade);
+    connect(addCommand(kCascade, QStringLiteral("层叠(&C)"), QStringLiteral("cascade")), &QAction::triggered,
+            this, &CMainFrame::cascade);
     connect(addCommand(kTileOneAboveAnother, QStringLiteral("垂直平铺(&T)"), QStringLiteral("tile-rows")),
             &QAction::triggered, this, &CMainFrame::tileOneAboveAnother);
     connect(addCommand(kTileSideBySide, QStringLiteral("水平平铺"), QStringLiteral("tile-columns")),
@@ -255,8 +251,8 @@ void CMainFrame::createActions()
 
     forEachPlotCommand([this](const PlotCommand& c) {
         const plot::PlotBase::Command operation = c.plotCommand;
-        connect(addCommand(c.command, QString::fromUtf8(c.text), QString::fromLatin1(c.icon)), &QAction::triggered,
-                this, [this, operation] { plotCommand(operation); });
+        connect(addCommand(c.command, QString::fromUtf8(c.text), QString::fromLatin1(c.icon)),
+                &QAction::triggered, this, [this, operation] { plotCommand(operation); });
     });
     QAction* tracking = addCommand(kTracking, QStringLiteral("鼠标跟踪"), QStringLiteral("tracking"));
     tracking->setCheckable(true);
@@ -343,7 +339,8 @@ void CMainFrame::createMenus()
         separator->setProperty("windowListItem", true);
         for (int i = 0; i < windows.size(); ++i) {
             QPointer<QMdiSubWindow> sub = windows[i];
-            QAction* item = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(sub->windowTitle()));
+            QAction* item =
+                m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(sub->windowTitle()));
             item->setProperty("windowListItem", true);
             item->setCheckable(true);
             item->setChecked(sub == m_workspace->activeSubWindow());
@@ -379,8 +376,8 @@ void CMainFrame::createToolBars()
     standard->toggleViewAction()->setObjectName(QStringLiteral("cmd%1").arg(kToolBarToggle));
     addBar(322, QStringLiteral("滤波器设计类型"), {kFirDesign, kIirDesign, kAnalogDesign});
     addBar(331, QStringLiteral("窗口的分布"),
-           {kCascade, kTileOneAboveAnother, kTileSideBySide, 0, 32790, 32791, 32792, 32794, 32793, 32795, 32796, 0,
-            kFloatingPane});
+           {kCascade, kTileOneAboveAnother, kTileSideBySide, 0, 32790, 32791, 32792, 32794, 32793, 32795,
+            32796, 0, kFloatingPane});
     addBar(336, QStringLiteral("缩放和移动"),
            {32858, 32860, 32865, 32867, 32870, 0, 32871, 32872, 32873, 32874});
     addBar(337, QStringLiteral("跟踪和区域选择"), {kTracking, kAreaSelection});
@@ -600,7 +597,8 @@ void CMainFrame::cascade()
     if (windows.isEmpty())
         return;
     const QRect area = m_workspace->viewport()->rect();
-    const int step = std::max(16, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.first()) + 4);
+    const int step =
+        std::max(16, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.first()) + 4);
     const int n = static_cast<int>(windows.size());
     for (int i = 0; i < n; ++i) {
         QMdiSubWindow* sub = windows[i];
@@ -743,9 +741,11 @@ bool CMainFrame::openFilterFile(const QString& path)
         return false;
     }
     std::string error;
-    std::unique_ptr<dsp::CBasicFilter> loaded = dsp::CBasicFilter::LoadFile(QFile::encodeName(path).toStdString(), error);
+    std::unique_ptr<dsp::CBasicFilter> loaded =
+        dsp::CBasicFilter::LoadFile(QFile::encodeName(path).toStdString(), error);
     if (!loaded) {
-        message(error.empty() ? QString::fromUtf8(dsp::CBasicFilter::kFileFormatError) : QString::fromStdString(error));
+        message(error.empty() ? QString::fromUtf8(dsp::CBasicFilter::kFileFormatError)
+                              : QString::fromStdString(error));
         return false;
     }
     if (auto* f = dynamic_cast<dsp::CFirFilter*>(loaded.get()); f && fir) {
@@ -780,7 +780,8 @@ void CMainFrame::onSave()
     const dsp::CBasicFilter& filter = *currentFilter();
     const QString folder = lastFolder();
     const QString hint = QDir(folder).filePath(QStringLiteral("x.fdd"));
-    const QString suggested = QString::fromStdString(filter.DefaultFileName(QFile::encodeName(hint).toStdString()));
+    const QString suggested =
+        QString::fromStdString(filter.DefaultFileName(QFile::encodeName(hint).toStdString()));
     CFileSaveDlg dlg(folder, suggested, this);
     if (dlg.exec() != QDialog::Accepted)
         return;
@@ -794,9 +795,9 @@ void CMainFrame::onSave()
 
 bool CMainFrame::saveFilterFile(const QString& path)
 {
-    dsp::CBasicFilter* filter = m_current == Current::Fir ? static_cast<dsp::CBasicFilter*>(m_fir.get())
-                              : m_current == Current::Iir ? static_cast<dsp::CBasicFilter*>(m_iir.get())
-                                                          : nullptr;
+    dsp::CBasicFilter* filter = m_current == Current::Fir   ? static_cast<dsp::CBasicFilter*>(m_fir.get())
+                                : m_current == Current::Iir ? static_cast<dsp::CBasicFilter*>(m_iir.get())
+                                                            : nullptr;
     if (!filter) {
         message(QStringLiteral("请先设计滤波器！"));
         return false;
@@ -813,10 +814,11 @@ bool CMainFrame::saveFilterFile(const QString& path)
     addRecentFile(absolute);
     // With an instrument running, it loads the file; without one nothing more happens.
     const auto handed = platform::HandoverPublisher(m_ipcSuffix).publish(absolute);
-    statusBar()->showMessage(handed == platform::HandoverPublisher::Result::Delivered
-                                 ? QStringLiteral("已保存 %1，已通知示波器").arg(QDir::toNativeSeparators(absolute))
-                                 : QStringLiteral("已保存 %1").arg(QDir::toNativeSeparators(absolute)),
-                             5000);
+    statusBar()->showMessage(
+        handed == platform::HandoverPublisher::Result::Delivered
+            ? QStringLiteral("已保存 %1，已通知示波器").arg(QDir::toNativeSeparators(absolute))
+            : QStringLiteral("已保存 %1").arg(QDir::toNativeSeparators(absolute)),
+        5000);
     return true;
 }
 
@@ -887,14 +889,16 @@ void CMainFrame::updateCommandStates()
     action(kFloatingPane)->setChecked(m_infoBar && m_infoBar->isVisible());
 
     static const char* const kKinds[] = {"", "FIR 滤波器", "IIR 滤波器", "模拟滤波器"};
-    m_filterIndicator->setText(m_current == Current::None ? QStringLiteral("未设计滤波器")
-                                                          : QString::fromUtf8(kKinds[static_cast<int>(m_current)]));
+    m_filterIndicator->setText(m_current == Current::None
+                                   ? QStringLiteral("未设计滤波器")
+                                   : QString::fromUtf8(kKinds[static_cast<int>(m_current)]));
 }
 
 void CMainFrame::updateTitle()
 {
     QMdiSubWindow* active = m_workspace->activeSubWindow();
-    setWindowTitle(active ? QStringLiteral("Sorvane - [%1]").arg(active->windowTitle()) : QStringLiteral("Sorvane"));
+    setWindowTitle(active ? QStringLiteral("Sorvane - [%1]").arg(active->windowTitle())
+                          : QStringLiteral("Sorvane"));
 }
 
 void CMainFrame::message(const QString& text)
@@ -905,9 +909,9 @@ void CMainFrame::message(const QString& text)
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     if (m_unsaved && m_confirmDiscard) {
-        const auto answer = QMessageBox::question(this, QStringLiteral("Sorvane"),
-                                                  QStringLiteral("当前设计的滤波器还没有保存，是否放弃它并退出？"),
-                                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        const auto answer = QMessageBox::question(
+            this, QStringLiteral("Sorvane"), QStringLiteral("当前设计的滤波器还没有保存，是否放弃它并退出？"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes) {
             event->ignore();
             return;

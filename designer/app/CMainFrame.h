@@ -21,7 +21,7 @@ class CAlgFilter;
 class CBasicFilter;
 class CFirFilter;
 class CIirFilter;
-}
+} // namespace dsp
 namespace platform {
 class AppSettings;
 }

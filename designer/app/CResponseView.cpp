@@ -7,16 +7,14 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
 namespace designer {
 
-CResponseView::CResponseView(ViewKind kind, QWidget* parent)
-    : QWidget(parent)
-    , m_kind(kind)
+CResponseView::CResponseView(ViewKind kind, QWidget* parent) : QWidget(parent), m_kind(kind)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

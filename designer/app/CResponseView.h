@@ -39,22 +39,23 @@ protected:
     CResponseView(ViewKind kind, QWidget* parent);
 
     // Title, axis titles and the left axis' number format.
-    void setupPlot(const QString& title, const QString& yTitle, const QString& xTitle, int divisor, char format,
-                   int precision);
+    void setupPlot(const QString& title, const QString& yTitle, const QString& xTitle, int divisor,
+                   char format, int precision);
     // The first `count` values (at most all of them) times `factor` as integers.
-    static std::vector<std::int32_t> toIntegers(const std::vector<double>& values, std::size_t count, double factor);
+    static std::vector<std::int32_t> toIntegers(const std::vector<double>& values, std::size_t count,
+                                                double factor);
     // A frequency response slot of the filter (GetMagnitude, GetPhase, GetGroupDelay) and a
     // time response slot (GetStepResponse, GetImpulseResponse).
     using FrequencySlot = bool (dsp::CBasicFilter::*)(std::vector<double>&, int, int) const;
     using TimeSlot = bool (dsp::CBasicFilter::*)(std::vector<double>&, int&) const;
     // Shows `points` values of the response times `factor` over 0 … the filter's highest
     // frequency, or clears the plot when the filter cannot compute it.
-    void drawFrequencyResponse(const dsp::CBasicFilter& filter, FrequencySlot slot, int points, int log2Points,
-                               const QString& seriesName, double factor);
+    void drawFrequencyResponse(const dsp::CBasicFilter& filter, FrequencySlot slot, int points,
+                               int log2Points, const QString& seriesName, double factor);
     // Shows the response to `length` samples (a FIR answers with its own length) times `factor`
     // over 0 … that length, or clears the plot when the filter cannot compute it.
-    void drawTimeResponse(const dsp::CBasicFilter& filter, TimeSlot slot, int length, const QString& seriesName,
-                          double factor);
+    void drawTimeResponse(const dsp::CBasicFilter& filter, TimeSlot slot, int length,
+                          const QString& seriesName, double factor);
     // Replaces the series with `values` over 0 … xMaximum, the y range from the values' extremes.
     void showCurve(const QString& seriesName, const std::vector<std::int32_t>& values, std::int64_t xMaximum);
     // As showCurve with a fixed y range.

@@ -11,8 +11,7 @@
 
 namespace designer {
 
-struct CRootWorker::State
-{
+struct CRootWorker::State {
     std::mutex mutex;
     std::condition_variable changed;
     CRootWorker* owner = nullptr; // null once the worker is gone
@@ -65,9 +64,7 @@ void compute(std::shared_ptr<CRootWorker::State> state, std::unique_ptr<dsp::CBa
 
 } // namespace
 
-CRootWorker::CRootWorker(QObject* parent)
-    : QObject(parent)
-    , m_state(std::make_shared<State>())
+CRootWorker::CRootWorker(QObject* parent) : QObject(parent), m_state(std::make_shared<State>())
 {
     m_state->owner = this;
 }
@@ -107,8 +104,9 @@ bool CRootWorker::busy() const
 bool CRootWorker::waitIdle(int timeoutMs) const
 {
     std::unique_lock lock(m_state->mutex);
-    return m_state->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                     [this] { return m_state->finishedGeneration == m_state->latestGeneration; });
+    return m_state->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] {
+        return m_state->finishedGeneration == m_state->latestGeneration;
+    });
 }
 
 } // namespace designer

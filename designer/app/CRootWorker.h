@@ -28,8 +28,7 @@ class CRootWorker : public QObject
 public:
     static constexpr int kMaxThreads = 2;
 
-    struct Result
-    {
+    struct Result {
         std::uint64_t generation = 0;
         int poleCount = 0; // negative: the root finder failed
         int zeroCount = 0;

@@ -2,10 +2,7 @@
 
 namespace designer {
 
-CWholeNumberValidator::CWholeNumberValidator(int top, QObject* parent)
-    : QIntValidator(0, top, parent)
-{
-}
+CWholeNumberValidator::CWholeNumberValidator(int top, QObject* parent) : QIntValidator(0, top, parent) {}
 
 QValidator::State CWholeNumberValidator::validate(QString& input, int& pos) const
 {

@@ -7,8 +7,7 @@
 
 namespace designer {
 
-CjieyueView::CjieyueView(QWidget* parent)
-    : CResponseView(ViewKind::Jieyue, parent)
+CjieyueView::CjieyueView(QWidget* parent) : CResponseView(ViewKind::Jieyue, parent)
 {
     setupPlot(QStringLiteral("单位阶跃响应"), QStringLiteral(""), QStringLiteral("窗长度/n"), 1000, 'f', 2);
 }

@@ -14,8 +14,7 @@
 namespace designer {
 
 ClingjidianView::ClingjidianView(QWidget* parent)
-    : CResponseView(ViewKind::Lingjidian, parent)
-    , m_worker(new CRootWorker(this))
+    : CResponseView(ViewKind::Lingjidian, parent), m_worker(new CRootWorker(this))
 {
     setupPlot(QStringLiteral("零极点分布图"), QString(), QString(), 1000000, 'f', 2);
     m_plot->setPoleZeroMode(true);
@@ -69,8 +68,10 @@ void ClingjidianView::showRoots(const CRootWorker::Result& result)
     // Counts are capped at the filter's length or order; a failed search shows no roots of
     // that kind.
     const int cap = std::max(m_length, 0);
-    const int poles = std::clamp(result.poleCount, 0, std::min<int>(cap, static_cast<int>(result.poleRe.size())));
-    const int zeros = std::clamp(result.zeroCount, 0, std::min<int>(cap, static_cast<int>(result.zeroRe.size())));
+    const int poles =
+        std::clamp(result.poleCount, 0, std::min<int>(cap, static_cast<int>(result.poleRe.size())));
+    const int zeros =
+        std::clamp(result.zeroCount, 0, std::min<int>(cap, static_cast<int>(result.zeroRe.size())));
 
     std::vector<std::int32_t> values;
     values.reserve(static_cast<std::size_t>(2 + 2 * poles + 2 * zeros));
@@ -107,7 +108,8 @@ void ClingjidianView::showRoots(const CRootWorker::Result& result)
         return static_cast<std::int32_t>(std::min<std::int64_t>(squareExtent(largest, m_scale), INT32_MAX));
     };
     m_plot->SetYRange(extent(extentRe), extent(extentIm));
-    m_plot->AddSeries(QStringLiteral("FIR_Hn"), static_cast<int>(values.size()), kSeriesColour, values.data(), 0);
+    m_plot->AddSeries(QStringLiteral("FIR_Hn"), static_cast<int>(values.size()), kSeriesColour, values.data(),
+                      0);
     m_plot->update();
 }
 

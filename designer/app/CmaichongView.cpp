@@ -7,15 +7,16 @@
 
 namespace designer {
 
-CmaichongView::CmaichongView(QWidget* parent)
-    : CResponseView(ViewKind::Maichong, parent)
+CmaichongView::CmaichongView(QWidget* parent) : CResponseView(ViewKind::Maichong, parent)
 {
-    setupPlot(QStringLiteral("单位脉冲响应"), QStringLiteral("单位脉冲响应h(n)"), QStringLiteral("长度/n"), 1000, 'f', 2);
+    setupPlot(QStringLiteral("单位脉冲响应"), QStringLiteral("单位脉冲响应h(n)"), QStringLiteral("长度/n"),
+              1000, 'f', 2);
 }
 
 void CmaichongView::drawFilter(const dsp::CBasicFilter& filter)
 {
-    drawTimeResponse(filter, &dsp::CBasicFilter::GetImpulseResponse, kLength, QStringLiteral("FIR_Hn"), kFactor);
+    drawTimeResponse(filter, &dsp::CBasicFilter::GetImpulseResponse, kLength, QStringLiteral("FIR_Hn"),
+                     kFactor);
 }
 
 } // namespace designer

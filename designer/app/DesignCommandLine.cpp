@@ -29,11 +29,13 @@ constexpr int kDefaultPoints = 2048;
 
 const char* const kUsageText =
     "用法:\n"
-    "  Sorvane design fir --band lowpass|highpass|bandpass|bandstop --fs HZ --f1 HZ [--f2 HZ] --f3 HZ [--f4 HZ]\n"
+    "  Sorvane design fir --band lowpass|highpass|bandpass|bandstop --fs HZ --f1 HZ [--f2 HZ] --f3 HZ [--f4 "
+    "HZ]\n"
     "      --as DB [--window rectangle|triangle|hann|hamming|blackman|kaiser] [--length N] [--beta B]\n"
     "      -o FILE.fdd [--ipc-suffix TEXT]\n"
     "  Sorvane design iir --band ... --fs HZ --f1 HZ ... --rp DB --as DB\n"
-    "      --prototype butterworth|chebyshev1|chebyshev2|elliptic|bessel --method bilinear|impulse [--order N]\n"
+    "      --prototype butterworth|chebyshev1|chebyshev2|elliptic|bessel --method bilinear|impulse [--order "
+    "N]\n"
     "      -o FILE.fdd [--ipc-suffix TEXT]\n"
     "  Sorvane design analog --band ... --f1 HZ ... --rp DB --as DB --prototype ... [--order N]\n"
     "  Sorvane response FILE.fdd --kind magnitude|magnitude-db|phase|group-delay|impulse|step|zeros|poles\n"
@@ -167,18 +169,20 @@ private:
 
 const QStringList kBands = {QStringLiteral("lowpass"), QStringLiteral("highpass"), QStringLiteral("bandpass"),
                             QStringLiteral("bandstop")};
-const QStringList kWindows = {QStringLiteral("rectangle"), QStringLiteral("triangle"), QStringLiteral("hann"),
-                              QStringLiteral("hamming"), QStringLiteral("blackman"), QStringLiteral("kaiser")};
+const QStringList kWindows = {QStringLiteral("rectangle"), QStringLiteral("triangle"),
+                              QStringLiteral("hann"),      QStringLiteral("hamming"),
+                              QStringLiteral("blackman"),  QStringLiteral("kaiser")};
 const QStringList kPrototypes = {QStringLiteral("butterworth"), QStringLiteral("chebyshev1"),
-                                 QStringLiteral("chebyshev2"), QStringLiteral("elliptic"), QStringLiteral("bessel")};
-const QStringList kMethods = {QStringLiteral("impulse"), QStringLiteral("bilinear")};  // index = stored method
-const QStringList kKinds = {QStringLiteral("magnitude"), QStringLiteral("magnitude-db"), QStringLiteral("phase"),
-                            QStringLiteral("group-delay"), QStringLiteral("impulse"), QStringLiteral("step"),
-                            QStringLiteral("zeros"), QStringLiteral("poles")};
+                                 QStringLiteral("chebyshev2"), QStringLiteral("elliptic"),
+                                 QStringLiteral("bessel")};
+const QStringList kMethods = {QStringLiteral("impulse"), QStringLiteral("bilinear")}; // index = stored method
+const QStringList kKinds = {QStringLiteral("magnitude"), QStringLiteral("magnitude-db"),
+                            QStringLiteral("phase"),     QStringLiteral("group-delay"),
+                            QStringLiteral("impulse"),   QStringLiteral("step"),
+                            QStringLiteral("zeros"),     QStringLiteral("poles")};
 
 // Band type and band edges shared by the three designs.
-struct Band
-{
+struct Band {
     int type = 0;
     int f1 = 0, f2 = 0, f3 = 0, f4 = 0;
 };
@@ -189,9 +193,10 @@ bool parseBand(const Options& o, Band& band, QString& problem)
     if (band.type < 0)
         return false;
     const bool outer = band.type >= design::kBandpass;
-    return o.integer(QStringLiteral("f1"), true, band.f1, problem) && o.integer(QStringLiteral("f2"), outer, band.f2, problem)
-           && o.integer(QStringLiteral("f3"), true, band.f3, problem)
-           && o.integer(QStringLiteral("f4"), outer, band.f4, problem);
+    return o.integer(QStringLiteral("f1"), true, band.f1, problem) &&
+           o.integer(QStringLiteral("f2"), outer, band.f2, problem) &&
+           o.integer(QStringLiteral("f3"), true, band.f3, problem) &&
+           o.integer(QStringLiteral("f4"), outer, band.f4, problem);
 }
 
 void applyBand(dsp::CBasicFilter& filter, const Band& band)
@@ -221,10 +226,10 @@ int save(dsp::CBasicFilter& filter, const QString& path, const QStringList& args
     return 0;
 }
 
-const QStringList kFirOptions = {QStringLiteral("band"), QStringLiteral("fs"), QStringLiteral("f1"), QStringLiteral("f2"),
-                                 QStringLiteral("f3"), QStringLiteral("f4"), QStringLiteral("as"), QStringLiteral("window"),
-                                 QStringLiteral("length"), QStringLiteral("beta"), QStringLiteral("output"),
-                                 QStringLiteral("ipc-suffix")};
+const QStringList kFirOptions = {
+    QStringLiteral("band"),   QStringLiteral("fs"),   QStringLiteral("f1"),     QStringLiteral("f2"),
+    QStringLiteral("f3"),     QStringLiteral("f4"),   QStringLiteral("as"),     QStringLiteral("window"),
+    QStringLiteral("length"), QStringLiteral("beta"), QStringLiteral("output"), QStringLiteral("ipc-suffix")};
 
 int designFir(const QStringList& args)
 {
@@ -235,9 +240,10 @@ int designFir(const QStringList& args)
     Band band;
     int fs = 0, attenuation = 0, length = 0;
     double beta = 0.0;
-    if (!parseBand(o, band, problem) || !o.integer(QStringLiteral("fs"), true, fs, problem)
-        || !o.integer(QStringLiteral("as"), true, attenuation, problem)
-        || !o.integer(QStringLiteral("length"), false, length, problem) || !o.real(QStringLiteral("beta"), beta, problem))
+    if (!parseBand(o, band, problem) || !o.integer(QStringLiteral("fs"), true, fs, problem) ||
+        !o.integer(QStringLiteral("as"), true, attenuation, problem) ||
+        !o.integer(QStringLiteral("length"), false, length, problem) ||
+        !o.real(QStringLiteral("beta"), beta, problem))
         return usage(problem);
     const int window = o.choice(QStringLiteral("window"), kWindows, false, problem);
     if (!problem.isEmpty())
@@ -297,17 +303,18 @@ int designFir(const QStringList& args)
     return save(filter, o.text(QStringLiteral("output")), args);
 }
 
-const QStringList kIirOptions = {QStringLiteral("band"), QStringLiteral("fs"), QStringLiteral("f1"), QStringLiteral("f2"),
-                                 QStringLiteral("f3"), QStringLiteral("f4"), QStringLiteral("rp"), QStringLiteral("as"),
-                                 QStringLiteral("prototype"), QStringLiteral("method"), QStringLiteral("order"),
-                                 QStringLiteral("output"), QStringLiteral("ipc-suffix")};
-const QStringList kAnalogOptions = {QStringLiteral("band"), QStringLiteral("f1"), QStringLiteral("f2"), QStringLiteral("f3"),
-                                    QStringLiteral("f4"), QStringLiteral("rp"), QStringLiteral("as"),
-                                    QStringLiteral("prototype"), QStringLiteral("order")};
+const QStringList kIirOptions = {
+    QStringLiteral("band"),      QStringLiteral("fs"),     QStringLiteral("f1"),    QStringLiteral("f2"),
+    QStringLiteral("f3"),        QStringLiteral("f4"),     QStringLiteral("rp"),    QStringLiteral("as"),
+    QStringLiteral("prototype"), QStringLiteral("method"), QStringLiteral("order"), QStringLiteral("output"),
+    QStringLiteral("ipc-suffix")};
+const QStringList kAnalogOptions = {
+    QStringLiteral("band"), QStringLiteral("f1"),        QStringLiteral("f2"),
+    QStringLiteral("f3"),   QStringLiteral("f4"),        QStringLiteral("rp"),
+    QStringLiteral("as"),   QStringLiteral("prototype"), QStringLiteral("order")};
 
 // Estimate, the typed order and the checks of "设计", then the design, shared by IIR and analog.
-template <typename Filter>
-int estimateAndDesign(Filter& filter, const Options& o, int order, int bandType)
+template <typename Filter> int estimateAndDesign(Filter& filter, const Options& o, int order, int bandType)
 {
     // As in the dialogs: the estimate runs first; a typed order replaces its result (and the
     // design checks the parameters again), otherwise a failed estimate ends here.
@@ -339,9 +346,10 @@ int designIir(const QStringList& args, bool analog)
         return usage(problem.isEmpty() ? QStringLiteral("多余的参数 %1").arg(o.positional()) : problem);
     Band band;
     int fs = 0, rp = 0, as = 0, order = 0;
-    if (!parseBand(o, band, problem) || (!analog && !o.integer(QStringLiteral("fs"), true, fs, problem))
-        || !o.integer(QStringLiteral("rp"), true, rp, problem) || !o.integer(QStringLiteral("as"), true, as, problem)
-        || !o.integer(QStringLiteral("order"), false, order, problem))
+    if (!parseBand(o, band, problem) || (!analog && !o.integer(QStringLiteral("fs"), true, fs, problem)) ||
+        !o.integer(QStringLiteral("rp"), true, rp, problem) ||
+        !o.integer(QStringLiteral("as"), true, as, problem) ||
+        !o.integer(QStringLiteral("order"), false, order, problem))
         return usage(problem);
     const int prototype = o.choice(QStringLiteral("prototype"), kPrototypes, true, problem);
     if (prototype < 0)
@@ -368,12 +376,14 @@ int designIir(const QStringList& args, bool analog)
             std::snprintf(line, sizeof line, "第%d节 分子:", j + 1);
             text += line;
             for (int m = 0; m <= k; ++m) {
-                std::snprintf(line, sizeof line, " %.17g", filter.numerators()[static_cast<size_t>(j * (k + 1) + m)]);
+                std::snprintf(line, sizeof line, " %.17g",
+                              filter.numerators()[static_cast<size_t>(j * (k + 1) + m)]);
                 text += line;
             }
             text += " 分母:";
             for (int m = 0; m <= k; ++m) {
-                std::snprintf(line, sizeof line, " %.17g", filter.denominators()[static_cast<size_t>(j * (k + 1) + m)]);
+                std::snprintf(line, sizeof line, " %.17g",
+                              filter.denominators()[static_cast<size_t>(j * (k + 1) + m)]);
                 text += line;
             }
             text += '\n';
@@ -388,7 +398,8 @@ int designIir(const QStringList& args, bool analog)
     if (!o.has(QStringLiteral("output")))
         return usage(QStringLiteral("缺少选项 -o FILE.fdd"));
     // The dialog refuses impulse invariance for highpass and bandstop before anything else.
-    if (method == dsp::CIirFilter::ImpulseInvariance && (band.type == design::kHighpass || band.type == design::kBandstop)) {
+    if (method == dsp::CIirFilter::ImpulseInvariance &&
+        (band.type == design::kHighpass || band.type == design::kBandstop)) {
         printError(design::msg::kDialogImpulseNoHighpass);
         return kRefused;
     }
@@ -436,7 +447,8 @@ int response(const QStringList& args)
     const bool frequency = kind <= 3;
     const bool time = kind == 4 || kind == 5;
     if (frequency && (points < 2 || points > design::kMaxResponsePoints || (points & (points - 1)) != 0)) {
-        printError(QStringLiteral("频率响应的点数必须是2到%1之间的2的整数次幂").arg(design::kMaxResponsePoints));
+        printError(
+            QStringLiteral("频率响应的点数必须是2到%1之间的2的整数次幂").arg(design::kMaxResponsePoints));
         return kRefused;
     }
     if (time && (points < 1 || points > design::kMaxResponsePoints)) {
@@ -446,7 +458,8 @@ int response(const QStringList& args)
 
     std::string error;
     const QString path = QFileInfo(o.positional()).absoluteFilePath();
-    std::unique_ptr<dsp::CBasicFilter> filter = dsp::CBasicFilter::LoadFile(QFile::encodeName(path).toStdString(), error);
+    std::unique_ptr<dsp::CBasicFilter> filter =
+        dsp::CBasicFilter::LoadFile(QFile::encodeName(path).toStdString(), error);
     if (!filter) {
         printError(error);
         return kRefused;
@@ -516,7 +529,8 @@ int response(const QStringList& args)
         }
     }
     if (!ok) {
-        printError(kind >= 6 ? QStringLiteral("求根失败：滤波器的根无法求出") : QStringLiteral("无法计算该滤波器的响应"));
+        printError(kind >= 6 ? QStringLiteral("求根失败：滤波器的根无法求出")
+                             : QStringLiteral("无法计算该滤波器的响应"));
         return kRefused;
     }
     std::fwrite(out.data(), 1, out.size(), stdout);

@@ -5,12 +5,11 @@
 // Values and texts the three design dialogs share.
 namespace designer::defaults {
 
-inline constexpr int kSampleRate = 48000; // Hz
+inline constexpr int kSampleRate = 48000;   // Hz
 inline constexpr int kStopAttenuation = 15; // dB, "阻带最小衰减"
 inline constexpr int kPassAttenuation = 3;  // dB, "通带最大衰减"
 
-struct BandEdges
-{
+struct BandEdges {
     int f1, f2, f3, f4; // Hz
 };
 

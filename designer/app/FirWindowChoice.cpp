@@ -12,7 +12,7 @@ namespace {
 const double kPi = 4.0 * std::atan(1.0);
 // Transition width constants of the fixed windows, rad.
 constexpr std::array<double, 5> kWindowWidth = {5.654866776461622, 13.194689145077119, 19.4778744522567,
-    20.734511513692613, 34.55751918948769};
+                                                20.734511513692613, 34.55751918948769};
 
 } // namespace
 

@@ -15,8 +15,9 @@ class FirWindowChoice
 {
 public:
     static constexpr int kKaiser = 5;
-    static constexpr std::array<const char*, 6> kWindowNames = {"矩形窗(Rectangle)", "三角窗(Bartlertt)",
-        "汉宁窗(Hanning)", "海明窗(Haiming)", "布莱克曼窗(Blackman)", "凯塞窗(Kaiser-Beasel)"};
+    static constexpr std::array<const char*, 6> kWindowNames = {
+        "矩形窗(Rectangle)", "三角窗(Bartlertt)",    "汉宁窗(Hanning)",
+        "海明窗(Haiming)",   "布莱克曼窗(Blackman)", "凯塞窗(Kaiser-Beasel)"};
     // Minimum stopband attenuation of the fixed windows, dB.
     static constexpr std::array<int, 5> kWindowAttenuation = {21, 25, 44, 53, 74};
 

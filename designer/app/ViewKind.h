@@ -7,8 +7,7 @@ namespace designer {
 // The seven response views, in the order of their document templates.
 enum class ViewKind { Fupin, FupindB, Xiangpin, Maichong, Jieyue, Qunshiyan, Lingjidian };
 
-struct ViewKindInfo
-{
+struct ViewKindInfo {
     ViewKind kind;
     int command;          // menu command that opens the view
     const char* menuText; // menu item and window caption
@@ -27,8 +26,9 @@ inline constexpr std::array<ViewKindInfo, 7> kViewKinds = {{
 }};
 
 // The order in which a design or an opened file opens the views that are not open yet.
-inline constexpr std::array<ViewKind, 7> kOpenAllOrder = {ViewKind::Fupin, ViewKind::Xiangpin, ViewKind::Qunshiyan,
-    ViewKind::Maichong, ViewKind::Jieyue, ViewKind::Lingjidian, ViewKind::FupindB};
+inline constexpr std::array<ViewKind, 7> kOpenAllOrder = {
+    ViewKind::Fupin,  ViewKind::Xiangpin,   ViewKind::Qunshiyan, ViewKind::Maichong,
+    ViewKind::Jieyue, ViewKind::Lingjidian, ViewKind::FupindB};
 
 constexpr const ViewKindInfo& viewKindInfo(ViewKind kind)
 {

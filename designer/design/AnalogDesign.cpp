@@ -134,7 +134,8 @@ void chebyshev1(int n, int rp, PrototypeSections& p)
 void chebyshev2(const IirParams& params, int n, PrototypeSections& p)
 {
     // x = 1/εs puts the stopband edge at 1 with exactly As there; impulse invariance uses εp.
-    const double x = params.target == Target::ImpulseInvariance ? epsilonOf(params.rp) : 1.0 / epsilonOf(params.as);
+    const double x =
+        params.target == Target::ImpulseInvariance ? epsilonOf(params.rp) : 1.0 / epsilonOf(params.as);
     const double e = std::asinh(1.0 / x);
     const double sh = std::sinh(e / n);
     const double ch = std::cosh(e / n);
@@ -240,7 +241,8 @@ bool bessel(int n, PrototypeSections& p)
     Poly a(static_cast<size_t>(n) + 1, 0.0);
     a[static_cast<size_t>(n)] = 1.0;
     for (int k = n; k >= 1; --k)
-        a[static_cast<size_t>(k - 1)] = a[static_cast<size_t>(k)] * (2.0 * n - k + 1.0) * k / (2.0 * (n - k + 1.0));
+        a[static_cast<size_t>(k - 1)] =
+            a[static_cast<size_t>(k)] * (2.0 * n - k + 1.0) * k / (2.0 * (n - k + 1.0));
 
     std::vector<double> re, im;
     if (findPolynomialRoots(a, 300, 1e-7, re, im) != n)
@@ -315,7 +317,8 @@ double selectivity(const IirParams& params)
 double orderEstimate(const IirParams& params)
 {
     const double k = selectivity(params);
-    const double d = std::sqrt((std::pow(10.0, 0.1 * params.as) - 1.0) / (std::pow(10.0, 0.1 * params.rp) - 1.0));
+    const double d =
+        std::sqrt((std::pow(10.0, 0.1 * params.as) - 1.0) / (std::pow(10.0, 0.1 * params.rp) - 1.0));
     if (!(k > 0.0 && k < 1.0) || !(d > 1.0))
         return -1.0;
     double n = -1.0;
@@ -332,9 +335,9 @@ double orderEstimate(const IirParams& params)
         const double k1 = 1.0 / d;
         const double k1p = std::sqrt((1.0 - k1) * (1.0 + k1));
         const double kp = std::sqrt((1.0 - k) * (1.0 + k));
-        n = std::floor(completeEllipticK(k, kp) * completeEllipticK(k1p, k1)
-                           / (completeEllipticK(k1, k1p) * completeEllipticK(kp, k))
-                       + 1.0);
+        n = std::floor(completeEllipticK(k, kp) * completeEllipticK(k1p, k1) /
+                           (completeEllipticK(k1, k1p) * completeEllipticK(kp, k)) +
+                       1.0);
         break;
     }
     default:
@@ -402,27 +405,27 @@ std::vector<AnalogSection> transformToBand(const IirParams& params, int n, const
     switch (params.band) {
     case kLowpass: {
         const double wc = cheby2 ? w1 * cheby2Factor : w1;
-        u = {0.0, 1.0 / wc};  // s → s/Ωc
+        u = {0.0, 1.0 / wc}; // s → s/Ωc
         v = {1.0};
         break;
     }
     case kHighpass: {
         const double wc = cheby2 ? w3 / cheby2Factor : w3;
-        u = {wc};  // s → Ωc/s, multiplied through by s^d
+        u = {wc}; // s → Ωc/s, multiplied through by s^d
         v = {0.0, 1.0};
         break;
     }
     case kBandpass: {
         const double lo = cheby2 ? w3 : w1;
         const double hi = cheby2 ? w4 : w2;
-        u = {lo * hi, 0.0, 1.0};  // s → (s² + Ω0²)/(B·s)
+        u = {lo * hi, 0.0, 1.0}; // s → (s² + Ω0²)/(B·s)
         v = {0.0, hi - lo};
         break;
     }
     default: {
         const double lo = cheby2 ? w1 : w3;
         const double hi = cheby2 ? w2 : w4;
-        u = {0.0, hi - lo};  // s → B·s/(s² + Ω0²)
+        u = {0.0, hi - lo}; // s → B·s/(s² + Ω0²)
         v = {lo * hi, 0.0, 1.0};
         break;
     }

@@ -27,8 +27,7 @@ double orderEstimate(const IirParams& params);
 // A normalised prototype of order n: sections with unit DC gain in s (lowest power first) and the
 // overall gain; Butterworth, Chebyshev I, elliptic and Bessel have their passband edge at 1
 // (Butterworth after the scaling below), Chebyshev II its stopband edge.
-struct PrototypeSections
-{
+struct PrototypeSections {
     std::vector<AnalogSection> sections;
     double gain = 1.0;
 };
@@ -39,7 +38,8 @@ bool makePrototype(const IirParams& params, int n, PrototypeSections& out, std::
 // Applies the frequency transformation of the band type to every section (lowpass s → s/Ωc,
 // highpass s → Ωc/s, bandpass s → (s² + Ω0²)/(B·s), bandstop s → B·s/(s² + Ω0²)) and makes
 // every denominator monic.
-std::vector<AnalogSection> transformToBand(const IirParams& params, int n, const PrototypeSections& prototype);
+std::vector<AnalogSection> transformToBand(const IirParams& params, int n,
+                                           const PrototypeSections& prototype);
 
 // Evaluates an analog section at s.
 std::complex<double> evaluateSection(const AnalogSection& section, std::complex<double> s);

@@ -42,14 +42,15 @@ void storeDigital(Sections& out, int j, const Poly& num, const Poly& den)
     const int k = out.sectionOrder;
     const size_t base = static_cast<size_t>(j) * static_cast<size_t>(k + 1);
     for (int m = 0; m <= k; ++m) {
-        out.b[base + static_cast<size_t>(k - m)] = m < static_cast<int>(num.size()) ? num[static_cast<size_t>(m)] : 0.0;
-        out.a[base + static_cast<size_t>(k - m)] = m < static_cast<int>(den.size()) ? den[static_cast<size_t>(m)] : 0.0;
+        out.b[base + static_cast<size_t>(k - m)] =
+            m < static_cast<int>(num.size()) ? num[static_cast<size_t>(m)] : 0.0;
+        out.a[base + static_cast<size_t>(k - m)] =
+            m < static_cast<int>(den.size()) ? den[static_cast<size_t>(m)] : 0.0;
     }
 }
 
 // A real term of the parallel form: numerator and denominator in z^-1 of the same length.
-struct Term
-{
+struct Term {
     Poly num;
     Poly den;
     int order() const { return static_cast<int>(den.size()) - 1; }
@@ -74,16 +75,16 @@ Term addTerms(const Term& x, const Term& y)
 
 } // namespace
 
-bool bilinearSections(const std::vector<AnalogSection>& analog, double interval, int sectionOrder,
-                      int count, Sections& out)
+bool bilinearSections(const std::vector<AnalogSection>& analog, double interval, int sectionOrder, int count,
+                      Sections& out)
 {
     prepare(out, sectionOrder, count);
     out.parallel = false;
     if (static_cast<int>(analog.size()) > count)
         return false;
     const double c = 2.0 / interval;
-    const Poly zm1{-1.0, 1.0};  // z − 1
-    const Poly zp1{1.0, 1.0};   // z + 1
+    const Poly zm1{-1.0, 1.0}; // z − 1
+    const Poly zp1{1.0, 1.0};  // z + 1
     for (size_t j = 0; j < analog.size(); ++j) {
         const AnalogSection& s = analog[j];
         const int d = s.degree;
@@ -94,8 +95,10 @@ bool bilinearSections(const std::vector<AnalogSection>& analog, double interval,
         for (int m = 0; m <= d; ++m) {
             const Poly term = polyMultiply(polyPower(zm1, m), polyPower(zp1, d - m));
             for (int i = 0; i <= d; ++i) {
-                num[static_cast<size_t>(i)] += s.num[static_cast<size_t>(m)] * cm * term[static_cast<size_t>(i)];
-                den[static_cast<size_t>(i)] += s.den[static_cast<size_t>(m)] * cm * term[static_cast<size_t>(i)];
+                num[static_cast<size_t>(i)] +=
+                    s.num[static_cast<size_t>(m)] * cm * term[static_cast<size_t>(i)];
+                den[static_cast<size_t>(i)] +=
+                    s.den[static_cast<size_t>(m)] * cm * term[static_cast<size_t>(i)];
             }
             cm *= c;
         }
@@ -111,15 +114,16 @@ bool bilinearSections(const std::vector<AnalogSection>& analog, double interval,
     }
     // Unused slots pass the signal unchanged.
     for (int j = static_cast<int>(analog.size()); j < count; ++j) {
-        const size_t top = static_cast<size_t>(j) * static_cast<size_t>(sectionOrder + 1) + static_cast<size_t>(sectionOrder);
+        const size_t top = static_cast<size_t>(j) * static_cast<size_t>(sectionOrder + 1) +
+                           static_cast<size_t>(sectionOrder);
         out.b[top] = 1.0;
         out.a[top] = 1.0;
     }
     return allFinite(out);
 }
 
-bool impulseInvariantSections(const std::vector<AnalogSection>& analog, double interval,
-                              int sectionOrder, int count, Sections& out)
+bool impulseInvariantSections(const std::vector<AnalogSection>& analog, double interval, int sectionOrder,
+                              int count, Sections& out)
 {
     prepare(out, sectionOrder, count);
     out.parallel = true;
@@ -149,7 +153,7 @@ bool impulseInvariantSections(const std::vector<AnalogSection>& analog, double i
             const double scale = std::max(1.0, std::abs(p));
             const bool real = std::fabs(p.imag()) <= 1e-12 * scale;
             if (!real && p.imag() < 0.0)
-                continue;  // taken with its partner
+                continue; // taken with its partner
             Complex r = 1.0;
             for (size_t q = 0; q < analog.size(); ++q) {
                 if (q == j)
@@ -183,7 +187,8 @@ bool impulseInvariantSections(const std::vector<AnalogSection>& analog, double i
     }
 
     // Pack the terms into the slots, larger terms first (first fit).
-    std::stable_sort(terms.begin(), terms.end(), [](const Term& x, const Term& y) { return x.order() > y.order(); });
+    std::stable_sort(terms.begin(), terms.end(),
+                     [](const Term& x, const Term& y) { return x.order() > y.order(); });
     std::vector<Term> slots;
     for (const Term& t : terms) {
         bool placed = false;

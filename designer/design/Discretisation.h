@@ -12,8 +12,8 @@ namespace design {
 // Bilinear transform s = (2/T)·(z − 1)/(z + 1), section by section (cascade). `out` receives
 // `count` sections of order k (zero-padded when there are fewer analog sections than slots);
 // every denominator is divided by its highest-power coefficient. False when a result is not finite.
-bool bilinearSections(const std::vector<AnalogSection>& analog, double interval, int sectionOrder,
-                      int count, Sections& out);
+bool bilinearSections(const std::vector<AnalogSection>& analog, double interval, int sectionOrder, int count,
+                      Sections& out);
 
 // Impulse invariance: H(s) = D + Σ r/(s − p) over the poles of all sections (residues evaluated
 // on the factored form, D the direct term H(∞)); every term becomes T·r/(1 − e^(p·T)·z^(−1)),
@@ -22,8 +22,8 @@ bool bilinearSections(const std::vector<AnalogSection>& analog, double interval,
 // impulse-invariant transfer function, whose impulse response is T·h(nT) for n ≥ 1 and
 // T·h(0) + D at 0. False when a pole cannot be found, two poles coincide or the terms do not
 // fit the layout.
-bool impulseInvariantSections(const std::vector<AnalogSection>& analog, double interval,
-                              int sectionOrder, int count, Sections& out);
+bool impulseInvariantSections(const std::vector<AnalogSection>& analog, double interval, int sectionOrder,
+                              int count, Sections& out);
 
 // Analog sections into the layout (element m the coefficient of s^m, lower-order sections padded
 // with zeros at the high powers). False when they do not fit.

@@ -40,7 +40,7 @@ double incompleteEllipticF(double phi, double k, double kp)
         shift = 2.0 * m * completeEllipticK(k, kp);
     if (reduced == kPi / 2.0)
         return shift + completeEllipticK(k, kp);
-    if (kp <= 0.0)  // k = 1: F = asinh(tan φ)
+    if (kp <= 0.0) // k = 1: F = asinh(tan φ)
         return shift + std::asinh(std::tan(reduced));
 
     // AGM with the amplitude doubled at each step: tan(φ_{n+1} − φ_n) = (b_n/a_n)·tan φ_n.

@@ -14,17 +14,16 @@ namespace {
 const double kPi = 4.0 * std::atan(1.0);
 
 // Minimum attenuation (dB) and transition width constant (rad) of the fixed windows.
-struct FixedWindow
-{
+struct FixedWindow {
     int attenuation;
     double width;
 };
 constexpr FixedWindow kFixedWindows[5] = {
-    {21, 5.654866776461622},   // rectangle, 1.8π
-    {25, 13.194689145077119},  // triangle, 4.2π
-    {44, 19.4778744522567},    // Hann, 6.2π
-    {53, 20.734511513692613},  // Hamming, 6.6π
-    {74, 34.55751918948769},   // Blackman, 11π
+    {21, 5.654866776461622},  // rectangle, 1.8π
+    {25, 13.194689145077119}, // triangle, 4.2π
+    {44, 19.4778744522567},   // Hann, 6.2π
+    {53, 20.734511513692613}, // Hamming, 6.6π
+    {74, 34.55751918948769},  // Blackman, 11π
 };
 
 // Estimates are computed in double; a result beyond this is held here so that the integer
@@ -172,8 +171,7 @@ int firLengthForWindow(const FirParams& s, int window)
     return makeOddIfNeeded(s.band, n);
 }
 
-int designFir(const FirParams& s, int window, int n, double beta, std::vector<double>& h,
-              std::string& error)
+int designFir(const FirParams& s, int window, int n, double beta, std::vector<double>& h, std::string& error)
 {
     h.clear();
     if (n <= 0) {

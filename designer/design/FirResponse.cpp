@@ -14,8 +14,7 @@ namespace {
 const double kPi = 4.0 * std::atan(1.0);
 
 // Passband test of the unwrapping, per band type.
-struct UnwrapRange
-{
+struct UnwrapRange {
     int band = kLowpass;
     long long c1 = 0;
     long long c2 = 0;
@@ -125,7 +124,8 @@ bool firPhase(const std::vector<double>& h, const FirParams& params, int points,
     return true;
 }
 
-bool firGroupDelay(const std::vector<double>& h, const FirParams& params, int points, std::vector<double>& out)
+bool firGroupDelay(const std::vector<double>& h, const FirParams& params, int points,
+                   std::vector<double>& out)
 {
     int m = 0;
     out.clear();

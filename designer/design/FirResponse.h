@@ -27,7 +27,8 @@ bool firPhase(const std::vector<double>& h, const FirParams& params, int points,
 // Group delay −dφ/dω in samples at one reference bin in the passband (or the transition band),
 // written to every point (a linear-phase FIR of N taps gives (N − 1)/2): lowpass c1/2, highpass
 // halfway between c1 and P, bandpass the passband centre P·(f1 + f2)/fs, bandstop P·f1/(2·fs).
-bool firGroupDelay(const std::vector<double>& h, const FirParams& params, int points, std::vector<double>& out);
+bool firGroupDelay(const std::vector<double>& h, const FirParams& params, int points,
+                   std::vector<double>& out);
 
 // Running sums of h (step response) and h itself (impulse response); length N.
 void firStepResponse(const std::vector<double>& h, std::vector<double>& out);

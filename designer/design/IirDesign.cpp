@@ -29,7 +29,7 @@ int validateIir(const IirParams& s, std::string& error)
         return -1;
     }
     if (!analog && !(s.interval > 0.0 && std::isfinite(s.interval)))
-        return -1;  // fails silently, as the estimate always did for a negative T
+        return -1; // fails silently, as the estimate always did for a negative T
     if (!analog && !checkBelowNyquist(edges, s.fs, error))
         return -1;
     if (!checkEdgeOrder(edges, error))
@@ -81,7 +81,7 @@ double designIir(const IirParams& params, int order, Sections& out, std::string&
         return -1.0;
     }
     const bool bandForm = params.band == kBandpass || params.band == kBandstop;
-    const int n = bandForm ? order / 2 : order;  // prototype order
+    const int n = bandForm ? order / 2 : order; // prototype order
     if (n < 1) {
         error = msg::kZeroOrder;
         return -1.0;

@@ -26,4 +26,3 @@ bool hessenbergEigenvalues(std::vector<double>& h, int n, int maxIterations, dou
                            std::vector<double>& re, std::vector<double>& im);
 
 } // namespace design
-

@@ -198,9 +198,12 @@ bool sectionsGroupDelay(const Sections& s, int points, std::vector<double>& out)
                 const size_t base = static_cast<size_t>(j) * static_cast<size_t>(k + 1);
                 const Complex b = evaluateDigital(s.b, base, k, w);
                 const Complex a = evaluateDigital(s.a, base, k, w);
-                ok = std::abs(b) > tiny * coefficientScale(s.b, base, k) && std::abs(a) > tiny * coefficientScale(s.a, base, k);
+                ok = std::abs(b) > tiny * coefficientScale(s.b, base, k) &&
+                     std::abs(a) > tiny * coefficientScale(s.a, base, k);
                 if (ok)
-                    delay += (evaluateDigitalWeighted(s.b, base, k, w) / b - evaluateDigitalWeighted(s.a, base, k, w) / a).real();
+                    delay += (evaluateDigitalWeighted(s.b, base, k, w) / b -
+                              evaluateDigitalWeighted(s.a, base, k, w) / a)
+                                 .real();
             }
         } else {
             Complex h = 0.0;
@@ -214,7 +217,8 @@ bool sectionsGroupDelay(const Sections& s, int points, std::vector<double>& out)
                 if (!ok)
                     break;
                 h += b / a;
-                derivative += evaluateDigitalWeighted(s.b, base, k, w) / a - b * evaluateDigitalWeighted(s.a, base, k, w) / (a * a);
+                derivative += evaluateDigitalWeighted(s.b, base, k, w) / a -
+                              b * evaluateDigitalWeighted(s.a, base, k, w) / (a * a);
                 scale += std::abs(b / a);
             }
             ok = ok && std::abs(h) > tiny * scale;
@@ -232,7 +236,7 @@ bool sectionsGroupDelay(const Sections& s, int points, std::vector<double>& out)
         if (valid[static_cast<size_t>(t)])
             firstValid = t;
     if (firstValid < 0)
-        return true;  // nothing finite: all zero
+        return true; // nothing finite: all zero
     for (int t = 0; t < firstValid; ++t)
         out[static_cast<size_t>(t)] = out[static_cast<size_t>(firstValid)];
     for (int t = firstValid + 1; t < points; ++t)
@@ -294,7 +298,7 @@ bool analogTimeResponse(const Sections& s, int analogMax, bool step, int length,
         while (degree > 0 && s.a[base + static_cast<size_t>(degree)] == 0.0)
             --degree;
         if (degree == 0)
-            continue;  // a constant section (padding)
+            continue; // a constant section (padding)
         a.degree = degree;
         const double lead = s.a[base + static_cast<size_t>(degree)];
         for (int m = 0; m <= degree; ++m) {
@@ -303,7 +307,7 @@ bool analogTimeResponse(const Sections& s, int analogMax, bool step, int length,
         }
         for (int m = degree + 1; m <= k; ++m)
             if (s.b[base + static_cast<size_t>(m)] != 0.0)
-                return false;  // improper section
+                return false; // improper section
         analog.push_back(a);
     }
     if (analog.empty())
@@ -352,10 +356,14 @@ int sectionsRoots(const Sections& s, bool poles, std::vector<double>& re, std::v
         int degree = k;
         for (int j = 1; j < s.count; ++j) {
             const size_t base = static_cast<size_t>(j) * width;
-            const std::vector<double> nj(s.b.begin() + static_cast<long>(base), s.b.begin() + static_cast<long>(base + width));
-            const std::vector<double> dj(s.a.begin() + static_cast<long>(base), s.a.begin() + static_cast<long>(base + width));
-            std::vector<double> outNum(static_cast<size_t>(degree + k) + 1), outDen(static_cast<size_t>(degree + k) + 1);
-            dsp::RationalAdd(num.data(), den.data(), degree, nj.data(), dj.data(), k, outNum.data(), outDen.data());
+            const std::vector<double> nj(s.b.begin() + static_cast<long>(base),
+                                         s.b.begin() + static_cast<long>(base + width));
+            const std::vector<double> dj(s.a.begin() + static_cast<long>(base),
+                                         s.a.begin() + static_cast<long>(base + width));
+            std::vector<double> outNum(static_cast<size_t>(degree + k) + 1),
+                outDen(static_cast<size_t>(degree + k) + 1);
+            dsp::RationalAdd(num.data(), den.data(), degree, nj.data(), dj.data(), k, outNum.data(),
+                             outDen.data());
             num.swap(outNum);
             den.swap(outDen);
             degree += k;
@@ -367,7 +375,8 @@ int sectionsRoots(const Sections& s, bool poles, std::vector<double>& re, std::v
     const std::vector<double>& c = poles ? s.a : s.b;
     for (int j = 0; j < s.count; ++j) {
         const size_t base = static_cast<size_t>(j) * width;
-        if (!rootsOf(std::vector<double>(c.begin() + static_cast<long>(base), c.begin() + static_cast<long>(base + width)))) {
+        if (!rootsOf(std::vector<double>(c.begin() + static_cast<long>(base),
+                                         c.begin() + static_cast<long>(base + width)))) {
             re.clear();
             im.clear();
             return -1;

@@ -5,8 +5,7 @@
 namespace design {
 
 // Band edges in Hz with their band type (zero-based).
-struct BandEdges
-{
+struct BandEdges {
     int band = 0;
     int f1 = 0, f2 = 0, f3 = 0, f4 = 0;
 };

@@ -30,13 +30,13 @@ bool writeAll(int fd, const std::string& bytes)
 
 } // namespace
 
-AtomicFile::ReadResult AtomicFile::readAll(const std::string& path, std::size_t maxBytes,
-                                           std::string& bytes)
+AtomicFile::ReadResult AtomicFile::readAll(const std::string& path, std::size_t maxBytes, std::string& bytes)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return ReadResult::CannotOpen;
-    struct stat info {};
+    struct stat info {
+    };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return ReadResult::CannotOpen;
@@ -77,8 +77,7 @@ bool AtomicFile::write(const std::string& path, const std::string& bytes)
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".%016llx.tmp",
-                      static_cast<unsigned long long>(random()));
+        std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
         temporary = path + suffix;
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)

@@ -37,15 +37,12 @@ bool CAlgFilter::ExportText(const std::string&, int, int, char, int) const
     return false;
 }
 
-void CAlgFilter::FilterSamples(int*, int)
-{
-}
+void CAlgFilter::FilterSamples(int*, int) {}
 
 std::string CAlgFilter::Describe() const
 {
-    return FilterText::describeBand(GetType(), 0, m_f1, m_f2, m_f3, m_f4,
-                                    FilterText::BandStyle::Analog)
-        + FilterText::describePrototype(m_prototype, m_order);
+    return FilterText::describeBand(GetType(), 0, m_f1, m_f2, m_f3, m_f4, FilterText::BandStyle::Analog) +
+           FilterText::describePrototype(m_prototype, m_order);
 }
 
 std::string CAlgFilter::DefaultFilePrefix() const

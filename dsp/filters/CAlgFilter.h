@@ -25,7 +25,7 @@ public:
     bool GetGroupDelay(std::vector<double>& out, int points, int log2points) const override;
     bool GetStepResponse(std::vector<double>& out, int& length) const override;
     bool GetImpulseResponse(std::vector<double>& out, int& length) const override;
-    int GetRootCount() const override;  // S·k
+    int GetRootCount() const override; // S·k
     int GetZeros(std::vector<double>& re, std::vector<double>& im) const override;
     int GetPoles(std::vector<double>& re, std::vector<double>& im) const override;
 
@@ -75,9 +75,9 @@ private:
     std::int32_t m_stopAttenuation = 0; // As, dB
     std::int32_t m_order = 0;           // N
     double m_gain = 1.0;
-    std::int32_t m_maxFrequency = 0;    // upper plot frequency, Hz
-    std::vector<double> m_a;            // section denominators (in s)
-    std::vector<double> m_b;            // section numerators (in s)
+    std::int32_t m_maxFrequency = 0; // upper plot frequency, Hz
+    std::vector<double> m_a;         // section denominators (in s)
+    std::vector<double> m_b;         // section numerators (in s)
 };
 
 } // namespace dsp

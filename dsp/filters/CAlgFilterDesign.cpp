@@ -33,8 +33,8 @@ design::Sections sectionsOf(const CAlgFilter& f)
 bool frequencyView(const CAlgFilter& f, int points, design::FrequencyView view, std::vector<double>& out)
 {
     out.clear();
-    return f.GetMaxFrequency() > 0
-        && design::sectionsFrequencyView(sectionsOf(f), f.GetMaxFrequency(), points, view, out);
+    return f.GetMaxFrequency() > 0 &&
+           design::sectionsFrequencyView(sectionsOf(f), f.GetMaxFrequency(), points, view, out);
 }
 
 } // namespace

@@ -48,7 +48,7 @@ std::unique_ptr<CBasicFilter> CBasicFilter::LoadFile(const std::string& path, st
         error = kFileFormatError;
         return nullptr;
     }
-    if (!filter->ReadFile(path)) {  // the file may have changed in between
+    if (!filter->ReadFile(path)) { // the file may have changed in between
         error = filter->errorText();
         return nullptr;
     }
@@ -76,12 +76,10 @@ std::string CBasicFilter::DefaultFileName(const std::string& hint) const
     long long number = 0;
     if (!hint.empty() && dot != std::string::npos && hint.size() >= 3) {
         const std::string extension = hint.substr(hint.size() - 3);
-        const std::string folder = slash == std::string::npos ? std::string(".")
-                                                              : hint.substr(0, slash + 1);
+        const std::string folder = slash == std::string::npos ? std::string(".") : hint.substr(0, slash + 1);
         long long largest = -1;
         std::error_code ec;
-        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-             it.increment(ec)) {
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
             const std::string name = it->path().filename().string();
             if (name.size() < 3 || name.compare(name.size() - 3, 3, extension) != 0)
                 continue;

@@ -143,12 +143,12 @@ protected:
     // Prefix of the default file name ("fir_lp_hann_").
     virtual std::string DefaultFilePrefix() const = 0;
 
-    std::string m_errorText;  // last validation or design message
-    std::string m_name;       // display name
-    std::string m_path;       // file the filter was read from or written to
-    std::int8_t m_type = 0;   // band type as stored by the subclass
-    std::int32_t m_sampleRate = 0;  // fs in Hz (not used by the analog filter)
-    std::int32_t m_f1 = 0;    // band edges in Hz, meaning per band type
+    std::string m_errorText;       // last validation or design message
+    std::string m_name;            // display name
+    std::string m_path;            // file the filter was read from or written to
+    std::int8_t m_type = 0;        // band type as stored by the subclass
+    std::int32_t m_sampleRate = 0; // fs in Hz (not used by the analog filter)
+    std::int32_t m_f1 = 0;         // band edges in Hz, meaning per band type
     std::int32_t m_f2 = 0;
     std::int32_t m_f3 = 0;
     std::int32_t m_f4 = 0;

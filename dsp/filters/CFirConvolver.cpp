@@ -86,8 +86,7 @@ const double* CFirConvolver::process(const std::vector<double>& taps, const int*
         m_input[past + static_cast<size_t>(i)] = x[i];
 
     const int n = static_cast<int>(m_taps.size());
-    const bool fft = m_method == Method::Fft
-        || (m_method == Method::Automatic && prefersFft(n, count));
+    const bool fft = m_method == Method::Fft || (m_method == Method::Automatic && prefersFft(n, count));
     if (fft && n > 1)
         runFft(count);
     else

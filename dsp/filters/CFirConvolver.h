@@ -39,10 +39,10 @@ private:
     void prepareFft(int count);
 
     Method m_method = Method::Automatic;
-    std::vector<double> m_taps;     // h as last used
-    std::vector<double> m_history;  // last N − 1 inputs, oldest first
-    std::vector<double> m_input;    // history followed by the block
-    std::vector<double> m_output;   // outputs of the last block
+    std::vector<double> m_taps;    // h as last used
+    std::vector<double> m_history; // last N − 1 inputs, oldest first
+    std::vector<double> m_input;   // history followed by the block
+    std::vector<double> m_output;  // outputs of the last block
 
     // Overlap-save: transform size, stages, spectrum of h (unscaled), scratch.
     int m_fftSize = 0;

@@ -56,8 +56,8 @@ bool CFirFilter::ReadFile(const std::string& path)
 namespace {
 const char* const kWindowExport[6] = {
     "矩形窗(Rectangle)    长度N=%d   \r\n", "三角窗(Bartlertt)  长度%d  \r\n",
-    "汉宁窗(Hanning)  长度%d  \r\n",      "海明窗(Haiming)  长度%d  \r\n",
-    "布莱克曼窗(Blackman)  长度%d  \r\n", "凯塞窗(Kaiser-Beasel)  长度%d  \r\n"};
+    "汉宁窗(Hanning)  长度%d  \r\n",        "海明窗(Haiming)  长度%d  \r\n",
+    "布莱克曼窗(Blackman)  长度%d  \r\n",   "凯塞窗(Kaiser-Beasel)  长度%d  \r\n"};
 } // namespace
 
 bool CFirFilter::ExportText(const std::string& path, int width, int precision, char format,
@@ -74,8 +74,7 @@ bool CFirFilter::ExportText(const std::string& path, int width, int precision, c
     if (multiplier == 1)
         text += FilterText::format("*/\r\ndouble h[%d]={\r\n              ", n);
     else
-        text += FilterText::format("\r\n乘以系数：%d*/\r\n int h[%d]={\r\n              ",
-                                   multiplier, n);
+        text += FilterText::format("\r\n乘以系数：%d*/\r\n int h[%d]={\r\n              ", multiplier, n);
     text += FilterText::exportValues(m_h, width, precision, format, multiplier);
     text += "\r\n              };";
     std::string bytes;
@@ -84,8 +83,8 @@ bool CFirFilter::ExportText(const std::string& path, int width, int precision, c
 
 std::string CFirFilter::Describe() const
 {
-    std::string text = FilterText::describeBand(GetType(), m_sampleRate, m_f1, m_f2, m_f3, m_f4,
-                                                FilterText::BandStyle::Fir);
+    std::string text =
+        FilterText::describeBand(GetType(), m_sampleRate, m_f1, m_f2, m_f3, m_f4, FilterText::BandStyle::Fir);
     text += FilterText::windowName(m_window) + "\n";
     text += FilterText::format("长度N=%d\n", m_length);
     return text;

@@ -29,9 +29,9 @@ public:
     bool GetGroupDelay(std::vector<double>& out, int points, int log2points) const override;
     bool GetStepResponse(std::vector<double>& out, int& length) const override;
     bool GetImpulseResponse(std::vector<double>& out, int& length) const override;
-    int GetRootCount() const override;  // N − 1
+    int GetRootCount() const override; // N − 1
     int GetZeros(std::vector<double>& re, std::vector<double>& im) const override;
-    int GetPoles(std::vector<double>& re, std::vector<double>& im) const override;  // N − 1 at 0
+    int GetPoles(std::vector<double>& re, std::vector<double>& im) const override; // N − 1 at 0
 
     bool WriteFile(const std::string& path) override;
     bool ReadFile(const std::string& path) override;
@@ -69,13 +69,13 @@ protected:
     std::string DefaultFilePrefix() const override;
 
 private:
-    std::int8_t m_window = 0;          // 0 … 5
+    std::int8_t m_window = 0;           // 0 … 5
     std::int32_t m_stopAttenuation = 0; // dB
-    std::int32_t m_length = 0;         // N
-    std::vector<double> m_h;           // h[0 … N − 1]
+    std::int32_t m_length = 0;          // N
+    std::vector<double> m_h;            // h[0 … N − 1]
     double m_kaiserBeta = 2.12;
 
-    CFirConvolver m_convolver;         // history and fast path of FilterSamples (not copied)
+    CFirConvolver m_convolver; // history and fast path of FilterSamples (not copied)
 };
 
 } // namespace dsp

@@ -37,8 +37,8 @@ void CIirFilter::FilterSamples(int* x, int count)
     m_block.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         m_block[static_cast<size_t>(i)] = x[i];
-    m_runner.run(m_b, m_a, SectionOrder(GetType()), m_method == ImpulseInvariance, m_gain,
-                 m_block.data(), count);
+    m_runner.run(m_b, m_a, SectionOrder(GetType()), m_method == ImpulseInvariance, m_gain, m_block.data(),
+                 count);
     bool clear = false;
     for (int i = 0; i < count; ++i)
         x[i] = FilterFileFormat::toSample(m_block[static_cast<size_t>(i)], clear);
@@ -53,8 +53,8 @@ void CIirFilter::ResetHistory()
 
 void CIirFilter::FilterFromRest(double* x, int count) const
 {
-    CSectionRunner::runFromRest(m_b, m_a, SectionOrder(GetType()), m_method == ImpulseInvariance,
-                                m_gain, x, count);
+    CSectionRunner::runFromRest(m_b, m_a, SectionOrder(GetType()), m_method == ImpulseInvariance, m_gain, x,
+                                count);
 }
 
 bool CIirFilter::WriteFile(const std::string& path)
@@ -69,13 +69,12 @@ bool CIirFilter::ReadFile(const std::string& path)
 }
 
 namespace {
-const char* const kPrototypeExport[5] = {
-    "巴特沃斯型  阶数N=%d   \r\n", "切比雪夫I型  阶数%d  \r\n", "切比雪夫II型  阶数%d  \r\n",
-    "椭圆型  阶数%d  \r\n", "贝塞尔型  阶数%d  \r\n"};
+const char* const kPrototypeExport[5] = {"巴特沃斯型  阶数N=%d   \r\n", "切比雪夫I型  阶数%d  \r\n",
+                                         "切比雪夫II型  阶数%d  \r\n", "椭圆型  阶数%d  \r\n",
+                                         "贝塞尔型  阶数%d  \r\n"};
 } // namespace
 
-void CIirFilter::OverallPolynomials(std::vector<double>& numerator,
-                                    std::vector<double>& denominator) const
+void CIirFilter::OverallPolynomials(std::vector<double>& numerator, std::vector<double>& denominator) const
 {
     numerator.clear();
     denominator.clear();
@@ -92,8 +91,7 @@ void CIirFilter::OverallPolynomials(std::vector<double>& numerator,
         const int degree = static_cast<int>(numerator.size()) - 1;
         std::vector<double> num(numerator.size() + k), den(denominator.size() + k);
         if (m_method == ImpulseInvariance) {
-            RationalAdd(numerator.data(), denominator.data(), degree, b, a, k, num.data(),
-                        den.data());
+            RationalAdd(numerator.data(), denominator.data(), degree, b, a, k, num.data(), den.data());
         } else {
             PolyMultiply(numerator.data(), degree, b, k, num.data());
             PolyMultiply(denominator.data(), degree, a, k, den.data());
@@ -113,7 +111,7 @@ bool CIirFilter::ExportText(const std::string& path, int width, int precision, c
     std::vector<double> numerator, denominator;
     OverallPolynomials(numerator, denominator);
     const int type = GetType();
-    const int total = static_cast<int>(numerator.size()) - 1;  // S·k
+    const int total = static_cast<int>(numerator.size()) - 1; // S·k
     int skip = 0;
     if (type < 2 && m_order % 2 == 1)
         skip = 1;
@@ -140,8 +138,7 @@ bool CIirFilter::ExportText(const std::string& path, int width, int precision, c
     if (multiplier == 1)
         text += FilterText::format("*/\r\ndouble b[%d]={\r\n              ", count);
     else
-        text += FilterText::format("\r\n乘以系数：%d*/\r\n int b[%d]={\r\n              ",
-                                   multiplier, count);
+        text += FilterText::format("\r\n乘以系数：%d*/\r\n int b[%d]={\r\n              ", multiplier, count);
     text += FilterText::exportValues(b, width, precision, format, multiplier);
     text += "\r\n              };";
     // The comment is closed above: the second array opens without another "*/".
@@ -157,8 +154,8 @@ bool CIirFilter::ExportText(const std::string& path, int width, int precision, c
 
 std::string CIirFilter::Describe() const
 {
-    std::string text = FilterText::describeBand(GetType(), m_sampleRate, m_f1, m_f2, m_f3, m_f4,
-                                                FilterText::BandStyle::Iir);
+    std::string text =
+        FilterText::describeBand(GetType(), m_sampleRate, m_f1, m_f2, m_f3, m_f4, FilterText::BandStyle::Iir);
     text += FilterText::describePrototype(m_prototype, m_order);
     text += m_method == ImpulseInvariance ? "脉冲响应不变法\n" : "双线性变换法\n";
     return text;

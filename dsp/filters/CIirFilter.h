@@ -38,7 +38,7 @@ public:
     bool GetGroupDelay(std::vector<double>& out, int points, int log2points) const override;
     bool GetStepResponse(std::vector<double>& out, int& length) const override;
     bool GetImpulseResponse(std::vector<double>& out, int& length) const override;
-    int GetRootCount() const override;  // S·k
+    int GetRootCount() const override; // S·k
     int GetZeros(std::vector<double>& re, std::vector<double>& im) const override;
     int GetPoles(std::vector<double>& re, std::vector<double>& im) const override;
 
@@ -99,11 +99,11 @@ private:
     std::int32_t m_order = 0;           // N
     double m_interval = 1.0;            // T
     double m_gain = 1.0;
-    std::vector<double> m_a;            // section denominators
-    std::vector<double> m_b;            // section numerators
+    std::vector<double> m_a; // section denominators
+    std::vector<double> m_b; // section numerators
 
-    CSectionRunner m_runner;            // section states of FilterSamples (not copied)
-    std::vector<double> m_block;        // scratch of FilterSamples
+    CSectionRunner m_runner;     // section states of FilterSamples (not copied)
+    std::vector<double> m_block; // scratch of FilterSamples
 };
 
 } // namespace dsp

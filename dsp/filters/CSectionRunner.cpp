@@ -20,8 +20,8 @@ void CSectionRunner::reset()
     std::fill(m_outputs.begin(), m_outputs.end(), 0.0);
 }
 
-void CSectionRunner::configure(const std::vector<double>& b, const std::vector<double>& a,
-                               int order, bool parallel)
+void CSectionRunner::configure(const std::vector<double>& b, const std::vector<double>& a, int order,
+                               bool parallel)
 {
     if (order == m_order && parallel == m_parallel && b == m_b && a == m_a)
         return;
@@ -58,15 +58,15 @@ inline double step(const double* b, const double* a, int k, double* xs, double* 
 
 } // namespace
 
-void CSectionRunner::run(const std::vector<double>& b, const std::vector<double>& a, int order,
-                         bool parallel, double gain, double* x, int count)
+void CSectionRunner::run(const std::vector<double>& b, const std::vector<double>& a, int order, bool parallel,
+                         double gain, double* x, int count)
 {
     configure(b, a, order, parallel);
     process(gain, x, count, true);
 }
 
-void CSectionRunner::runFromRest(const std::vector<double>& b, const std::vector<double>& a,
-                                 int order, bool parallel, double gain, double* x, int count)
+void CSectionRunner::runFromRest(const std::vector<double>& b, const std::vector<double>& a, int order,
+                                 bool parallel, double gain, double* x, int count)
 {
     CSectionRunner runner;
     runner.configure(b, a, order, parallel);
@@ -94,8 +94,7 @@ void CSectionRunner::process(double gain, double* x, int count, bool resetOnOver
     }
 }
 
-template <int K>
-void CSectionRunner::processWith(double gain, double* x, int count, bool resetOnOverflow)
+template <int K> void CSectionRunner::processWith(double gain, double* x, int count, bool resetOnOverflow)
 {
     const int k = m_order;
     const std::size_t sections = m_inputs.size() / static_cast<std::size_t>(k);

@@ -30,18 +30,16 @@ public:
                             bool parallel, double gain, double* x, int count);
 
 private:
-    void configure(const std::vector<double>& b, const std::vector<double>& a, int order,
-                   bool parallel);
+    void configure(const std::vector<double>& b, const std::vector<double>& a, int order, bool parallel);
     void process(double gain, double* x, int count, bool resetOnOverflow);
-    template <int K>
-    void processWith(double gain, double* x, int count, bool resetOnOverflow);
+    template <int K> void processWith(double gain, double* x, int count, bool resetOnOverflow);
 
     std::vector<double> m_b;
     std::vector<double> m_a;
     int m_order = 0;
     bool m_parallel = false;
-    std::vector<double> m_inputs;   // per section: x[i − 1] … x[i − k]
-    std::vector<double> m_outputs;  // per section: y[i − 1] … y[i − k]
+    std::vector<double> m_inputs;  // per section: x[i − 1] … x[i − k]
+    std::vector<double> m_outputs; // per section: y[i − 1] … y[i − k]
 };
 
 } // namespace dsp

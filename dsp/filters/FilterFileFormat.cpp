@@ -82,8 +82,8 @@ std::size_t firFileSize(int length)
 
 std::size_t iirCoefficientCount(int zeroBasedType, int order)
 {
-    return static_cast<std::size_t>(CBasicFilter::SectionCount(zeroBasedType, order))
-        * static_cast<std::size_t>(CBasicFilter::SectionOrder(zeroBasedType) + 1);
+    return static_cast<std::size_t>(CBasicFilter::SectionCount(zeroBasedType, order)) *
+           static_cast<std::size_t>(CBasicFilter::SectionOrder(zeroBasedType) + 1);
 }
 
 } // namespace
@@ -146,8 +146,8 @@ bool FilterFileFormat::decodeFir(const std::string& bytes, CFirFilter& filter)
     const std::int32_t f3 = r.i32();
     const std::int32_t f4 = r.i32();
     const std::int32_t length = r.i32();
-    if (!r.ok() || type < 0 || type > 3 || window < 0 || window > 5 || fs <= 0 || length < 1
-        || length > CFirFilter::kMaxLength || bytes.size() != firFileSize(length))
+    if (!r.ok() || type < 0 || type > 3 || window < 0 || window > 5 || fs <= 0 || length < 1 ||
+        length > CFirFilter::kMaxLength || bytes.size() != firFileSize(length))
         return false;
     std::vector<double> h(static_cast<std::size_t>(length));
     for (double& v : h) {
@@ -186,9 +186,9 @@ bool FilterFileFormat::decodeIir(const std::string& bytes, CIirFilter& filter)
     const double interval = r.f64();
     const double gain = r.f64();
     const std::int32_t order = r.i32();
-    if (!r.ok() || type < 1 || type > 4 || method > 1 || prototype > 4 || fs <= 0
-        || !std::isfinite(interval) || !(interval > 0.0) || !std::isfinite(gain) || order < 1
-        || order > CIirFilter::kMaxOrder)
+    if (!r.ok() || type < 1 || type > 4 || method > 1 || prototype > 4 || fs <= 0 ||
+        !std::isfinite(interval) || !(interval > 0.0) || !std::isfinite(gain) || order < 1 ||
+        order > CIirFilter::kMaxOrder)
         return false;
     const std::size_t count = iirCoefficientCount(type - 1, order);
     if (bytes.size() != CIirFilter::kFileHeaderSize + 16 * count)
@@ -236,8 +236,7 @@ std::size_t FilterFileFormat::maxFileSize()
 {
     const std::size_t fir = firFileSize(CFirFilter::kMaxLength);
     // Lowpass and highpass have the most coefficients per order: (N + 1)/2 sections of 3.
-    const std::size_t iir = CIirFilter::kFileHeaderSize
-        + 16 * iirCoefficientCount(0, CIirFilter::kMaxOrder);
+    const std::size_t iir = CIirFilter::kFileHeaderSize + 16 * iirCoefficientCount(0, CIirFilter::kMaxOrder);
     return std::max(fir, iir);
 }
 

@@ -34,8 +34,7 @@ public:
     // (CBasicFilter::kCannotSave otherwise), in one piece (kFileAccessError when that fails);
     // on success the filter takes the path.
     template <typename Filter>
-    static bool writeFilter(Filter& filter, const std::string& path,
-                            std::string (*encode)(const Filter&),
+    static bool writeFilter(Filter& filter, const std::string& path, std::string (*encode)(const Filter&),
                             bool (*decode)(const std::string&, Filter&));
     // ReadFile of the filter classes: the file is decoded into a fresh filter, which replaces
     // `filter` (keeping its name, starting from rest) only when the whole file is valid.
@@ -95,7 +94,7 @@ bool FilterFileFormat::readFilter(Filter& filter, const std::string& path,
     loaded.SetName(filter.GetName());
     loaded.setErrorText(filter.errorText());
     loaded.SetPath(path);
-    filter = loaded;  // the copy starts from rest
+    filter = loaded; // the copy starts from rest
     return true;
 }
 

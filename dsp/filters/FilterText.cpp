@@ -25,8 +25,7 @@ std::string FilterText::format(const char* pattern, ...)
     return text;
 }
 
-std::string FilterText::describeBand(int type, int fs, int f1, int f2, int f3, int f4,
-                                     BandStyle style)
+std::string FilterText::describeBand(int type, int fs, int f1, int f2, int f3, int f4, BandStyle style)
 {
     static const char* const kNames[4] = {"低通", "高通", "带通", "带阻"};
     static const char* const kEdges[4][4] = {
@@ -54,20 +53,26 @@ std::string FilterText::describeBand(int type, int fs, int f1, int f2, int f3, i
 std::string FilterText::describePrototype(int prototype, int order)
 {
     switch (prototype) {
-    case 0: return format("巴特沃斯型\n阶数N=%d\n", order);
-    case 1: return format("切比雪夫I型\n阶数%d\n", order);
-    case 2: return format("切比雪夫II型\n阶数%d\n", order);
-    case 3: return format("椭圆型\n阶数%d\n", order);
-    case 4: return format("贝塞尔型\n阶数%d\n", order);
-    default: return {};
+    case 0:
+        return format("巴特沃斯型\n阶数N=%d\n", order);
+    case 1:
+        return format("切比雪夫I型\n阶数%d\n", order);
+    case 2:
+        return format("切比雪夫II型\n阶数%d\n", order);
+    case 3:
+        return format("椭圆型\n阶数%d\n", order);
+    case 4:
+        return format("贝塞尔型\n阶数%d\n", order);
+    default:
+        return {};
     }
 }
 
 std::string FilterText::windowName(int window)
 {
-    static const char* const kNames[6] = {"矩形窗(Rectangle)", "三角窗(Bartlertt)", "汉宁窗(Hanning)",
-                                          "海明窗(Haiming)", "布莱克曼窗(Blackman)",
-                                          "凯塞窗(Kaiser-Beasel)"};
+    static const char* const kNames[6] = {"矩形窗(Rectangle)",    "三角窗(Bartlertt)",
+                                          "汉宁窗(Hanning)",      "海明窗(Haiming)",
+                                          "布莱克曼窗(Blackman)", "凯塞窗(Kaiser-Beasel)"};
     return window >= 0 && window < 6 ? kNames[window] : "";
 }
 
@@ -94,11 +99,11 @@ std::string FilterText::exportBand(int type, int fs, int f1, int f2, int f3, int
     const long rate = fs;
     switch (type) {
     case 0:
-        return format("/*\r\n低通  采样率fs=%ld\r\n通带截止频率 %ld  阻带截止频率 %ld\r\n", rate,
-                      long(f1), long(f3));
+        return format("/*\r\n低通  采样率fs=%ld\r\n通带截止频率 %ld  阻带截止频率 %ld\r\n", rate, long(f1),
+                      long(f3));
     case 1:
-        return format("/*\r\n高通  采样率fs=%ld\r\n阻带下限频率 %ld  通带上限频率 %ld\r\n", rate,
-                      long(f1), long(f3));
+        return format("/*\r\n高通  采样率fs=%ld\r\n阻带下限频率 %ld  通带上限频率 %ld\r\n", rate, long(f1),
+                      long(f3));
     case 2:
         return format("/*\r\n带通  采样率fs=%ld\r\n带通下限频率 %ld  带通上限频率 %ld  "
                       "下阻带截止频率 %ld  上阻带截止频率 %ld\r\n",
@@ -112,8 +117,8 @@ std::string FilterText::exportBand(int type, int fs, int f1, int f2, int f3, int
     }
 }
 
-std::string FilterText::exportValues(const std::vector<double>& values, int width, int precision,
-                                     char letter, int multiplier)
+std::string FilterText::exportValues(const std::vector<double>& values, int width, int precision, char letter,
+                                     int multiplier)
 {
     const bool fixed = letter == 'f';
     const int count = static_cast<int>(values.size());
@@ -146,7 +151,7 @@ bool FilterText::toGbk(const std::string& utf8, std::string& gbk)
     bool ok = true;
     while (inLeft > 0) {
         if (iconv(cd, &in, &inLeft, &dst, &outLeft) == static_cast<std::size_t>(-1)) {
-            ok = false;  // no GBK form (or a broken UTF-8 sequence); GBK never grows UTF-8 text
+            ok = false; // no GBK form (or a broken UTF-8 sequence); GBK never grows UTF-8 text
             break;
         }
     }

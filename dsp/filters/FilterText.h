@@ -10,9 +10,9 @@ class FilterText
 {
 public:
     enum class BandStyle {
-        Fir,     // with the sample-rate line and " Hz" after each edge
-        Iir,     // with the sample-rate line, no unit
-        Analog   // without the sample-rate line, no unit
+        Fir,   // with the sample-rate line and " Hz" after each edge
+        Iir,   // with the sample-rate line, no unit
+        Analog // without the sample-rate line, no unit
     };
 
     // printf into a std::string.
@@ -38,8 +38,8 @@ public:
     // The coefficients as array initialiser entries: "%*.*f, " each ("%*.*e, " unless format is
     // 'f'), the last without the comma, a line break with 14 spaces after every fifth. Values
     // are multiplied by `multiplier` when it is not 1.
-    static std::string exportValues(const std::vector<double>& values, int width, int precision,
-                                    char format, int multiplier);
+    static std::string exportValues(const std::vector<double>& values, int width, int precision, char format,
+                                    int multiplier);
 
     // UTF-8 to GBK (code page 936). False when a character has no GBK form.
     static bool toGbk(const std::string& utf8, std::string& gbk);

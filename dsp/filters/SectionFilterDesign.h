@@ -15,8 +15,7 @@ class SectionFilterDesign
 {
 public:
     // The filter's sections as the response functions take them (cascade or parallel).
-    template <typename Filter>
-    static design::Sections sectionsOf(const Filter& f, bool parallel)
+    template <typename Filter> static design::Sections sectionsOf(const Filter& f, bool parallel)
     {
         design::Sections s;
         s.order = f.GetOrder();
@@ -31,8 +30,7 @@ public:
 
     // Estimate: stores and returns the order, or stores -1 and returns the negative code with
     // the message (if any) as the filter's error text.
-    template <typename Filter>
-    static int estimateOrder(Filter& f, const design::IirParams& params)
+    template <typename Filter> static int estimateOrder(Filter& f, const design::IirParams& params)
     {
         std::string error;
         const int n = design::estimateIir(params, error);
@@ -44,8 +42,7 @@ public:
 
     // Design for the stored order: stores the sections and the gain and returns the gain, or
     // clears the sections and returns the negative code with the message as the error text.
-    template <typename Filter>
-    static double designSections(Filter& f, const design::IirParams& params)
+    template <typename Filter> static double designSections(Filter& f, const design::IirParams& params)
     {
         design::Sections sections;
         std::string error;

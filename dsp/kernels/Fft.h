@@ -17,9 +17,9 @@ void ComplexFftUnscaled(double* re, double* im, int n, int m);
 
 // Which complex FFT RealFft runs on its n/2-point half.
 enum class FftVariant {
-    Scaled,       // result is (2/n)·DFT: a sinusoid of amplitude A on bin k has modulus A there
-    Directional,  // directional FFT with +1: plain DFT
-    Unscaled      // unscaled FFT: plain DFT
+    Scaled,      // result is (2/n)·DFT: a sinusoid of amplitude A on bin k has modulus A there
+    Directional, // directional FFT with +1: plain DFT
+    Unscaled     // unscaled FFT: plain DFT
 };
 
 // Full n-point spectrum of n real samples (n ≥ 4): x holds the samples on entry and the real

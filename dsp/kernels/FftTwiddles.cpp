@@ -6,12 +6,10 @@
 namespace dsp {
 
 namespace {
-constexpr double kTwoPi = 6.28318530717958;  // 2π as the transforms state it
+constexpr double kTwoPi = 6.28318530717958; // 2π as the transforms state it
 }
 
-FftTwiddles::FftTwiddles(int n, int m)
-    : m_n(n)
-    , m_m(m)
+FftTwiddles::FftTwiddles(int n, int m) : m_n(n), m_m(m)
 {
     const int entries = m > 0 ? (1 << m) - 1 : 0;
     m_cos.resize(static_cast<size_t>(entries));

@@ -14,8 +14,8 @@ void PolyMultiply(const double* p, int degP, const double* q, int degQ, double* 
             out[i + j] += p[i] * q[j];
 }
 
-void RationalAdd(const double* n1, const double* d1, int deg1, const double* n2, const double* d2,
-                 int deg2, double* outNum, double* outDen)
+void RationalAdd(const double* n1, const double* d1, int deg1, const double* n2, const double* d2, int deg2,
+                 double* outNum, double* outDen)
 {
     const int size = deg1 + deg2 + 1;
     std::vector<double> second(static_cast<std::size_t>(size));
@@ -26,8 +26,8 @@ void RationalAdd(const double* n1, const double* d1, int deg1, const double* n2,
     PolyMultiply(d1, deg1, d2, deg2, outDen);
 }
 
-void ComplexPolyMultiply(const double* pr, const double* pi, int degP, const double* qr,
-                         const double* qi, int degQ, double* outR, double* outI)
+void ComplexPolyMultiply(const double* pr, const double* pi, int degP, const double* qr, const double* qi,
+                         int degQ, double* outR, double* outI)
 {
     for (int i = 0; i <= degP + degQ; ++i) {
         outR[i] = 0.0;
@@ -41,10 +41,9 @@ void ComplexPolyMultiply(const double* pr, const double* pi, int degP, const dou
     }
 }
 
-void ComplexRationalAdd(const double* n1r, const double* n1i, const double* d1r, const double* d1i,
-                        int deg1, const double* n2r, const double* n2i, const double* d2r,
-                        const double* d2i, int deg2, double* numR, double* numI, double* denR,
-                        double* denI)
+void ComplexRationalAdd(const double* n1r, const double* n1i, const double* d1r, const double* d1i, int deg1,
+                        const double* n2r, const double* n2i, const double* d2r, const double* d2i, int deg2,
+                        double* numR, double* numI, double* denR, double* denI)
 {
     const std::size_t size = static_cast<std::size_t>(deg1 + deg2 + 1);
     std::vector<double> secondR(size);

@@ -20,7 +20,7 @@ int segmentCount(int count)
 {
     if (count <= kSegment)
         return 1;
-    return (count - kHop + kHop - 1) / kHop;  // ceil((count − 512)/512)
+    return (count - kHop + kHop - 1) / kHop; // ceil((count − 512)/512)
 }
 
 std::vector<double> windowTable(int type)
@@ -40,8 +40,8 @@ double windowPower(const std::vector<double>& w)
 }
 
 // Windowed, zero-filled 2048-point frame of segment i, transformed in place.
-void frameSpectrum(const double* x, int count, int segment, const std::vector<double>& w,
-                   double* re, double* im)
+void frameSpectrum(const double* x, int count, int segment, const std::vector<double>& w, double* re,
+                   double* im)
 {
     const int start = kHop * segment;
     const int length = std::min(kSegment, count - start);
@@ -73,8 +73,8 @@ void AutoPowerSpectrum(const double* x, int count, int windowType, double* out, 
     for (int i = 0; i < segments; ++i) {
         frameSpectrum(x, count, i, w, re.data(), im.data());
         for (int k = 0; k < kFrame; ++k)
-            out[k] += re[static_cast<size_t>(k)] * re[static_cast<size_t>(k)]
-                + im[static_cast<size_t>(k)] * im[static_cast<size_t>(k)];
+            out[k] += re[static_cast<size_t>(k)] * re[static_cast<size_t>(k)] +
+                      im[static_cast<size_t>(k)] * im[static_cast<size_t>(k)];
     }
     const double s = windowPower(w);
     for (int k = 0; k < kFrame; ++k)
@@ -83,8 +83,7 @@ void AutoPowerSpectrum(const double* x, int count, int windowType, double* out, 
         toDecibels(out);
 }
 
-void CrossPowerSpectrum(const double* x, const double* y, int count, int windowType, double* out,
-                        bool db)
+void CrossPowerSpectrum(const double* x, const double* y, int count, int windowType, double* out, bool db)
 {
     std::fill(out, out + kFrame, 0.0);
     if (count <= 0)

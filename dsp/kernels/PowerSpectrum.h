@@ -13,8 +13,7 @@ void AutoPowerSpectrum(const double* x, int count, int windowType, double* out, 
 
 // Modulus of the averaged cross spectrum Σ X[k]·conj(Y[k]) / S / K, segmented as above; the dB
 // flag as above.
-void CrossPowerSpectrum(const double* x, const double* y, int count, int windowType, double* out,
-                        bool db);
+void CrossPowerSpectrum(const double* x, const double* y, int count, int windowType, double* out, bool db);
 
 // Correlation r[L] = Σ x[n]·y[n + L] for L = −(a − 1) … (b − 1) by n-point FFT (n = 2^m ≥ a + b − 1).
 // On return x[0 … a − 1] holds lags −(a − 1) … 0, y[0 … b − 2] lags 1 … b − 1 and y[b − 1] = 0.

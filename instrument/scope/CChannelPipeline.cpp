@@ -94,9 +94,8 @@ void CChannelPipeline::combine(Channel c, const int32_t* x, int n)
     m_combined.extremes = CReadouts::FindExtremes(left.data(), count);
     m_combined.valid = true;
     if (m_screen) {
-        m_screen->setInfoTextLeft(
-            CReadouts::ExtremesText(CReadouts::CombinationName(m_timeOp), m_combined.extremes, m_scale,
-                                    m_textOptions));
+        m_screen->setInfoTextLeft(CReadouts::ExtremesText(CReadouts::CombinationName(m_timeOp),
+                                                          m_combined.extremes, m_scale, m_textOptions));
         m_screen->setInfoTextRight(std::string());
     }
 }

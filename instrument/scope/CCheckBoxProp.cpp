@@ -36,8 +36,9 @@ protected:
             p.setPen(pen);
             p.setRenderHint(QPainter::Antialiasing, true);
             const QRectF r = QRectF(box).adjusted(3, 3, -3, -3);
-            p.drawPolyline(QPolygonF({QPointF(r.left(), r.center().y()), QPointF(r.left() + r.width() * 0.4, r.bottom()),
-                                      QPointF(r.right(), r.top())}));
+            p.drawPolyline(
+                QPolygonF({QPointF(r.left(), r.center().y()), QPointF(r.left() + r.width() * 0.4, r.bottom()),
+                           QPointF(r.right(), r.top())}));
         }
         if (hasFocus()) {
             p.setRenderHint(QPainter::Antialiasing, false);
@@ -47,7 +48,8 @@ protected:
     }
     void mousePressEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton && m_property->checkRect().contains(event->position().toPoint()))
+        if (event->button() == Qt::LeftButton &&
+            m_property->checkRect().contains(event->position().toPoint()))
             m_property->clickedInBox();
         QWidget::mousePressEvent(event);
     }

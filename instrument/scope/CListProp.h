@@ -13,8 +13,8 @@ class CListProp : public CProperty
 {
     Q_OBJECT
 public:
-    CListProp(const QString& name, const QString& value, const QStringList& choices, const QString& description,
-              int data);
+    CListProp(const QString& name, const QString& value, const QStringList& choices,
+              const QString& description, int data);
 
     QString valueText() const override { return m_value; }
     const QStringList& choices() const { return m_choices; }

@@ -36,9 +36,10 @@ CPropertyGrid::CPropertyGrid(QWidget* parent) : QWidget(parent)
     m_tree->header()->setSectionResizeMode(0, QHeaderView::Interactive);
     m_tree->header()->setStretchLastSection(true);
     m_tree->setColumnWidth(0, 110);
-    m_tree->setStyleSheet(QStringLiteral("QTreeWidget { background: %1; color: %2; border: 1px solid %3; }"
-                                         "QTreeWidget::item { border-bottom: 1px solid %3; border-right: 1px solid %3; }")
-                              .arg(kBackground.name(), m_text.name(), kLines.name()));
+    m_tree->setStyleSheet(
+        QStringLiteral("QTreeWidget { background: %1; color: %2; border: 1px solid %3; }"
+                       "QTreeWidget::item { border-bottom: 1px solid %3; border-right: 1px solid %3; }")
+            .arg(kBackground.name(), m_text.name(), kLines.name()));
     layout->addWidget(m_tree, 1);
 
     m_description = new QLabel(this);
@@ -46,8 +47,9 @@ CPropertyGrid::CPropertyGrid(QWidget* parent) : QWidget(parent)
     m_description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_description->setMinimumHeight(72);
     m_description->setMargin(4);
-    m_description->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3; }")
-                                     .arg(kDescriptionBackground.name(), kDescriptionText.name(), kLines.name()));
+    m_description->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3; }")
+            .arg(kDescriptionBackground.name(), kDescriptionText.name(), kLines.name()));
     layout->addWidget(m_description);
 
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
@@ -100,10 +102,10 @@ void CPropertyGrid::showDescription(QTreeWidgetItem* item)
 {
     for (const auto& p : m_properties) {
         if (p->item() == item) {
-            m_description->setText(QStringLiteral("<b>%1</b><br>%2")
-                                       .arg(p->name().toHtmlEscaped(),
-                                            p->description().toHtmlEscaped().replace(QLatin1Char('\n'),
-                                                                                     QStringLiteral("<br>"))));
+            m_description->setText(
+                QStringLiteral("<b>%1</b><br>%2")
+                    .arg(p->name().toHtmlEscaped(), p->description().toHtmlEscaped().replace(
+                                                        QLatin1Char('\n'), QStringLiteral("<br>"))));
             return;
         }
     }

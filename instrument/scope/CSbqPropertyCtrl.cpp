@@ -49,20 +49,21 @@ CSbqPropertyCtrl::CSbqPropertyCtrl(QWidget* parent) : QWidget(parent)
                                                DataRightChannel)));
 
     group = m_grid->addGroup(QStringLiteral("触发条件"));
-    m_grid->addProperty(group, std::make_unique<CListProp>(QStringLiteral("触发条件"), kTriggers.first(), kTriggers,
-                                                           QStringLiteral("设置触发条件"), DataTrigger));
-    m_grid->addProperty(group, std::make_unique<CSimBoundedNumberSubProp>(QStringLiteral("触发电平"), 0, -32768,
-                                                                          32767, QStringLiteral("设置触发电平"),
-                                                                          DataTriggerLevel));
+    m_grid->addProperty(group,
+                        std::make_unique<CListProp>(QStringLiteral("触发条件"), kTriggers.first(), kTriggers,
+                                                    QStringLiteral("设置触发条件"), DataTrigger));
+    m_grid->addProperty(
+        group, std::make_unique<CSimBoundedNumberSubProp>(QStringLiteral("触发电平"), 0, -32768, 32767,
+                                                          QStringLiteral("设置触发电平"), DataTriggerLevel));
 
     group = m_grid->addGroup(QStringLiteral("声卡属性"));
     m_sampleRate = static_cast<CListProp*>(m_grid->addProperty(
         group, std::make_unique<CListProp>(QStringLiteral("采样率"), QStringLiteral("48K"), kRates,
                                            QStringLiteral("设置声卡的采样率"), DataSampleRate)));
     m_inputDevice = static_cast<CListProp*>(m_grid->addProperty(
-        group, std::make_unique<CListProp>(QStringLiteral("输入设备"), kDefaultInput, QStringList{kDefaultInput},
-                                           QStringLiteral("选择声卡的输入设备\n系统默认：使用系统的默认输入"),
-                                           DataInputDevice)));
+        group, std::make_unique<CListProp>(
+                   QStringLiteral("输入设备"), kDefaultInput, QStringList{kDefaultInput},
+                   QStringLiteral("选择声卡的输入设备\n系统默认：使用系统的默认输入"), DataInputDevice)));
 
     group = m_grid->addGroup(QStringLiteral("窗口顶端显示"));
     m_grid->addProperty(group, std::make_unique<CCheckBoxProp>(QStringLiteral("最大值"), true,

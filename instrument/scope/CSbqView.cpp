@@ -23,10 +23,10 @@ namespace {
 using Channel = CChannelPipeline::Channel;
 
 // Colours 0xBBGGRR.
-constexpr plot::Colour kKa1Colour = 0xFFFF00;  // 0,255,255
-constexpr plot::Colour kCh2Colour = 0x0000FF;  // 255,0,0
-constexpr plot::Colour kYellow = 0x00FFFF;     // 255,255,0
-constexpr plot::Colour kCh2Blue = 0xFF7A00;    // 0,122,255
+constexpr plot::Colour kKa1Colour = 0xFFFF00; // 0,255,255
+constexpr plot::Colour kCh2Colour = 0x0000FF; // 255,0,0
+constexpr plot::Colour kYellow = 0x00FFFF;    // 255,255,0
+constexpr plot::Colour kCh2Blue = 0xFF7A00;   // 0,122,255
 
 const char* channelName(Channel c)
 {
@@ -77,7 +77,8 @@ int64_t blockDurationNs(int rate, int blockBytes, int blockAlign)
 
 } // namespace
 
-CSbqView::CSbqView(shell::ShellFrame* frame, QWidget* parent, std::unique_ptr<platform::CCaptureBackend> backend)
+CSbqView::CSbqView(shell::ShellFrame* frame, QWidget* parent,
+                   std::unique_ptr<platform::CCaptureBackend> backend)
     : QWidget(parent), m_frame(frame)
 {
     setWindowTitle(QStringLiteral("数字存储示波器"));
@@ -103,7 +104,8 @@ CSbqView::CSbqView(shell::ShellFrame* frame, QWidget* parent, std::unique_ptr<pl
     m_pipeline.setScreen(m_screenSink.get());
     m_pipeline.setScale(ValueScale::soundCard(kFullScale));
     m_screen->SetInfoTextLeft(QString::fromStdString(m_pipeline.initialText(CChannelPipeline::Left)), false);
-    m_screen->SetInfoTextRight(QString::fromStdString(m_pipeline.initialText(CChannelPipeline::Right)), false);
+    m_screen->SetInfoTextRight(QString::fromStdString(m_pipeline.initialText(CChannelPipeline::Right)),
+                               false);
 
     // The analysis plot, hidden until a layout or an analysis shows it.
     m_analysis = new plot::CPfxPlot(this);
@@ -452,7 +454,8 @@ void CSbqView::setRecordingAnimation(bool on)
     m_recordingFrame = 0;
     connect(m_recordingTimer, &QTimer::timeout, this, [this] {
         if (m_frame)
-            m_frame->setStatusPaneIcon(shell::ShellFrame::StatusRecording, recordingFrame(m_recordingFrame++));
+            m_frame->setStatusPaneIcon(shell::ShellFrame::StatusRecording,
+                                       recordingFrame(m_recordingFrame++));
     });
     m_recordingTimer->start(500);
     UpdateStatusBar();

@@ -24,7 +24,7 @@ namespace plot {
 class CPfxPlot;
 class CPlot;
 class PlotBase;
-}
+} // namespace plot
 namespace shell {
 class ShellFrame;
 }
@@ -51,11 +51,11 @@ public:
     ~CSbqView() override;
 
     // Settings pane operations.
-    bool SetSource(int source);     // false: refused, the pane shows "声卡" again
-    void SetSampleRate(int rate);   // restarts capture when the sound card is set up
-    void SetTriggerMode(int mode);  // both channels; refreshes the status bar
+    bool SetSource(int source);      // false: refused, the pane shows "声卡" again
+    void SetSampleRate(int rate);    // restarts capture when the sound card is set up
+    void SetTriggerMode(int mode);   // both channels; refreshes the status bar
     void SetTriggerLevel(int level); // both channels, sample units
-    bool SwitchLeftOn();            // false: the channel stays off (the user was told why)
+    bool SwitchLeftOn();             // false: the channel stays off (the user was told why)
     bool SwitchRightOn();
     void SwitchLeftOff();
     void SwitchRightOff();

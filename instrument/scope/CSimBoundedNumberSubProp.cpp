@@ -19,7 +19,9 @@ namespace {
 class NumberEdit : public QLineEdit
 {
 public:
-    NumberEdit(CSimBoundedNumberSubProp* property, QWidget* parent) : QLineEdit(parent), m_property(property) {}
+    NumberEdit(CSimBoundedNumberSubProp* property, QWidget* parent) : QLineEdit(parent), m_property(property)
+    {
+    }
     std::function<void(int)> onStep;
 
 protected:

@@ -108,8 +108,8 @@ CStatusText::Panes CStatusText::Build(const State& state, int frameWidth)
     panes.pane[2] = {std::string("左通道  ") + (state.leftFilterOn ? "启动滤波" : "没有启动滤波"), w / 5 - 16,
                      NoIcon, false};
     panes.pane[3] = {std::string(), 0, soundCard && state.rightDelivering ? LampOn : LampOff, false};
-    panes.pane[4] = {std::string("右通道  ") + (state.rightFilterOn ? "启动滤波" : "没有启动滤波"), w / 5 - 16,
-                     NoIcon, false};
+    panes.pane[4] = {std::string("右通道  ") + (state.rightFilterOn ? "启动滤波" : "没有启动滤波"),
+                     w / 5 - 16, NoIcon, false};
     panes.pane[5] = {std::string(), w / 8, NoIcon, state.recording};
     return panes;
 }

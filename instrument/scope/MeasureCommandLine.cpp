@@ -50,8 +50,10 @@ std::optional<MeasureCommandLine::Options> MeasureCommandLine::parse(const QStri
             o.input = value;
         } else if (key == QLatin1String("--rate")) {
             o.rate = value.toInt(&ok);
-            if (!ok || (o.rate != 11025 && o.rate != 22050 && o.rate != 44100 && o.rate != 48000 && o.rate != 96000))
-                return fail(QStringLiteral("bad --rate '%1': use 11025, 22050, 44100, 48000 or 96000").arg(value));
+            if (!ok ||
+                (o.rate != 11025 && o.rate != 22050 && o.rate != 44100 && o.rate != 48000 && o.rate != 96000))
+                return fail(
+                    QStringLiteral("bad --rate '%1': use 11025, 22050, 44100, 48000 or 96000").arg(value));
         } else if (key == QLatin1String("--channels")) {
             const QStringList names = value.split(QLatin1Char(','));
             o.left = names.contains(QLatin1String("KA1"));
@@ -61,14 +63,16 @@ std::optional<MeasureCommandLine::Options> MeasureCommandLine::parse(const QStri
                     return fail(QStringLiteral("bad --channels '%1': use KA1, CH2 or KA1,CH2").arg(value));
             }
         } else if (key == QLatin1String("--trigger")) {
-            const QStringList modes{QStringLiteral("rising"), QStringLiteral("falling"), QStringLiteral("none")};
+            const QStringList modes{QStringLiteral("rising"), QStringLiteral("falling"),
+                                    QStringLiteral("none")};
             o.trigger = int(modes.indexOf(value));
             if (o.trigger < 0)
                 return fail(QStringLiteral("bad --trigger '%1': use rising, falling or none").arg(value));
         } else if (key == QLatin1String("--level")) {
             o.level = value.toInt(&ok);
             if (!ok || o.level < -32768 || o.level > 32767)
-                return fail(QStringLiteral("bad --level '%1': use an integer from -32768 to 32767").arg(value));
+                return fail(
+                    QStringLiteral("bad --level '%1': use an integer from -32768 to 32767").arg(value));
         } else if (key == QLatin1String("--op")) {
             const QStringList ops{QStringLiteral("none"), QStringLiteral("sum"), QStringLiteral("diff"),
                                   QStringLiteral("product")};

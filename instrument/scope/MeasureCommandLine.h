@@ -20,13 +20,13 @@ class MeasureCommandLine
 {
 public:
     struct Options {
-        QString input;         // Qt device id; empty: the default input
+        QString input; // Qt device id; empty: the default input
         int rate = 48000;
-        bool left = true;      // KA1
-        bool right = true;     // CH2
-        int trigger = 0;       // 0 rising, 1 falling, 2 none
-        int level = 0;         // sample units
-        int op = 0;            // 0 none, 1 sum, 2 difference, 4 product
+        bool left = true;  // KA1
+        bool right = true; // CH2
+        int trigger = 0;   // 0 rising, 1 falling, 2 none
+        int level = 0;     // sample units
+        int op = 0;        // 0 none, 1 sum, 2 difference, 4 product
         long long blocks = 5;
         double timeoutSeconds = 10.0;
     };

@@ -2,8 +2,7 @@
 
 #include "instrument/shell/ShellDocument.h"
 
-namespace shell
-{
+namespace shell {
 
 // The document of the oscilloscope and of the launcher tab (template 133, "示波器"). Adds nothing.
 class CCH2Doc : public ShellDocument

@@ -2,8 +2,7 @@
 
 #include <QPainter>
 
-namespace shell
-{
+namespace shell {
 
 CFilterView::CFilterView(QWidget* parent) : QWidget(parent)
 {

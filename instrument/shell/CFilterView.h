@@ -4,8 +4,7 @@
 
 #include <QWidget>
 
-namespace shell
-{
+namespace shell {
 
 // The view of the launcher tab "滤波器设计". It has no function of its own: it paints black and, when
 // it becomes the active view, asks the frame to pass activation on to another document at once.

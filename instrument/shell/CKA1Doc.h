@@ -2,8 +2,7 @@
 
 #include "instrument/shell/ShellDocument.h"
 
-namespace shell
-{
+namespace shell {
 
 // The generator's document (template 130, "函数发生器"). Adds nothing: it loads and stores nothing.
 class CKA1Doc : public ShellDocument

@@ -35,11 +35,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace shell
-{
+namespace shell {
 
-namespace
-{
+namespace {
 
 const QString kGeometryKey = QStringLiteral("MainFrame/Geometry");
 const QString kStateKey = QStringLiteral("MainFrame/State");

@@ -18,13 +18,11 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 
-namespace platform
-{
+namespace platform {
 class AppSettings;
 }
 
-namespace shell
-{
+namespace shell {
 
 class CFilterView;
 class StatusPaneWidget;

@@ -2,11 +2,9 @@
 
 #include "instrument/shell/CommandIds.h"
 
-namespace shell
-{
+namespace shell {
 
-namespace
-{
+namespace {
 
 QString iconPath(const char* name)
 {

@@ -5,8 +5,7 @@
 
 #include <vector>
 
-namespace shell
-{
+namespace shell {
 
 // Text, tool tip, status-bar help, icon and default shortcut of every command of the instrument's
 // menus and tool bars (numbers in CommandIds.h).

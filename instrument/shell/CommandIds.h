@@ -2,8 +2,7 @@
 
 // Command numbers of the instrument's menus, tool bars and context menus. The numbers are fixed:
 // views, panes and the frame refer to commands by them.
-namespace shell::cmd
-{
+namespace shell::cmd {
 
 // Frame commands.
 constexpr int Customize = 126;  // tool bars and shortcuts dialog

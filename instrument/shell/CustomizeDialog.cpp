@@ -15,11 +15,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace shell
-{
+namespace shell {
 
-namespace
-{
+namespace {
 
 QString plainText(const QAction* action)
 {

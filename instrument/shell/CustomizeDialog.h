@@ -13,8 +13,7 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace shell
-{
+namespace shell {
 
 // "&Customize...": shows and hides the tool bars (at once) and edits the commands' shortcuts (taken
 // over when the dialog is accepted). Commands are the frame's actions, their number in QAction::data().

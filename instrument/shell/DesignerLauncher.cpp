@@ -9,8 +9,7 @@
 #include <cerrno>
 #include <unistd.h>
 
-namespace shell
-{
+namespace shell {
 
 DesignerLauncher::DesignerLauncher(const QString& folder) : m_folder(folder) {}
 

@@ -2,8 +2,7 @@
 
 #include <QString>
 
-namespace shell
-{
+namespace shell {
 
 // Starts the designer program "Sorvane" from the instrument's own folder (whatever the current
 // directory is), detached, with no arguments and the instrument's working directory. The instrument

@@ -2,8 +2,7 @@
 
 #include <QString>
 
-namespace shell
-{
+namespace shell {
 
 // Enabled and check state of a command, filled in by the view that handles it.
 struct CommandState {

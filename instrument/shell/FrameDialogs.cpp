@@ -10,8 +10,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-namespace shell
-{
+namespace shell {
 
 void FrameDialogs::warn(QWidget* parent, const QString& text)
 {

@@ -4,8 +4,7 @@
 
 class QWidget;
 
-namespace shell
-{
+namespace shell {
 
 // The small modal boxes of the main window: messages, the About box, the choice of "新建", printing.
 class FrameDialogs

@@ -8,8 +8,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 
-namespace shell
-{
+namespace shell {
 
 QString LookScheme::name(int look)
 {

@@ -5,8 +5,7 @@
 #include <QPalette>
 #include <QString>
 
-namespace shell
-{
+namespace shell {
 
 // The program's looks as colour schemes on Qt's Fusion style. The numbers are the look commands:
 // 215 "蓝色月光", 216 "黑耀石", 217 "银色" (default), 218 "流体"; 210-214 (older looks that no menu

@@ -4,8 +4,7 @@
 
 #include <QPainter>
 
-namespace shell
-{
+namespace shell {
 
 PlaceholderView::PlaceholderView(ShellFrame& frame, const QString& title, Panes panes, QWidget* parent)
     : QWidget(parent), m_frame(frame), m_panes(panes)

@@ -5,8 +5,7 @@
 
 #include <QWidget>
 
-namespace shell
-{
+namespace shell {
 
 class ShellFrame;
 

@@ -1,7 +1,6 @@
 #pragma once
 
-namespace shell
-{
+namespace shell {
 
 // Implemented by the views whose plots take the zoom, move, tracking and selection commands
 // (cmd::ZoomArea ... cmd::AreaSelection in CommandIds.h). The frame finds the active view and hands

@@ -1,7 +1,6 @@
 #include "instrument/shell/ShellDocument.h"
 
-namespace shell
-{
+namespace shell {
 
 ShellDocument::ShellDocument(Kind kind, QObject* parent) : QObject(parent), m_kind(kind) {}
 

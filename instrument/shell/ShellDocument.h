@@ -3,8 +3,7 @@
 #include <QObject>
 #include <QString>
 
-namespace shell
-{
+namespace shell {
 
 // The documents of the instrument hold nothing: all state lives in the views and panes. A document
 // carries the title its view sets, which is the label of its tab and follows "Tavrix" in the caption.

@@ -6,8 +6,7 @@ class QAction;
 class QIcon;
 class QWidget;
 
-namespace shell
-{
+namespace shell {
 
 // What the instrument's main window offers to the views and panes. Views get a reference when they
 // are made (ViewFactory) and keep it for their lifetime; the frame outlives them.

@@ -3,8 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-namespace shell
-{
+namespace shell {
 
 StatusPaneWidget::StatusPaneWidget(const QString& text, QWidget* parent)
     : QFrame(parent), m_iconLabel(new QLabel(this)), m_textLabel(new QLabel(text, this))

@@ -5,8 +5,7 @@
 
 class QLabel;
 
-namespace shell
-{
+namespace shell {
 
 // One pane of the status bar: an optional 16-pixel icon and a text, with an optional fixed width.
 class StatusPaneWidget : public QFrame

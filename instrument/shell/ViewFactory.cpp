@@ -9,7 +9,8 @@ namespace shell {
 
 QWidget* ViewFactory::createGeneratorView(ShellFrame& frame, QWidget* parent)
 {
-    auto* view = new PlaceholderView(frame, QStringLiteral("函数发生器"), PlaceholderView::Panes::Generator, parent);
+    auto* view =
+        new PlaceholderView(frame, QStringLiteral("函数发生器"), PlaceholderView::Panes::Generator, parent);
     frame.setPaneContents(ShellFrame::Pane::GeneratorSettings, new QWidget);
     return view;
 }

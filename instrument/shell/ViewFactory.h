@@ -2,8 +2,7 @@
 
 class QWidget;
 
-namespace shell
-{
+namespace shell {
 
 class ShellFrame;
 

@@ -5,8 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace shell
-{
+namespace shell {
 
 WindowListDialog::WindowListDialog(const QStringList& titles, int current, QWidget* parent)
     : QDialog(parent), m_list(new QListWidget(this))

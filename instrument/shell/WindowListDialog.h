@@ -5,8 +5,7 @@
 
 class QListWidget;
 
-namespace shell
-{
+namespace shell {
 
 // "&Windows...": the open document windows by title; "激活" (or a double click) activates one.
 class WindowListDialog : public QDialog

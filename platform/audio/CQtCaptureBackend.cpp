@@ -40,8 +40,8 @@ int CQtCaptureBackend::start(DataCallback data, FailureCallback failure)
     m_thread->start(QThread::TimeCriticalPriority);
     int result = CWaveError::OpenError;
     CQtCaptureWorker* worker = m_worker.get();
-    QMetaObject::invokeMethod(worker, [worker, &result] { result = worker->begin(); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker, &result] { result = worker->begin(); }, Qt::BlockingQueuedConnection);
     if (result != CWaveError::NoError)
         stop();
     return result;
@@ -55,7 +55,8 @@ void CQtCaptureBackend::stop()
     if (m_thread->isRunning()) {
         // The capture thread never waits for the calling thread once the caller has released the
         // hand-off, so this blocking call always returns.
-        QMetaObject::invokeMethod(worker, [worker] { worker->end(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            worker, [worker] { worker->end(); }, Qt::BlockingQueuedConnection);
         m_thread->quit();
         m_thread->wait();
     }

@@ -14,7 +14,8 @@ constexpr qsizetype kSourceBufferBytes = 8192;
 constexpr qsizetype kReadChunk = 64 * 1024;
 } // namespace
 
-CQtCaptureWorker::CQtCaptureWorker(QAudioDevice device, QAudioFormat format, CCaptureBackend::DataCallback data,
+CQtCaptureWorker::CQtCaptureWorker(QAudioDevice device, QAudioFormat format,
+                                   CCaptureBackend::DataCallback data,
                                    CCaptureBackend::FailureCallback failure)
     : m_device(std::move(device)), m_format(format), m_data(std::move(data)), m_failure(std::move(failure))
 {
@@ -29,7 +30,8 @@ int CQtCaptureWorker::begin()
     connect(m_source.get(), &QAudioSource::stateChanged, this, &CQtCaptureWorker::onStateChanged);
     m_io = m_source->start();
     if (m_io == nullptr || m_source->error() != QAudio::NoError) {
-        const int code = m_source->error() != QAudio::NoError ? int(m_source->error()) : int(CWaveError::OpenError);
+        const int code =
+            m_source->error() != QAudio::NoError ? int(m_source->error()) : int(CWaveError::OpenError);
         m_ending = true;
         m_io = nullptr;
         m_source.reset();

@@ -11,13 +11,13 @@ namespace platform {
 class CWaveFormat
 {
 public:
-    uint16_t formatTag = 0;           // 1 = PCM
-    uint16_t channels = 0;            // 1 or 2
-    uint32_t samplesPerSec = 0;       // Hz
-    uint32_t avgBytesPerSec = 0;      // samplesPerSec × blockAlign
-    uint16_t blockAlign = 0;          // bytes per frame (all channels)
-    uint16_t bitsPerSample = 0;       // 8 or 16
-    uint16_t extraSize = 0;           // 0
+    uint16_t formatTag = 0;      // 1 = PCM
+    uint16_t channels = 0;       // 1 or 2
+    uint32_t samplesPerSec = 0;  // Hz
+    uint32_t avgBytesPerSec = 0; // samplesPerSec × blockAlign
+    uint16_t blockAlign = 0;     // bytes per frame (all channels)
+    uint16_t bitsPerSample = 0;  // 8 or 16
+    uint16_t extraSize = 0;      // 0
 
     static constexpr uint16_t kPcm = 1;
 

@@ -12,16 +12,16 @@
 namespace platform {
 
 struct CWaveIn::Shared {
-    std::mutex lock;                   // guards everything below
-    std::condition_variable consumed;  // the owner finished a block, or stopping was set
+    std::mutex lock;                  // guards everything below
+    std::condition_variable consumed; // the owner finished a block, or stopping was set
     bool stopping = true;
     bool leftActive = false;
     bool rightActive = false;
-    std::vector<int32_t> left, right;  // bufferBytes entries each while the channel is started
+    std::vector<int32_t> left, right; // bufferBytes entries each while the channel is started
     CWaveFormat format;
     int bufferBytes = 0;
-    uint64_t sequence = 0;             // last block posted
-    uint64_t pending = 0;              // block the owner has not finished yet (0: none)
+    uint64_t sequence = 0; // last block posted
+    uint64_t pending = 0;  // block the owner has not finished yet (0: none)
     uint64_t delivered = 0;
     QPointer<QObject> owner;
     Handlers handlers;
@@ -265,9 +265,9 @@ void CWaveIn::bufferDone(const std::shared_ptr<Shared>& shared, const char* data
     const bool right = shared->rightActive && !shared->right.empty();
     if (!left && !right)
         return;
-    const int frames = SplitBlock(data, bytesRecorded, f, left ? shared->left.data() : nullptr,
-                                  int(shared->left.size()), right ? shared->right.data() : nullptr,
-                                  int(shared->right.size()));
+    const int frames =
+        SplitBlock(data, bytesRecorded, f, left ? shared->left.data() : nullptr, int(shared->left.size()),
+                   right ? shared->right.data() : nullptr, int(shared->right.size()));
     if (frames <= 0)
         return; // only 16-bit stereo is delivered
     const int align = f.blockAlign;

@@ -2,8 +2,7 @@
 
 #include <QCoreApplication>
 
-namespace platform
-{
+namespace platform {
 
 AppSettings::AppSettings(const QString& program)
     : m_program(program.isEmpty() ? QCoreApplication::applicationName() : program),

@@ -7,8 +7,7 @@
 
 #include <memory>
 
-namespace platform
-{
+namespace platform {
 
 // Per-user settings of one program, kept by QSettings under the maker "Tavrix" and the program's
 // name ("KA1", "Sorvane"). On Linux they live in ~/.config/Tavrix/<program>.conf (an INI file).

@@ -3,11 +3,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-namespace platform
-{
+namespace platform {
 
-namespace
-{
+namespace {
 
 // QStringConverter::encodingForName() does not know "GBK"; the constructors that take a name reach
 // the ICU converter.

@@ -5,8 +5,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace platform
-{
+namespace platform {
 
 // Conversion between Unicode and code page 936 (GBK), the encoding of every text the programs write
 // into or read from files: labels, property files, exported coefficient text, filter names.

@@ -39,8 +39,8 @@ std::string HandoverNames::cleanSuffix(const QString& suffix)
     std::string clean;
     for (const QChar c : suffix.left(kMaxSuffixLength)) {
         const char16_t u = c.unicode();
-        const bool keep = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
-            || u == '-' || u == '_' || u == '.';
+        const bool keep = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+                          u == '-' || u == '_' || u == '.';
         clean += keep ? static_cast<char>(u) : '_';
     }
     return clean;

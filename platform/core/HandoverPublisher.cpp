@@ -15,8 +15,7 @@ namespace platform {
 namespace {
 
 // Closes a descriptor and a semaphore handle on every way out of publish().
-struct OpenObjects
-{
+struct OpenObjects {
     int fd = -1;
     sem_t* event = SEM_FAILED;
     ~OpenObjects()
@@ -30,10 +29,7 @@ struct OpenObjects
 
 } // namespace
 
-HandoverPublisher::HandoverPublisher(QString suffix)
-    : m_suffix(std::move(suffix))
-{
-}
+HandoverPublisher::HandoverPublisher(QString suffix) : m_suffix(std::move(suffix)) {}
 
 HandoverPublisher::Result HandoverPublisher::publish(const QString& path) const
 {
@@ -52,12 +48,14 @@ HandoverPublisher::Result HandoverPublisher::publish(const QString& path) const
 
     // Only a block of our own and of the full size is written: a smaller one would fault on
     // access, and a block of another user is none of ours.
-    struct stat info {};
-    if (::fstat(objects.fd, &info) != 0 || info.st_uid != ::geteuid()
-        || static_cast<std::size_t>(info.st_size) < HandoverNames::kBlockSize)
+    struct stat info {
+    };
+    if (::fstat(objects.fd, &info) != 0 || info.st_uid != ::geteuid() ||
+        static_cast<std::size_t>(info.st_size) < HandoverNames::kBlockSize)
         return Result::Failed;
 
-    void* block = ::mmap(nullptr, HandoverNames::kBlockSize, PROT_READ | PROT_WRITE, MAP_SHARED, objects.fd, 0);
+    void* block =
+        ::mmap(nullptr, HandoverNames::kBlockSize, PROT_READ | PROT_WRITE, MAP_SHARED, objects.fd, 0);
     if (block == MAP_FAILED)
         return Result::Failed;
     auto* text = static_cast<char*>(block);

@@ -35,8 +35,7 @@ int lockRetryingOnSignal(int fd, int operation)
 } // namespace
 
 HandoverReceiver::HandoverReceiver(QString suffix, QObject* parent)
-    : QObject(parent)
-    , m_suffix(std::move(suffix))
+    : QObject(parent), m_suffix(std::move(suffix))
 {
 }
 
@@ -96,7 +95,8 @@ HandoverReceiver::CreateOutcome HandoverReceiver::createObjects()
             m_error = systemError("shm_open");
             return errno == EACCES ? CreateOutcome::Busy : CreateOutcome::Error;
         }
-        struct stat info {};
+        struct stat info {
+        };
         if (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid()) {
             ::close(fd);
             m_error = QStringLiteral("the hand-over block belongs to another user");
@@ -157,9 +157,10 @@ bool HandoverReceiver::blockIsStillOurs() const
     const int probe = ::shm_open(HandoverNames::blockName(m_suffix).c_str(), O_RDONLY | O_CLOEXEC, 0);
     if (probe < 0)
         return false;
-    struct stat named {}, held {};
-    const bool same = ::fstat(probe, &named) == 0 && ::fstat(m_fd, &held) == 0 && named.st_dev == held.st_dev
-        && named.st_ino == held.st_ino;
+    struct stat named {
+    }, held{};
+    const bool same = ::fstat(probe, &named) == 0 && ::fstat(m_fd, &held) == 0 &&
+                      named.st_dev == held.st_dev && named.st_ino == held.st_ino;
     ::close(probe);
     return same;
 }
@@ -208,7 +209,8 @@ void HandoverReceiver::waitLoop()
         const QString path = readPath();
         if (path.isEmpty())
             continue;
-        QMetaObject::invokeMethod(this, [this, path] { emit pathReceived(path); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, path] { emit pathReceived(path); }, Qt::QueuedConnection);
     }
 }
 

@@ -11,11 +11,9 @@
 
 #include <cstdio>
 
-namespace platform
-{
+namespace platform {
 
-namespace
-{
+namespace {
 
 const QString kFileOption = QStringLiteral("--screenshot");
 const QString kDelayOption = QStringLiteral("--screenshot-delay");

@@ -11,8 +11,7 @@
 class QTimer;
 class QWidget;
 
-namespace platform
-{
+namespace platform {
 
 // The screenshot options both programs take:
 //   --screenshot FILE        start as usual, write a PNG of the main window, exit 0 (1 if it cannot be

@@ -5,8 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-namespace platform
-{
+namespace platform {
 
 bool UiLanguage::installChinese(QCoreApplication& app)
 {

@@ -2,8 +2,7 @@
 
 class QCoreApplication;
 
-namespace platform
-{
+namespace platform {
 
 // The programs speak Chinese: this sets the Chinese locale and loads Qt's own Chinese translations
 // (standard buttons, file and print dialogs) when they are installed (Debian: qt6-translations-l10n).

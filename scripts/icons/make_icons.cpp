@@ -10,8 +10,7 @@
 #include <cstdio>
 #include <functional>
 
-namespace
-{
+namespace {
 
 // Every icon is drawn on a 24 x 24 unit grid and scaled to the output size.
 using Draw = std::function<void(QPainter&)>;

@@ -13,8 +13,7 @@
 
 namespace {
 
-struct Result
-{
+struct Result {
     int status = -1;
     std::string out;
     std::string err;
@@ -38,8 +37,9 @@ protected:
         std::string args = arguments;
         if (args.find(" -o ") != std::string::npos)
             args += " --ipc-suffix design-cli-test";
-        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=none-at-all '" KA1_SORVANE "' "
-                                    + args + " 2>'" + errFile + "'";
+        const std::string command =
+            "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=none-at-all '" KA1_SORVANE "' " + args +
+            " 2>'" + errFile + "'";
         Result r;
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe)
@@ -78,9 +78,10 @@ TEST_F(CommandLine, FirDesignSavesAndRespondsAsCsv)
 {
     const Result design = run(kLowpass + " -o '" + path("lp.fdd") + "'");
     ASSERT_EQ(design.status, 0) << design.err;
-    struct stat st{};
+    struct stat st {
+    };
     ASSERT_EQ(stat(path("lp.fdd").c_str(), &st), 0);
-    EXPECT_EQ(st.st_size, 29 + 8 * 14);  // the estimate: Kaiser, N = 14
+    EXPECT_EQ(st.st_size, 29 + 8 * 14); // the estimate: Kaiser, N = 14
 
     const Result magnitude = run("response '" + path("lp.fdd") + "' --kind magnitude");
     ASSERT_EQ(magnitude.status, 0) << magnitude.err;
@@ -98,13 +99,12 @@ TEST_F(CommandLine, FirDesignSavesAndRespondsAsCsv)
     EXPECT_EQ(lines(zeros.out), 1 + 13);
     const Result step = run("response '" + path("lp.fdd") + "' --kind step --points 100");
     ASSERT_EQ(step.status, 0);
-    EXPECT_EQ(lines(step.out), 1 + 14);  // a FIR's step response has its length
+    EXPECT_EQ(lines(step.out), 1 + 14); // a FIR's step response has its length
 }
 
 TEST_F(CommandLine, DialogChecksRefuseWithExitOne)
 {
-    struct Case
-    {
+    struct Case {
         std::string arguments;
         std::string message;
     };
@@ -112,14 +112,19 @@ TEST_F(CommandLine, DialogChecksRefuseWithExitOne)
         {kLowpass + " --length 2001", "你设置的参数设计的窗函数长度超过2000，请调整参数！"},
         {"design fir --band highpass --fs 48000 --f1 6000 --f3 18000 --as 60 --length 14",
          "窗的长度为偶数不适合设计高通和带阻"},
-        {"design fir --band lowpass --fs 48000 --f1 18000 --f3 6000 --as 60", "阻带截止频率应大于通带截止频率"},
-        {"design iir --band highpass --fs 48000 --f1 6000 --f3 18000 --rp 1 --as 40 --prototype elliptic --method impulse",
+        {"design fir --band lowpass --fs 48000 --f1 18000 --f3 6000 --as 60",
+         "阻带截止频率应大于通带截止频率"},
+        {"design iir --band highpass --fs 48000 --f1 6000 --f3 18000 --rp 1 --as 40 --prototype elliptic "
+         "--method impulse",
          "脉冲响应不变不适合设计高通和带阻！"},
-        {"design iir --band lowpass --fs 48000 --f1 6000 --f3 18000 --rp 1 --as 40 --prototype bessel --method bilinear --order 26",
+        {"design iir --band lowpass --fs 48000 --f1 6000 --f3 18000 --rp 1 --as 40 --prototype bessel "
+         "--method bilinear --order 26",
          "贝塞尔最大支持25阶！"},
-        {"design iir --band lowpass --fs 48000 --f1 6000 --f3 18000 --rp 1 --as 161 --prototype elliptic --method bilinear",
+        {"design iir --band lowpass --fs 48000 --f1 6000 --f3 18000 --rp 1 --as 161 --prototype elliptic "
+         "--method bilinear",
          "椭圆滤波器最大衰减支持160dB"},
-        {kLowpass + " --window hann --length 31 -o '" + path("upper.FDD") + "'", "该版本不支持保存txt和bmp格式文件！"},
+        {kLowpass + " --window hann --length 31 -o '" + path("upper.FDD") + "'",
+         "该版本不支持保存txt和bmp格式文件！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -131,7 +136,8 @@ TEST_F(CommandLine, DialogChecksRefuseWithExitOne)
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty());
     }
-    struct stat st{};
+    struct stat st {
+    };
     EXPECT_NE(stat(path("x.fdd").c_str(), &st), 0);
     EXPECT_NE(stat(path("upper.FDD").c_str(), &st), 0);
 }
@@ -141,22 +147,24 @@ TEST_F(CommandLine, LimitsAndWarningsOfTheDialogs)
     const Result longest = run(kLowpass + " --length 2000 -o '" + path("long.fdd") + "'");
     EXPECT_EQ(longest.status, 0) << longest.err;
     const Result odd = run("design iir --band bandpass --fs 48000 --f1 12000 --f2 15000 --f3 9000 --f4 18000 "
-                           "--rp 1 --as 40 --prototype elliptic --method bilinear --order 5 -o '" + path("bp.fdd") + "'");
+                           "--rp 1 --as 40 --prototype elliptic --method bilinear --order 5 -o '" +
+                           path("bp.fdd") + "'");
     EXPECT_EQ(odd.status, 0);
     EXPECT_NE(odd.err.find("带通和带阻的N必须为2的倍数！"), std::string::npos);
     const Result poles = run("response '" + path("bp.fdd") + "' --kind poles");
     ASSERT_EQ(poles.status, 0);
     EXPECT_EQ(poles.out.rfind("real,imaginary\n", 0), 0u);
-    EXPECT_EQ(lines(poles.out), 1 + 4);  // order 5 kept: S = (5/2 + 1)/2 = 1 section of order 4
+    EXPECT_EQ(lines(poles.out), 1 + 4); // order 5 kept: S = (5/2 + 1)/2 = 1 section of order 4
     const Result db = run("response '" + path("bp.fdd") + "' --kind magnitude-db --points 1024");
     ASSERT_EQ(db.status, 0);
     EXPECT_EQ(lines(db.out), 1 + 1024);
-    EXPECT_NE(db.out.find("\n24000,"), std::string::npos);  // IIR: the last point is fs/2
+    EXPECT_NE(db.out.find("\n24000,"), std::string::npos); // IIR: the last point is fs/2
 }
 
 TEST_F(CommandLine, AnalogPrintsDescriptionGainAndSections)
 {
-    const Result r = run("design analog --band lowpass --f1 6000 --f3 18000 --rp 3 --as 30 --prototype butterworth");
+    const Result r =
+        run("design analog --band lowpass --f1 6000 --f3 18000 --rp 3 --as 30 --prototype butterworth");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("低通\n", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("巴特沃斯型"), std::string::npos);

@@ -26,8 +26,7 @@ FirParams params(int band, int fs, int f1, int f2, int f3, int f4, int a)
     return s;
 }
 
-struct EstimateCase
-{
+struct EstimateCase {
     const char* name;
     FirParams params;
     int window;
@@ -44,7 +43,8 @@ TEST(FirEstimate, ProposesWindowAndLength)
         {"Kaiser shorter than Blackman at 60 dB", params(kLowpass, 48000, 6000, 0, 18000, 0, 60), kKaiser, 14,
          0.1102 * (60 - 8.7)},
         {"highpass made odd", params(kHighpass, 48000, 6000, 0, 18000, 0, 15), kRectangle, 5, 0.0},
-        {"rectangle at exactly its 21 dB", params(kLowpass, 48000, 6000, 0, 18000, 0, 21), kRectangle, 4, 0.0},
+        {"rectangle at exactly its 21 dB", params(kLowpass, 48000, 6000, 0, 18000, 0, 21), kRectangle, 4,
+         0.0},
         {"80 dB is always Kaiser", params(kLowpass, 48000, 6000, 0, 18000, 0, 80), kKaiser, 20,
          0.1102 * (80 - 8.7)},
         {"Kaiser beats Hann at 40 dB", params(kLowpass, 48000, 6000, 0, 9000, 0, 40), kKaiser, 36,
@@ -65,8 +65,7 @@ TEST(FirEstimate, ProposesWindowAndLength)
 
 TEST(FirEstimate, RefusesInOrderWithTheDialogTexts)
 {
-    struct Case
-    {
+    struct Case {
         FirParams params;
         const char* message;
     };
@@ -114,7 +113,7 @@ TEST(FirDesign, SingleTapIsTheCutOffOverPi)
     std::string error;
     ASSERT_EQ(designFir(params(kLowpass, 48000, 6000, 0, 18000, 0, 15), kRectangle, 1, 0.0, h, error), 1);
     ASSERT_EQ(h.size(), 1u);
-    EXPECT_DOUBLE_EQ(h[0], 0.5);  // ωc1 = 2π·12000/48000 = π/2
+    EXPECT_DOUBLE_EQ(h[0], 0.5); // ωc1 = 2π·12000/48000 = π/2
 }
 
 TEST(FirDesign, RefusesBadLengths)
@@ -126,16 +125,20 @@ TEST(FirDesign, RefusesBadLengths)
     EXPECT_TRUE(h.empty());
     EXPECT_EQ(designFir(params(kHighpass, 48000, 6000, 0, 18000, 0, 15), kHann, 10, 0.0, h, error), -2);
     EXPECT_EQ(error, msg::kDesignFailed);
-    EXPECT_EQ(designFir(params(kBandstop, 48000, 9000, 15000, 6000, 18000, 15), kHann, 10, 0.0, h, error), -2);
-    EXPECT_EQ(designFir(params(kLowpass, 48000, 6000, 0, 18000, 0, 15), kHann, kMaxFirLength + 1, 0.0, h, error), -1);
+    EXPECT_EQ(designFir(params(kBandstop, 48000, 9000, 15000, 6000, 18000, 15), kHann, 10, 0.0, h, error),
+              -2);
+    EXPECT_EQ(
+        designFir(params(kLowpass, 48000, 6000, 0, 18000, 0, 15), kHann, kMaxFirLength + 1, 0.0, h, error),
+        -1);
     EXPECT_EQ(error, msg::kOutOfMemory);
 }
 
 TEST(FirDesign, EveryDesignIsSymmetric)
 {
-    const FirParams limits[] = {
-        params(kLowpass, 48000, 6000, 0, 9000, 0, 50), params(kHighpass, 44100, 3000, 0, 5000, 0, 70),
-        params(kBandpass, 8000, 1000, 2000, 500, 2500, 40), params(kBandstop, 96000, 20000, 30000, 15000, 36000, 60)};
+    const FirParams limits[] = {params(kLowpass, 48000, 6000, 0, 9000, 0, 50),
+                                params(kHighpass, 44100, 3000, 0, 5000, 0, 70),
+                                params(kBandpass, 8000, 1000, 2000, 500, 2500, 40),
+                                params(kBandstop, 96000, 20000, 30000, 15000, 36000, 60)};
     for (const FirParams& s : limits) {
         for (int window = kRectangle; window <= kKaiser; ++window) {
             for (int n : {1, 2, 7, 8, 31, 64, 101}) {
@@ -162,7 +165,7 @@ TEST(FirDesign, KaiserWeightByPowerSeries)
 {
     EXPECT_DOUBLE_EQ(kaiserWeight(10, 21, 0.0), 1.0);
     EXPECT_DOUBLE_EQ(kaiserWeight(0, 21, 6.0), kaiserWeight(20, 21, 6.0));
-    EXPECT_NEAR(kaiserWeight(0, 21, 6.0), 1.0 / 67.23440697647797, 1e-6);  // 1/I0(6)
+    EXPECT_NEAR(kaiserWeight(0, 21, 6.0), 1.0 / 67.23440697647797, 1e-6); // 1/I0(6)
     EXPECT_DOUBLE_EQ(kaiserWeight(0, 1, 6.0), 1.0);
 }
 

@@ -63,8 +63,7 @@ double lossAt(const IirParams& params, const Sections& s, int f)
 
 TEST(IirEstimate, OrdersOfTheDialogDefaults)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         IirParams params;
         int order;
@@ -86,8 +85,7 @@ TEST(IirEstimate, OrdersOfTheDialogDefaults)
 
 TEST(IirEstimate, RefusalsWithCodesAndTexts)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         IirParams params;
         int code;
@@ -98,15 +96,16 @@ TEST(IirEstimate, RefusalsWithCodesAndTexts)
     const Case cases[] = {
         {"zero Rp", iir(kLowpass, kButterworth, Target::Bilinear, 48000, 6000, 0, 18000, 0, 0, 15), -1,
          msg::kZeroParameter},
-        {"zero f2 of a bandpass", iir(kBandpass, kButterworth, Target::Bilinear, 48000, 12000, 0, 9000, 18000, 3, 15),
-         -1, msg::kZeroParameter},
+        {"zero f2 of a bandpass",
+         iir(kBandpass, kButterworth, Target::Bilinear, 48000, 12000, 0, 9000, 18000, 3, 15), -1,
+         msg::kZeroParameter},
         {"negative T fails silently", negativeT, -1, ""},
         {"edge at fs/2", iir(kLowpass, kButterworth, Target::Bilinear, 48000, 6000, 0, 24000, 0, 3, 15), -1,
          msg::kAboveNyquist},
         {"lowpass order", iir(kLowpass, kButterworth, Target::Bilinear, 48000, 18000, 0, 6000, 0, 3, 15), -1,
          msg::kLowpassOrder},
-        {"highpass order", iir(kHighpass, kButterworth, Target::Bilinear, 48000, 18000, 0, 6000, 0, 3, 15), -1,
-         msg::kHighpassOrder},
+        {"highpass order", iir(kHighpass, kButterworth, Target::Bilinear, 48000, 18000, 0, 6000, 0, 3, 15),
+         -1, msg::kHighpassOrder},
         {"impulse invariance highpass", defaults(kHighpass, kButterworth, Target::ImpulseInvariance), -2,
          msg::kImpulseNoHighpass},
         {"impulse invariance bandstop", defaults(kBandstop, kElliptic, Target::ImpulseInvariance), -2,
@@ -117,7 +116,8 @@ TEST(IirEstimate, RefusalsWithCodesAndTexts)
          msg::kNegativeParameter},
         {"elliptic 161 dB", iir(kLowpass, kElliptic, Target::Bilinear, 48000, 6000, 0, 18000, 0, 1, 161), -3,
          msg::kEllipticLimit},
-        {"order beyond the limit", iir(kLowpass, kButterworth, Target::Bilinear, 48000, 6000, 0, 6001, 0, 1, 100), -1,
+        {"order beyond the limit",
+         iir(kLowpass, kButterworth, Target::Bilinear, 48000, 6000, 0, 6001, 0, 1, 100), -1,
          msg::kOrderTooHigh},
     };
     for (const Case& c : cases) {
@@ -132,7 +132,8 @@ TEST(IirEstimate, BandstopWithTheCentreOutsideTheStopband)
 {
     // Ω0 = sqrt(6000·18000) lies above f2 = 10000: the ratio is taken by absolute value.
     for (int prototype : {kButterworth, kChebyshev1, kChebyshev2, kElliptic}) {
-        const IirParams s = iir(kBandstop, prototype, Target::Bilinear, 48000, 9000, 10000, 6000, 18000, 3, 15);
+        const IirParams s =
+            iir(kBandstop, prototype, Target::Bilinear, 48000, 9000, 10000, 6000, 18000, 3, 15);
         std::string error;
         const int n = estimateIir(s, error);
         ASSERT_GT(n, 0) << error;
@@ -193,10 +194,9 @@ TEST(IirDesign, SectionLayout)
 // lose at least As, and every digital pole lies inside the unit circle.
 TEST(IirDesign, EstimatedOrderMeetsRpAndAs)
 {
-    struct Rate
-    {
+    struct Rate {
         int fs;
-        int f1, f2, f3, f4;  // band edges of a bandpass (lowpass: f1 → f3 uses f1 and f4)
+        int f1, f2, f3, f4; // band edges of a bandpass (lowpass: f1 → f3 uses f1 and f4)
     };
     const Rate rates[] = {{8000, 1000, 1500, 800, 1800},
                           {44100, 5000, 8000, 4000, 10000},
@@ -225,9 +225,9 @@ TEST(IirDesign, EstimatedOrderMeetsRpAndAs)
                             s = iir(band, prototype, target, r.fs, r.f1, r.f2, r.f3, r.f4, rs[0], rs[1]);
                             break;
                         }
-                        SCOPED_TRACE(testing::Message() << "target " << static_cast<int>(target) << " fs " << s.fs
-                                                        << " band " << band << " prototype " << prototype
-                                                        << " Rp " << s.rp << " As " << s.as);
+                        SCOPED_TRACE(testing::Message() << "target " << static_cast<int>(target) << " fs "
+                                                        << s.fs << " band " << band << " prototype "
+                                                        << prototype << " Rp " << s.rp << " As " << s.as);
                         std::string error;
                         const int n = estimateIir(s, error);
                         ASSERT_GT(n, 0) << error;
@@ -302,7 +302,8 @@ TEST(IirDesign, ImpulseInvarianceSamplesTheAnalogImpulseResponse)
             // The same analog filter, its impulse response from the residues by direct summation.
             PrototypeSections proto;
             ASSERT_TRUE(makePrototype(s, band == kBandpass ? n / 2 : n, proto, error));
-            const std::vector<AnalogSection> analog = transformToBand(s, band == kBandpass ? n / 2 : n, proto);
+            const std::vector<AnalogSection> analog =
+                transformToBand(s, band == kBandpass ? n / 2 : n, proto);
             // h_a(t) = (1/2π)∫H(jΩ)e^{jΩt}dΩ by the trapezoid rule over a wide band.
             const int times[] = {1, 2, 5, 10};
             double sums[4] = {0.0, 0.0, 0.0, 0.0};
@@ -328,15 +329,16 @@ TEST(IirDesign, ImpulseInvarianceSamplesTheAnalogImpulseResponse)
 
 TEST(IirDesign, HighOrdersStayFiniteAndStable)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         IirParams params;
         int order;
     };
     const Case cases[] = {
-        {"elliptic at 160 dB", iir(kLowpass, kElliptic, Target::Bilinear, 48000, 6000, 0, 6500, 0, 1, 160), 0},
-        {"elliptic bandstop order 20", iir(kBandstop, kElliptic, Target::Bilinear, 48000, 9000, 15000, 8500, 15500, 1, 100), 20},
+        {"elliptic at 160 dB", iir(kLowpass, kElliptic, Target::Bilinear, 48000, 6000, 0, 6500, 0, 1, 160),
+         0},
+        {"elliptic bandstop order 20",
+         iir(kBandstop, kElliptic, Target::Bilinear, 48000, 9000, 15000, 8500, 15500, 1, 100), 20},
         {"Bessel of order 25", defaults(kLowpass, kBessel), 25},
         {"Butterworth bandstop of order 40", defaults(kBandstop, kButterworth), 40},
         {"Chebyshev I bandpass of order 60", defaults(kBandpass, kChebyshev1), 60},
@@ -362,7 +364,8 @@ TEST(IirDesign, HighOrdersStayFiniteAndStable)
                 EXPECT_LT(std::hypot(re[i], im[i]), 1.0);
         }
         std::vector<std::complex<double>> h;
-        ASSERT_TRUE(sectionsFrequencyResponse(s, c.params.target == Target::Analog ? analogMaxFrequency(c.params) : 0, 4096, h));
+        ASSERT_TRUE(sectionsFrequencyResponse(
+            s, c.params.target == Target::Analog ? analogMaxFrequency(c.params) : 0, 4096, h));
         for (const auto& v : h)
             ASSERT_TRUE(std::isfinite(v.real()) && std::isfinite(v.imag()));
         if (c.params.target != Target::Analog) {
@@ -383,7 +386,8 @@ TEST(IirDesign, MatchesScipyMagnitudes)
         ASSERT_EQ(tag, "iir");
         IirParams s;
         int target = 0, order = 0, count = 0;
-        in >> s.band >> s.prototype >> target >> s.fs >> s.f1 >> s.f2 >> s.f3 >> s.f4 >> s.rp >> s.as >> order >> count;
+        in >> s.band >> s.prototype >> target >> s.fs >> s.f1 >> s.f2 >> s.f3 >> s.f4 >> s.rp >> s.as >>
+            order >> count;
         s.target = target == 1 ? Target::Bilinear : Target::Analog;
         std::string error;
         Sections sec;
@@ -392,7 +396,8 @@ TEST(IirDesign, MatchesScipyMagnitudes)
         for (int i = 0; i < count; ++i) {
             double x = 0.0, ref = 0.0;
             in >> x >> ref;
-            const double mine = target == 1 ? std::abs(sectionsResponseAt(sec, x)) : std::abs(analogResponseAt(sec, x));
+            const double mine =
+                target == 1 ? std::abs(sectionsResponseAt(sec, x)) : std::abs(analogResponseAt(sec, x));
             EXPECT_NEAR(mine, ref, tolerance) << "case " << cases << " band " << s.band << " prototype "
                                               << s.prototype << " target " << target << " x " << x;
         }
@@ -456,13 +461,12 @@ TEST(AlgFilterClass, DesignSetsThePlotRange)
     int length = 2048;
     ASSERT_TRUE(f.GetStepResponse(step, length));
     EXPECT_EQ(length, 2048);
-    EXPECT_NEAR(step.back(), 0.0, 1e-3);  // a bandpass passes no DC
+    EXPECT_NEAR(step.back(), 0.0, 1e-3); // a bandpass passes no DC
 }
 
 // Both section filters: a design keeps its sections only while it succeeds; a failed one leaves
 // no sections behind (no stale response) and says why.
-template <typename Filter>
-void expectFailedDesignClearsSections(Filter& f)
+template <typename Filter> void expectFailedDesignClearsSections(Filter& f)
 {
     f.SetType(kLowpass);
     f.SetF1(6000);
@@ -483,7 +487,7 @@ void expectFailedDesignClearsSections(Filter& f)
     EXPECT_TRUE(f.denominators().empty());
     EXPECT_FALSE(f.GetMagnitude(out, 64, 6));
 
-    f.SetStopAttenuation(2);  // As below Rp: the estimate refuses and stores order -1
+    f.SetStopAttenuation(2); // As below Rp: the estimate refuses and stores order -1
     EXPECT_EQ(f.Estimate(), -1);
     EXPECT_EQ(f.GetOrder(), -1);
     EXPECT_EQ(f.errorText(), msg::kStopNotAbovePass);

@@ -178,7 +178,7 @@ TEST(FirRoots, ZerosAndPoles)
         const std::complex<double> z(re[i], im[i]);
         std::complex<double> value = 0.0;
         for (double tap : f.coefficients())
-            value = value * z + tap;  // Σ h[n]·z^(N − 1 − n)
+            value = value * z + tap; // Σ h[n]·z^(N − 1 − n)
         EXPECT_LT(std::abs(value), 1e-3 * std::max(1.0, std::pow(std::abs(z), 62))) << z;
     }
 }
@@ -222,8 +222,9 @@ TEST(EllipticFunctions, IntegralsAndJacobiFunctions)
     const double k = 0.8, kp = 0.6;
     EXPECT_NEAR(incompleteEllipticF(kPi / 2.0, k, kp), completeEllipticK(k, kp), 1e-13);
     EXPECT_NEAR(incompleteEllipticF(0.7, 0.0, 1.0), 0.7, 1e-15);
-    EXPECT_NEAR(incompleteEllipticF(0.7 + kPi, k, kp), incompleteEllipticF(0.7, k, kp) + 2.0 * completeEllipticK(k, kp), 1e-12);
-    EXPECT_NEAR(incompleteEllipticF(0.7, k, kp), 0.7380585207507769, 1e-13);  // scipy ellipkinc(0.7, 0.64)
+    EXPECT_NEAR(incompleteEllipticF(0.7 + kPi, k, kp),
+                incompleteEllipticF(0.7, k, kp) + 2.0 * completeEllipticK(k, kp), 1e-12);
+    EXPECT_NEAR(incompleteEllipticF(0.7, k, kp), 0.7380585207507769, 1e-13); // scipy ellipkinc(0.7, 0.64)
     // sn(F(φ)) = sin φ; cd(0) = 1; sn(K) = 1.
     const double u = incompleteEllipticF(0.7, k, kp) / completeEllipticK(k, kp);
     EXPECT_NEAR(jacobiSn({u, 0.0}, k, kp).real(), std::sin(0.7), 1e-13);
@@ -236,7 +237,7 @@ TEST(SectionResponse, PureDelayHasConstantGroupDelayInSamples)
     Sections s;
     s.sectionOrder = 2;
     s.count = 1;
-    s.b = {1.0, 0.0, 0.0};  // element 0 multiplies x[i − 2]
+    s.b = {1.0, 0.0, 0.0}; // element 0 multiplies x[i − 2]
     s.a = {0.0, 0.0, 1.0};
     std::vector<double> gd;
     ASSERT_TRUE(sectionsGroupDelay(s, 4096, gd));
@@ -330,7 +331,9 @@ TEST(IirResponses, ClassesGiveConsistentViews)
     EXPECT_NEAR(step.back(), m[0], 1e-9);
     // Group delay in samples: the phase slope between neighbouring points.
     for (size_t i = 1; i + 1 < gd.size(); i += 97)
-        EXPECT_NEAR(gd[i], -(phase[i + 1] - phase[i - 1]) / 2.0 * 4095.0 / kPi, 1e-3 * std::max(1.0, std::fabs(gd[i]))) << i;
+        EXPECT_NEAR(gd[i], -(phase[i + 1] - phase[i - 1]) / 2.0 * 4095.0 / kPi,
+                    1e-3 * std::max(1.0, std::fabs(gd[i])))
+            << i;
     EXPECT_GT(gd[1], 0.5);
 
     std::vector<double> re, im;
@@ -400,8 +403,10 @@ TEST(Responses, SurviveDamagedCoefficients)
 {
     const double nan = std::nan("");
     const double inf = INFINITY;
-    const std::vector<std::vector<double>> numerators = {{0.0, 0.0, 0.0}, {nan, 1.0, 1.0}, {1.0, inf, 1.0}, {1e300, 1e300, 1e300}};
-    const std::vector<std::vector<double>> denominators = {{0.0, 0.0, 0.0}, {1.0, 2.0, 1.0}, {nan, 0.0, 1.0}, {1e-300, 0.0, 1.0}};
+    const std::vector<std::vector<double>> numerators = {
+        {0.0, 0.0, 0.0}, {nan, 1.0, 1.0}, {1.0, inf, 1.0}, {1e300, 1e300, 1e300}};
+    const std::vector<std::vector<double>> denominators = {
+        {0.0, 0.0, 0.0}, {1.0, 2.0, 1.0}, {nan, 0.0, 1.0}, {1e-300, 0.0, 1.0}};
     for (const auto& b : numerators) {
         for (const auto& a : denominators) {
             for (bool parallel : {false, true}) {

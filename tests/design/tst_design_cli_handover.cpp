@@ -26,12 +26,17 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("hp.fdd"));
         QProcess sorvane;
         sorvane.start(QStringLiteral(KA1_BIN_DIR "/Sorvane"),
-                      {QStringLiteral("design"), QStringLiteral("iir"), QStringLiteral("--band"), QStringLiteral("highpass"),
-                       QStringLiteral("--fs"), QStringLiteral("48000"), QStringLiteral("--f1"), QStringLiteral("6000"),
-                       QStringLiteral("--f3"), QStringLiteral("9000"), QStringLiteral("--rp"), QStringLiteral("1"),
-                       QStringLiteral("--as"), QStringLiteral("50"), QStringLiteral("--prototype"),
-                       QStringLiteral("chebyshev2"), QStringLiteral("--method"), QStringLiteral("bilinear"),
-                       QStringLiteral("-o"), file, QStringLiteral("--ipc-suffix"), suffix});
+                      {QStringLiteral("design"),       QStringLiteral("iir"),
+                       QStringLiteral("--band"),       QStringLiteral("highpass"),
+                       QStringLiteral("--fs"),         QStringLiteral("48000"),
+                       QStringLiteral("--f1"),         QStringLiteral("6000"),
+                       QStringLiteral("--f3"),         QStringLiteral("9000"),
+                       QStringLiteral("--rp"),         QStringLiteral("1"),
+                       QStringLiteral("--as"),         QStringLiteral("50"),
+                       QStringLiteral("--prototype"),  QStringLiteral("chebyshev2"),
+                       QStringLiteral("--method"),     QStringLiteral("bilinear"),
+                       QStringLiteral("-o"),           file,
+                       QStringLiteral("--ipc-suffix"), suffix});
         QVERIFY(sorvane.waitForFinished(30000));
         QCOMPARE(sorvane.exitStatus(), QProcess::NormalExit);
         QCOMPARE(sorvane.exitCode(), 0);
@@ -42,11 +47,12 @@ private slots:
         // Without a receiver under that name the save still succeeds, silently.
         QProcess alone;
         alone.start(QStringLiteral(KA1_BIN_DIR "/Sorvane"),
-                    {QStringLiteral("design"), QStringLiteral("fir"), QStringLiteral("--band"), QStringLiteral("lowpass"),
-                     QStringLiteral("--fs"), QStringLiteral("48000"), QStringLiteral("--f1"), QStringLiteral("6000"),
-                     QStringLiteral("--f3"), QStringLiteral("18000"), QStringLiteral("--as"), QStringLiteral("40"),
-                     QStringLiteral("-o"), dir.filePath(QStringLiteral("lp.fdd")), QStringLiteral("--ipc-suffix"),
-                     suffix + QStringLiteral("-nobody")});
+                    {QStringLiteral("design"), QStringLiteral("fir"), QStringLiteral("--band"),
+                     QStringLiteral("lowpass"), QStringLiteral("--fs"), QStringLiteral("48000"),
+                     QStringLiteral("--f1"), QStringLiteral("6000"), QStringLiteral("--f3"),
+                     QStringLiteral("18000"), QStringLiteral("--as"), QStringLiteral("40"),
+                     QStringLiteral("-o"), dir.filePath(QStringLiteral("lp.fdd")),
+                     QStringLiteral("--ipc-suffix"), suffix + QStringLiteral("-nobody")});
         QVERIFY(alone.waitForFinished(30000));
         QCOMPARE(alone.exitCode(), 0);
         QVERIFY(alone.readAllStandardError().isEmpty());

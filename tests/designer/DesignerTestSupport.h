@@ -23,8 +23,7 @@
 namespace designer_test {
 
 // Runs `action` on the next modal widget of type T (polling every 10 ms, up to timeoutMs).
-template <typename T>
-void whenModal(std::function<void(T*)> action, int timeoutMs = 10000)
+template <typename T> void whenModal(std::function<void(T*)> action, int timeoutMs = 10000)
 {
     auto* timer = new QTimer;
     auto elapsed = std::make_shared<int>(0);

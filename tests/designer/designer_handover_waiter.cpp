@@ -29,8 +29,8 @@ void printValues(const std::vector<double>& values)
 void load(const QString& path)
 {
     std::string error;
-    const std::unique_ptr<dsp::CBasicFilter> filter
-        = dsp::CBasicFilter::LoadFile(QFile::encodeName(path).toStdString(), error);
+    const std::unique_ptr<dsp::CBasicFilter> filter =
+        dsp::CBasicFilter::LoadFile(QFile::encodeName(path).toStdString(), error);
     if (!filter) {
         std::printf("REFUSED %s %s\n", error.c_str(), path.toUtf8().constData());
     } else if (auto* fir = dynamic_cast<const dsp::CFirFilter*>(filter.get())) {
@@ -59,8 +59,9 @@ int main(int argc, char* argv[])
     QObject::connect(&receiver, &platform::HandoverReceiver::pathReceived, &load);
     const bool owned = receiver.open();
     std::printf("READY %s\n", owned ? "open"
-                              : receiver.state() == platform::HandoverReceiver::State::OwnedElsewhere ? "busy"
-                                                                                                        : "failed");
+                              : receiver.state() == platform::HandoverReceiver::State::OwnedElsewhere
+                                  ? "busy"
+                                  : "failed");
     std::fflush(stdout);
     if (owned && listenAfterMs >= 0)
         QTimer::singleShot(listenAfterMs, &receiver, [&receiver] { receiver.startListening(); });

@@ -23,8 +23,7 @@ using namespace designer_test;
 
 namespace {
 
-template <typename W>
-W* control(QWidget* dlg, int id)
+template <typename W> W* control(QWidget* dlg, int id)
 {
     return dlg->findChild<W*>(QStringLiteral("ctl%1").arg(id));
 }
@@ -128,10 +127,15 @@ void DesignDialogsTest::firBandTypeRelabelsAndResets_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QStringList>("labels");
     QTest::addColumn<QStringList>("edges");
-    QTest::newRow("highpass") << 1 << QStringList{"阻带下限频率", "通带上限频率"} << QStringList{"6000", "", "18000", ""};
-    QTest::newRow("bandpass") << 2 << QStringList{"带通下限频率", "带通上限频率", "下阻带截止频率", "上阻带截止频率"}
+    QTest::newRow("highpass") << 1 << QStringList{"阻带下限频率", "通带上限频率"}
+                              << QStringList{"6000", "", "18000", ""};
+    QTest::newRow("bandpass") << 2
+                              << QStringList{"带通下限频率", "带通上限频率", "下阻带截止频率",
+                                             "上阻带截止频率"}
                               << QStringList{"12000", "15000", "9000", "18000"};
-    QTest::newRow("bandstop") << 3 << QStringList{"阻带下限频率", "阻带上限频率", "下通带截止频率", "上通带截止频率"}
+    QTest::newRow("bandstop") << 3
+                              << QStringList{"阻带下限频率", "阻带上限频率", "下通带截止频率",
+                                             "上通带截止频率"}
                               << QStringList{"9000", "15000", "6000", "18000"};
 }
 
@@ -204,7 +208,8 @@ void DesignDialogsTest::firDesignChecks_data()
     QTest::newRow("length 0") << 0 << "0" << QStringLiteral("窗的长度不能为0，请输入！");
     QTest::newRow("even highpass") << 1 << "10" << QStringLiteral("窗的长度为偶数不适合设计高通和带阻");
     QTest::newRow("even bandstop") << 3 << "20" << QStringLiteral("窗的长度为偶数不适合设计高通和带阻");
-    QTest::newRow("2001 taps") << 0 << "2001" << QStringLiteral("你设置的参数设计的窗函数长度超过2000，请调整参数！");
+    QTest::newRow("2001 taps") << 0 << "2001"
+                               << QStringLiteral("你设置的参数设计的窗函数长度超过2000，请调整参数！");
     QTest::newRow("2000 taps") << 0 << "2000" << QString();
     QTest::newRow("one tap") << 0 << "1" << QString();
     QTest::newRow("odd highpass") << 1 << "11" << QString();
@@ -286,8 +291,9 @@ void DesignDialogsTest::leavingAnEmptiedFieldReEstimates()
     QVERIFY(other);
     other->setFocus();
     QTRY_VERIFY(other->hasFocus());
-    const QString status = dialog == QLatin1String("fir") ? static_cast<CFirDesignDlg*>(dlg.get())->statusText()
-                                                         : static_cast<CIirDesignDlg*>(dlg.get())->statusText();
+    const QString status = dialog == QLatin1String("fir")
+                               ? static_cast<CFirDesignDlg*>(dlg.get())->statusText()
+                               : static_cast<CIirDesignDlg*>(dlg.get())->statusText();
     QCOMPARE(status, QStringLiteral("设计滤波器的参数不能为0"));
 }
 
@@ -399,7 +405,8 @@ void DesignDialogsTest::pictures()
     CFirDesignDlg kaiser(std::make_unique<dsp::CFirFilter>());
     typeInto(&kaiser, 1089, QStringLiteral("60"));
     QVERIFY(kaiser.filter().Design() > 0);
-    QVERIFY(kaiser.filter().WriteFile((pictureFolder() + QStringLiteral("/kaiser-lowpass.fdd")).toStdString()));
+    QVERIFY(
+        kaiser.filter().WriteFile((pictureFolder() + QStringLiteral("/kaiser-lowpass.fdd")).toStdString()));
     QVERIFY(iir.filter().Design() > 0);
     QVERIFY(iir.filter().WriteFile((pictureFolder() + QStringLiteral("/cheby1-bandpass.fdd")).toStdString()));
 

@@ -33,9 +33,8 @@ QString nextLine(QProcess& process, int timeoutMs)
 
 void saveThroughDialog(designer::CMainFrame& frame, const QString& path)
 {
-    whenModal<designer::CFileSaveDlg>([path](designer::CFileSaveDlg* dlg) {
-        QVERIFY(acceptFileDialog(dlg, path));
-    });
+    whenModal<designer::CFileSaveDlg>(
+        [path](designer::CFileSaveDlg* dlg) { QVERIFY(acceptFileDialog(dlg, path)); });
     frame.action(32786)->trigger();
 }
 
@@ -57,8 +56,9 @@ void DesignerHandoverTest::twoSavesReachTheWaiterOnce()
     QVERIFY(dir.isValid());
 
     QProcess waiter;
-    waiter.start(QStringLiteral(KA1_BIN_DIR "/../tests/designer_handover_waiter"),
-                 {QStringLiteral("--ipc-suffix"), suffix, QStringLiteral("--listen-after"), QStringLiteral("-1")});
+    waiter.start(
+        QStringLiteral(KA1_BIN_DIR "/../tests/designer_handover_waiter"),
+        {QStringLiteral("--ipc-suffix"), suffix, QStringLiteral("--listen-after"), QStringLiteral("-1")});
     QVERIFY(waiter.waitForStarted(5000));
     QCOMPARE(nextLine(waiter, 10000), QStringLiteral("READY open"));
 
@@ -94,7 +94,8 @@ void DesignerHandoverTest::twoSavesReachTheWaiterOnce()
     waiter.write("quit\n");
     QVERIFY(waiter.waitForFinished(5000));
     QCOMPARE(waiter.exitCode(), 0);
-    QVERIFY(!QFileInfo::exists(QStringLiteral("/dev/shm") + QString::fromStdString(platform::HandoverNames::blockName(suffix))));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/dev/shm") +
+                               QString::fromStdString(platform::HandoverNames::blockName(suffix))));
     frame.waitForBackgroundWork(20000);
 }
 

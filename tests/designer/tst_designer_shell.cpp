@@ -148,7 +148,8 @@ void DesignerShellTest::initTestCase()
 
 void DesignerShellTest::init()
 {
-    m_frame = std::make_unique<CMainFrame>(QStringLiteral("shelltest-%1").arg(QCoreApplication::applicationPid()));
+    m_frame =
+        std::make_unique<CMainFrame>(QStringLiteral("shelltest-%1").arg(QCoreApplication::applicationPid()));
     m_frame->setConfirmDiscard(false);
     m_frame->show();
     m_frame->infoBar()->show();
@@ -226,7 +227,7 @@ void DesignerShellTest::firDesignOpensSevenViewsSideBySide()
 
     // Every curve view draws the filter; the pole-zero view gets its roots from the worker.
     for (ViewKind kind : {ViewKind::Fupin, ViewKind::FupindB, ViewKind::Xiangpin, ViewKind::Maichong,
-             ViewKind::Jieyue, ViewKind::Qunshiyan})
+                          ViewKind::Jieyue, ViewKind::Qunshiyan})
         QVERIFY2(!seriesOf(*m_frame, kind).empty(), "a view has no curve");
     QCOMPARE(int(seriesOf(*m_frame, ViewKind::Fupin).size()), 2048);
     QCOMPARE(int(seriesOf(*m_frame, ViewKind::Xiangpin).size()), 4096);
@@ -488,8 +489,10 @@ void DesignerShellTest::refusedFilesChangeNothing_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("unknown tag") << QByteArray("XYZ\0\0\0\0", 7) << QStringLiteral("文件格式错误！");
     QTest::newRow("empty") << QByteArray() << QStringLiteral("文件格式错误！");
-    QTest::newRow("FIR header cut short") << QByteArray("FIR\0\0\x80\xbb", 7) << QStringLiteral("文件格式错误！");
-    QTest::newRow("IIR without sections") << QByteArray("IIR\x01\x01\x00", 6) << QStringLiteral("文件格式错误！");
+    QTest::newRow("FIR header cut short")
+        << QByteArray("FIR\0\0\x80\xbb", 7) << QStringLiteral("文件格式错误！");
+    QTest::newRow("IIR without sections")
+        << QByteArray("IIR\x01\x01\x00", 6) << QStringLiteral("文件格式错误！");
 }
 
 void DesignerShellTest::refusedFilesChangeNothing()

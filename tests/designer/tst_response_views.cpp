@@ -81,8 +81,7 @@ void ResponseViewsTest::integerConversion()
 
 void ResponseViewsTest::plotSetup()
 {
-    struct Case
-    {
+    struct Case {
         CResponseView* view;
         const char* title;
         int divisor;
@@ -96,12 +95,9 @@ void ResponseViewsTest::plotSetup()
     CmaichongView maichong;
     ClingjidianView lingjidian;
     const Case cases[] = {
-        {&fupin, "幅频特性图", 100000, 'f'},
-        {&fupindB, "幅频特性图(dB)", 100, 'f'},
-        {&xiangpin, "相频特性图", 1000, 'f'},
-        {&qunshiyan, "群时延特性图", 1000, 'f'},
-        {&jieyue, "单位阶跃响应", 1000, 'f'},
-        {&maichong, "单位脉冲响应", 1000, 'f'},
+        {&fupin, "幅频特性图", 100000, 'f'},         {&fupindB, "幅频特性图(dB)", 100, 'f'},
+        {&xiangpin, "相频特性图", 1000, 'f'},        {&qunshiyan, "群时延特性图", 1000, 'f'},
+        {&jieyue, "单位阶跃响应", 1000, 'f'},        {&maichong, "单位脉冲响应", 1000, 'f'},
         {&lingjidian, "零极点分布图", 1000000, 'f'},
     };
     for (const Case& c : cases) {

@@ -11,8 +11,8 @@ public:
     DspTempDir()
     {
         std::random_device seed;
-        m_path = std::filesystem::temp_directory_path()
-            / ("dsp_test_" + std::to_string(seed()) + std::to_string(seed()));
+        m_path = std::filesystem::temp_directory_path() /
+                 ("dsp_test_" + std::to_string(seed()) + std::to_string(seed()));
         std::filesystem::create_directories(m_path);
     }
     ~DspTempDir()

@@ -33,8 +33,8 @@ Spectrum plainDft(const std::vector<double>& re, const std::vector<double>& im, 
     return out;
 }
 
-double relativeError(const std::vector<double>& re, const std::vector<double>& im,
-                     const Spectrum& expected, double scale)
+double relativeError(const std::vector<double>& re, const std::vector<double>& im, const Spectrum& expected,
+                     double scale)
 {
     double worst = 0.0;
     double largest = 0.0;
@@ -100,17 +100,25 @@ enum class Variant { Scaled, Forward, Inverse, Unscaled };
 
 struct VariantCase {
     Variant variant;
-    int sign;      // exponent sign of the DFT
-    bool divide;   // divided by n
+    int sign;    // exponent sign of the DFT
+    bool divide; // divided by n
 };
 
 void runVariant(Variant v, std::vector<double>& re, std::vector<double>& im, int n, int m)
 {
     switch (v) {
-    case Variant::Scaled: dsp::ComplexFft(re.data(), im.data(), n, m); break;
-    case Variant::Forward: dsp::ComplexFft(re.data(), im.data(), n, m, std::int8_t(1)); break;
-    case Variant::Inverse: dsp::ComplexFft(re.data(), im.data(), n, m, std::int8_t(-1)); break;
-    case Variant::Unscaled: dsp::ComplexFftUnscaled(re.data(), im.data(), n, m); break;
+    case Variant::Scaled:
+        dsp::ComplexFft(re.data(), im.data(), n, m);
+        break;
+    case Variant::Forward:
+        dsp::ComplexFft(re.data(), im.data(), n, m, std::int8_t(1));
+        break;
+    case Variant::Inverse:
+        dsp::ComplexFft(re.data(), im.data(), n, m, std::int8_t(-1));
+        break;
+    case Variant::Unscaled:
+        dsp::ComplexFftUnscaled(re.data(), im.data(), n, m);
+        break;
     }
 }
 
@@ -138,13 +146,12 @@ TEST_P(ComplexFftTest, MatchesPlainDftAndLiteralTransform)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, ComplexFftTest,
-    ::testing::Combine(::testing::Values(VariantCase{Variant::Scaled, -1, true},
-                                         VariantCase{Variant::Forward, -1, false},
-                                         VariantCase{Variant::Inverse, +1, true},
-                                         VariantCase{Variant::Unscaled, -1, false}),
-                       ::testing::Values(1, 2, 3, 4, 5, 8, 10, 12)));
+INSTANTIATE_TEST_SUITE_P(Sizes, ComplexFftTest,
+                         ::testing::Combine(::testing::Values(VariantCase{Variant::Scaled, -1, true},
+                                                              VariantCase{Variant::Forward, -1, false},
+                                                              VariantCase{Variant::Inverse, +1, true},
+                                                              VariantCase{Variant::Unscaled, -1, false}),
+                                            ::testing::Values(1, 2, 3, 4, 5, 8, 10, 12)));
 
 TEST(ComplexFft, ImpulseGivesFlatSpectrum)
 {
@@ -183,7 +190,7 @@ TEST_P(RealFftTest, MatchesPlainDft)
     const auto [variant, m] = GetParam();
     const int n = 1 << m;
     const std::vector<double> x0 = randomVector(n, 1234u + m);
-    std::vector<double> re = x0, im(n, 123.0);  // im is output only
+    std::vector<double> re = x0, im(n, 123.0); // im is output only
     dsp::RealFft(re.data(), im.data(), n, m, variant);
     const Spectrum expected = plainDft(x0, std::vector<double>(n, 0.0), -1);
     const double scale = variant == dsp::FftVariant::Scaled ? 2.0 / n : 1.0;

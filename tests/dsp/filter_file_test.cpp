@@ -72,8 +72,8 @@ dsp::CIirFilter makeIir(int type, int method, int prototype, int order)
     f.SetInterval(0.5);
     f.SetGain(0.125);
     f.SetOrder(order);
-    const std::size_t count = static_cast<std::size_t>(dsp::CBasicFilter::SectionCount(type, order)
-                                                       * (dsp::CBasicFilter::SectionOrder(type) + 1));
+    const std::size_t count = static_cast<std::size_t>(dsp::CBasicFilter::SectionCount(type, order) *
+                                                       (dsp::CBasicFilter::SectionOrder(type) + 1));
     f.SetSections(randomValues(count, 3u + order), randomValues(count, 5u + order));
     return f;
 }
@@ -123,8 +123,8 @@ TEST_F(FilterFileTest, SizesAndLayout)
     const std::string firBytes = readBytes(dir.file("fir.fdd"));
     ASSERT_EQ(firBytes.size(), 533u);
     EXPECT_EQ(firBytes.substr(0, 5), std::string("FIR\x00\x02", 5));
-    EXPECT_EQ(firBytes.substr(5, 4), std::string("\x80\xBB\x00\x00", 4));   // 48000
-    EXPECT_EQ(firBytes.substr(25, 4), std::string("\x3F\x00\x00\x00", 4));  // 63
+    EXPECT_EQ(firBytes.substr(5, 4), std::string("\x80\xBB\x00\x00", 4));  // 48000
+    EXPECT_EQ(firBytes.substr(25, 4), std::string("\x3F\x00\x00\x00", 4)); // 63
     double h0;
     std::memcpy(&h0, firBytes.data() + 29, 8);
     EXPECT_EQ(h0, fir.coefficients()[0]);
@@ -163,7 +163,7 @@ TEST_F(FilterFileTest, FirRoundTripsForEveryBandType)
         expectSameFir(read, original);
         EXPECT_EQ(read.GetPath(), dir.file("f.fdd"));
         EXPECT_EQ(read.GetName(), "kept");
-        EXPECT_EQ(read.GetStopAttenuation(), 0);   // not stored: construction values
+        EXPECT_EQ(read.GetStopAttenuation(), 0); // not stored: construction values
         EXPECT_EQ(read.GetKaiserBeta(), 2.12);
         EXPECT_EQ(dsp::CBasicFilter::ProbeFile(dir.file("f.fdd")), dsp::FilterFileKind::Fir);
     }
@@ -238,8 +238,8 @@ std::vector<BadFile> badFiles()
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const std::string fir = firFile(5);   // 29 + 40 bytes
-    const std::string iir = iirFile(0, 3);  // 150 bytes
+    const std::string fir = firFile(5);    // 29 + 40 bytes
+    const std::string iir = iirFile(0, 3); // 150 bytes
     std::string longFir = firFile(5);
     longFir = patchI32(longFir, 25, 2001);
     longFir.resize(29 + 8 * 2001, '\0');
@@ -331,7 +331,7 @@ TEST_F(FilterFileTest, MissingFileIsAnAccessError)
     dsp::CFirFilter fir = makeFir(0, 0, 3);
     EXPECT_FALSE(fir.ReadFile(dir.file("missing.fdd")));
     EXPECT_EQ(fir.errorText(), dsp::CBasicFilter::kFileAccessError);
-    EXPECT_FALSE(fir.ReadFile(dir.path().string()));  // a folder is not a file
+    EXPECT_FALSE(fir.ReadFile(dir.path().string())); // a folder is not a file
     EXPECT_EQ(fir.GetLength(), 3);
 }
 
@@ -361,7 +361,7 @@ TEST_F(FilterFileTest, FiltersThatWouldNotReadBackAreNotWritten)
     dsp::CFirFilter tooLong = makeFir(0, 0, dsp::CFirFilter::kMaxLength + 1);
     EXPECT_FALSE(tooLong.WriteFile(dir.file("u.fdd")));
     dsp::CIirFilter mismatched = makeIir(0, 1, 0, 3);
-    mismatched.SetOrder(5);  // sections of order 3, layout of order 5
+    mismatched.SetOrder(5); // sections of order 3, layout of order 5
     EXPECT_FALSE(mismatched.WriteFile(dir.file("u.fdd")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("u.fdd")));
 }

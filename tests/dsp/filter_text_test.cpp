@@ -28,9 +28,12 @@ const char kFirExportPlain[] =
     "                        H(z)=b(0)+b(1)z^(-1)+ ... + b(n)z^(-n)\r\n"
     "*/\r\n"
     "/*\r\n"
-    "\xB5\xCD\xCD\xA8  \xB2\xC9\xD1\xF9\xC2\xCA""fs=48000\r\n"
-    "\xCD\xA8\xB4\xF8\xBD\xD8\xD6\xB9\xC6\xB5\xC2\xCA 6000  \xD7\xE8\xB4\xF8\xBD\xD8\xD6\xB9\xC6\xB5\xC2\xCA 18000\r\n"
-    "\xBA\xBA\xC4\xFE\xB4\xB0(Hanning)  \xB3\xA4\xB6\xC8""7  \r\n"
+    "\xB5\xCD\xCD\xA8  \xB2\xC9\xD1\xF9\xC2\xCA"
+    "fs=48000\r\n"
+    "\xCD\xA8\xB4\xF8\xBD\xD8\xD6\xB9\xC6\xB5\xC2\xCA 6000  \xD7\xE8\xB4\xF8\xBD\xD8\xD6\xB9\xC6\xB5\xC2\xCA "
+    "18000\r\n"
+    "\xBA\xBA\xC4\xFE\xB4\xB0(Hanning)  \xB3\xA4\xB6\xC8"
+    "7  \r\n"
     "*/\r\n"
     "double h[7]={\r\n"
     "                0.100000,  -0.200000,   0.300000,   0.400000,   0.300000, \r\n"
@@ -43,11 +46,15 @@ const char kFirExportMultiplied[] =
     "                        H(z)=b(0)+b(1)z^(-1)+ ... + b(n)z^(-n)\r\n"
     "*/\r\n"
     "/*\r\n"
-    "\xB5\xCD\xCD\xA8  \xB2\xC9\xD1\xF9\xC2\xCA""fs=48000\r\n"
-    "\xCD\xA8\xB4\xF8\xBD\xD8\xD6\xB9\xC6\xB5\xC2\xCA 6000  \xD7\xE8\xB4\xF8\xBD\xD8\xD6\xB9\xC6\xB5\xC2\xCA 18000\r\n"
-    "\xBA\xBA\xC4\xFE\xB4\xB0(Hanning)  \xB3\xA4\xB6\xC8""7  \r\n"
+    "\xB5\xCD\xCD\xA8  \xB2\xC9\xD1\xF9\xC2\xCA"
+    "fs=48000\r\n"
+    "\xCD\xA8\xB4\xF8\xBD\xD8\xD6\xB9\xC6\xB5\xC2\xCA 6000  \xD7\xE8\xB4\xF8\xBD\xD8\xD6\xB9\xC6\xB5\xC2\xCA "
+    "18000\r\n"
+    "\xBA\xBA\xC4\xFE\xB4\xB0(Hanning)  \xB3\xA4\xB6\xC8"
+    "7  \r\n"
     "\r\n"
-    "\xB3\xCB\xD2\xD4\xCF\xB5\xCA\xFD\xA3\xBA""32768*/\r\n"
+    "\xB3\xCB\xD2\xD4\xCF\xB5\xCA\xFD\xA3\xBA"
+    "32768*/\r\n"
     " int h[7]={\r\n"
     "                3277,  -6554,   9830,  13107,   9830, \r\n"
     "               -6554,   3277\r\n"
@@ -163,8 +170,8 @@ TEST(ExportText, IirCoefficientsHaveTheResponseOfTheSections)
     DspTempDir dir;
     unsigned seed = 1;
     for (const IirExportCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "type " << c.type << " order " << c.order
-                                          << " method " << c.method);
+        SCOPED_TRACE(::testing::Message()
+                     << "type " << c.type << " order " << c.order << " method " << c.method);
         const dsp::CIirFilter f = randomIir(c, seed++);
         ASSERT_TRUE(f.ExportText(dir.file("iir.txt"), 0, 17, 'e', 1));
         const std::string text = readBytes(dir.file("iir.txt"));
@@ -183,13 +190,13 @@ TEST(ExportText, IirCoefficientsHaveTheResponseOfTheSections)
             const std::complex<double> z = std::polar(1.0, w);
             std::complex<double> sections_ = c.method == 1 ? 1.0 : 0.0;
             for (int j = 0; j < sections; ++j) {
-                const std::complex<double> v = polyAt(&f.numerators()[j * (k + 1)], k, z)
-                    / polyAt(&f.denominators()[j * (k + 1)], k, z);
+                const std::complex<double> v =
+                    polyAt(&f.numerators()[j * (k + 1)], k, z) / polyAt(&f.denominators()[j * (k + 1)], k, z);
                 sections_ = c.method == 1 ? sections_ * v : sections_ + v;
             }
             const std::complex<double> zi = 1.0 / z;
-            const std::complex<double> exported = polyAt(b.data(), c.order, zi)
-                / polyAt(a.data(), c.order, zi);
+            const std::complex<double> exported =
+                polyAt(b.data(), c.order, zi) / polyAt(a.data(), c.order, zi);
             EXPECT_LT(std::abs(exported - sections_), 1e-9 * (1.0 + std::abs(sections_))) << w;
         }
     }
@@ -220,8 +227,10 @@ TEST(ExportText, IirIsValidCWithIntArrays)
     EXPECT_EQ(open, 0);
     EXPECT_NE(text.find(" int b[7]={\r\n"), std::string::npos);
     EXPECT_NE(text.find("\r\n              };\r\nint a[7]={\r\n"), std::string::npos);
-    EXPECT_NE(text.find("\xB3\xCB\xD2\xD4\xCF\xB5\xCA\xFD\xA3\xBA" "32768*/"), std::string::npos);
-    EXPECT_EQ(text.find('.', text.find(" int b[")), std::string::npos);  // whole numbers
+    EXPECT_NE(text.find("\xB3\xCB\xD2\xD4\xCF\xB5\xCA\xFD\xA3\xBA"
+                        "32768*/"),
+              std::string::npos);
+    EXPECT_EQ(text.find('.', text.find(" int b[")), std::string::npos); // whole numbers
 }
 
 TEST(Describe, TextsPerKind)
@@ -279,9 +288,9 @@ TEST(DefaultFileName, NumbersFollowTheTakenNames)
     const dsp::CFirFilter fir = sevenTapLowpass();
     const std::string hint = dir.file("anything.fdd");
     EXPECT_EQ(fir.DefaultFileName(hint), "fir_lp_hann_0");
-    for (const char* name : {"fir_lp_hann_0.fdd", "fir_lp_hann_3.fdd", "fir_lp_hann_.fdd",
-                             "fir_lp_hann_汉.fdd", "fir_lp_hann_8.txt", "iir_lp_btws_6.fdd",
-                             "xfir_lp_hann_5.fdd"})
+    for (const char* name :
+         {"fir_lp_hann_0.fdd", "fir_lp_hann_3.fdd", "fir_lp_hann_.fdd", "fir_lp_hann_汉.fdd",
+          "fir_lp_hann_8.txt", "iir_lp_btws_6.fdd", "xfir_lp_hann_5.fdd"})
         std::ofstream(dir.file(name)) << "x";
     EXPECT_EQ(fir.DefaultFileName(hint), "fir_lp_hann_4");
     std::ofstream(dir.file("fir_lp_hann_9.fdd")) << "x";

@@ -83,7 +83,7 @@ TEST(FirFilterSamples, HistoryJoinsBlocksAndResetClearsIt)
     split.ResetHistory();
     std::vector<int> again(signal.begin() + 3, signal.end());
     split.FilterSamples(again.data(), 4);
-    EXPECT_EQ(again[0], 4);  // 0.25·16 with nothing before it
+    EXPECT_EQ(again[0], 4); // 0.25·16 with nothing before it
 }
 
 TEST(FirFilterSamples, CopiesStartFromRest)
@@ -125,7 +125,8 @@ TEST_P(FirFastPathTest, EqualsDirectSummationWithinOneCount)
         const double* b = fast.process(h, x.data(), count);
         for (int i = 0; i < count; ++i) {
             EXPECT_NEAR(b[i], da[static_cast<std::size_t>(i)], 1e-3) << "sample " << i;
-            worst = std::max(worst, std::abs(static_cast<int>(b[i]) - static_cast<int>(da[static_cast<std::size_t>(i)])));
+            worst = std::max(
+                worst, std::abs(static_cast<int>(b[i]) - static_cast<int>(da[static_cast<std::size_t>(i)])));
         }
     }
     EXPECT_LE(worst, 1);

@@ -12,7 +12,7 @@
 namespace {
 
 struct LayoutCase {
-    int type;   // zero-based band type
+    int type; // zero-based band type
     int order;
     int sections;
     int sectionOrder;
@@ -22,12 +22,10 @@ struct LayoutCase {
 TEST(IirLayout, SectionsAndRootCounts)
 {
     const LayoutCase cases[] = {
-        {0, 3, 2, 2, 4},   // lowpass of order 3: 2 sections of 3 coefficients, 4 poles
-        {1, 4, 2, 2, 4},
-        {0, 1, 1, 2, 2},
-        {3, 6, 2, 4, 8},   // bandstop of order 6: 2 sections of 5 coefficients, 8 poles
-        {2, 8, 2, 4, 8},
-        {2, 4, 1, 4, 4},
+        {0, 3, 2, 2, 4}, // lowpass of order 3: 2 sections of 3 coefficients, 4 poles
+        {1, 4, 2, 2, 4}, {0, 1, 1, 2, 2},
+        {3, 6, 2, 4, 8}, // bandstop of order 6: 2 sections of 5 coefficients, 8 poles
+        {2, 8, 2, 4, 8}, {2, 4, 1, 4, 4},
     };
     for (const LayoutCase& c : cases) {
         EXPECT_EQ(dsp::CBasicFilter::SectionCount(c.type, c.order), c.sections);
@@ -67,8 +65,7 @@ dsp::CIirFilter makeLowpass(int method)
     f.SetOrder(3);
     f.SetMethod(method);
     f.SetGain(0.5);
-    f.SetSections({0.2, 0.4, 0.2, /**/ 0.0, 0.3, 0.3},
-                  {0.5, -0.6, 1.0, /**/ 0.0, -0.4, 1.0});
+    f.SetSections({0.2, 0.4, 0.2, /**/ 0.0, 0.3, 0.3}, {0.5, -0.6, 1.0, /**/ 0.0, -0.4, 1.0});
     return f;
 }
 

@@ -24,18 +24,11 @@ struct WindowCase {
 TEST(WindowValue, Weights)
 {
     const WindowCase cases[] = {
-        {0, 5, 1024, 1.0},
-        {7, 3, 1024, 1.0},          // unknown type: rectangle
-        {-1, 3, 1024, 1.0},
-        {1, 0, 9, 0.0},             // triangle: 1 − |1 − 2n/(L − 1)|
-        {1, 4, 9, 1.0},
-        {1, 2, 9, 0.5},
-        {2, 0, 1024, 0.0},          // Hann ends
-        {2, 1023, 1024, 0.0},
-        {2, 4, 9, 1.0},
-        {3, 0, 9, 0.08},            // Hamming
-        {3, 4, 9, 1.0},
-        {4, 0, 9, 0.0},             // Blackman
+        {0, 5, 1024, 1.0},    {7, 3, 1024, 1.0},                    // unknown type: rectangle
+        {-1, 3, 1024, 1.0},   {1, 0, 9, 0.0},                       // triangle: 1 − |1 − 2n/(L − 1)|
+        {1, 4, 9, 1.0},       {1, 2, 9, 0.5},    {2, 0, 1024, 0.0}, // Hann ends
+        {2, 1023, 1024, 0.0}, {2, 4, 9, 1.0},    {3, 0, 9, 0.08},   // Hamming
+        {3, 4, 9, 1.0},       {4, 0, 9, 0.0},                       // Blackman
         {4, 4, 9, 1.0},
     };
     for (const WindowCase& c : cases)
@@ -90,12 +83,12 @@ TEST(SpectrumPhase, WeakBinsAreZeroAndAnglesFolded)
     const std::vector<double> im = {0.05, 0.0, -0.0, 0.0, -2.0, 0.5};
     std::vector<double> out(6, 99.0);
     dsp::SpectrumPhase(re.data(), im.data(), out.data(), 6, 1);
-    EXPECT_EQ(out[0], 0.0);               // weak
+    EXPECT_EQ(out[0], 0.0); // weak
     EXPECT_NEAR(out[1], 0.0, 1e-15);
-    EXPECT_NEAR(out[2], kPi, 1e-15);      // −π folded to +π
+    EXPECT_NEAR(out[2], kPi, 1e-15); // −π folded to +π
     EXPECT_NEAR(out[3], kPi, 1e-15);
     EXPECT_NEAR(out[4], -kPi / 2, 1e-15);
-    EXPECT_NEAR(out[5], kPi / 2, 1e-8);   // real part near 0 does not make the bin weak
+    EXPECT_NEAR(out[5], kPi / 2, 1e-8); // real part near 0 does not make the bin weak
 }
 
 // Power of the plain per-segment sums, written directly from the definition of the periodogram.
@@ -198,8 +191,10 @@ TEST(FftCorrelation, MatchesDirectSumOnRandomInput)
     std::uniform_real_distribution<double> dist(-1.0, 1.0);
     const int a = 300, b = 200;
     std::vector<double> x(a), y(b);
-    for (double& v : x) v = dist(gen);
-    for (double& v : y) v = dist(gen);
+    for (double& v : x)
+        v = dist(gen);
+    for (double& v : y)
+        v = dist(gen);
     std::vector<double> rx = x, ry = y;
     dsp::FftCorrelation(rx.data(), ry.data(), a, b, 512, 9);
     for (int lag = -(a - 1); lag <= b - 1; ++lag) {
@@ -261,14 +256,14 @@ TEST(Polynomial, RationalSums)
 
 TEST(Polynomial, ComplexPower)
 {
-    struct Case { double re, im; int n; double er, ei; };
+    struct Case {
+        double re, im;
+        int n;
+        double er, ei;
+    };
     const Case cases[] = {
-        {0, 1, 2, -1, 0},
-        {0, 1, 4, 1, 0},
-        {1, 1, 3, -2, 2},
-        {3, 4, 1, 3, 4},
-        {3, 4, 0, 3, 4},
-        {3, 4, -5, 3, 4},
+        {0, 1, 2, -1, 0}, {0, 1, 4, 1, 0}, {1, 1, 3, -2, 2},
+        {3, 4, 1, 3, 4},  {3, 4, 0, 3, 4}, {3, 4, -5, 3, 4},
     };
     for (const Case& c : cases) {
         double re = c.re, im = c.im;

@@ -6,8 +6,7 @@
 
 using platform::AppSettings;
 
-namespace
-{
+namespace {
 
 // Every case gets its own settings folder, so nothing from the user's real settings leaks in.
 class AppSettingsTest : public ::testing::Test

@@ -4,8 +4,7 @@
 
 using platform::GbkText;
 
-namespace
-{
+namespace {
 
 QByteArray bytes(std::initializer_list<int> values)
 {

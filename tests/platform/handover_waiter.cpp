@@ -29,9 +29,9 @@ int main(int argc, char* argv[])
         std::fflush(stdout);
     });
     const bool owned = receiver.open();
-    const char* state = owned ? "open"
-        : receiver.state() == platform::HandoverReceiver::State::OwnedElsewhere ? "busy"
-                                                                                : "failed";
+    const char* state = owned                                                                   ? "open"
+                        : receiver.state() == platform::HandoverReceiver::State::OwnedElsewhere ? "busy"
+                                                                                                : "failed";
     std::printf("READY %s\n", state);
     std::fflush(stdout);
     if (owned && listenAfterMs >= 0)

@@ -47,7 +47,7 @@ public:
     {
         m_process.setProgram(QStringLiteral(KA1_BIN_DIR "/../tests/handover_waiter"));
         m_process.setArguments({QStringLiteral("--ipc-suffix"), suffix, QStringLiteral("--listen-after"),
-            QString::number(listenAfterMs)});
+                                QString::number(listenAfterMs)});
         m_process.start();
     }
     ~Waiter()
@@ -105,9 +105,11 @@ void HandoverTest::namesCarryUserAndCleanSuffix()
     const QString uid = QString::number(::geteuid());
     QCOMPARE(QString::fromStdString(HandoverNames::blockName({})), "/ShareMem Sorvane Data Block." + uid);
     QCOMPARE(QString::fromStdString(HandoverNames::eventName(QStringLiteral("a/b c"))),
-        "/Sorvane Data Event." + uid + ".a_b_c");
-    QCOMPARE(int(HandoverNames::cleanSuffix(QString(200, QLatin1Char('x'))).size()), HandoverNames::kMaxSuffixLength);
-    QCOMPARE(HandoverNames::suffixFromArguments({"Sorvane", "--ipc-suffix", "t1", "x.fdd"}), QStringLiteral("t1"));
+             "/Sorvane Data Event." + uid + ".a_b_c");
+    QCOMPARE(int(HandoverNames::cleanSuffix(QString(200, QLatin1Char('x'))).size()),
+             HandoverNames::kMaxSuffixLength);
+    QCOMPARE(HandoverNames::suffixFromArguments({"Sorvane", "--ipc-suffix", "t1", "x.fdd"}),
+             QStringLiteral("t1"));
     QCOMPARE(HandoverNames::suffixFromArguments({"Sorvane", "--ipc-suffix=t2"}), QStringLiteral("t2"));
     QCOMPARE(HandoverNames::suffixFromArguments({"Sorvane", "--ipc-suffix"}), QString());
 }
@@ -115,7 +117,8 @@ void HandoverTest::namesCarryUserAndCleanSuffix()
 void HandoverTest::publishWithoutReceiverDoesNothing()
 {
     const QString suffix = uniqueSuffix();
-    QCOMPARE(HandoverPublisher(suffix).publish(QStringLiteral("/tmp/lp.fdd")), HandoverPublisher::Result::NoReceiver);
+    QCOMPARE(HandoverPublisher(suffix).publish(QStringLiteral("/tmp/lp.fdd")),
+             HandoverPublisher::Result::NoReceiver);
     QVERIFY(!shmExists(HandoverNames::blockName(suffix)));
     QVERIFY(!semExists(HandoverNames::eventName(suffix)));
 }
@@ -132,7 +135,8 @@ void HandoverTest::receiverGetsPublishedPath()
     QCOMPARE(spy.takeFirst().at(0).toString(), path);
 
     // A save after the first was handled wakes it again.
-    QCOMPARE(HandoverPublisher(suffix).publish(QStringLiteral("/tmp/hp.fdd")), HandoverPublisher::Result::Delivered);
+    QCOMPARE(HandoverPublisher(suffix).publish(QStringLiteral("/tmp/hp.fdd")),
+             HandoverPublisher::Result::Delivered);
     QVERIFY(spy.wait(5000));
     QCOMPARE(spy.takeFirst().at(0).toString(), QStringLiteral("/tmp/hp.fdd"));
 }
@@ -144,7 +148,8 @@ void HandoverTest::quickPublishesWakeOnceWithTheLaterPath()
     QSignalSpy spy(&receiver, &HandoverReceiver::pathReceived);
     QVERIFY(receiver.open());
     HandoverPublisher publisher(suffix);
-    QCOMPARE(publisher.publish(QStringLiteral("/tmp/first-and-longer.fdd")), HandoverPublisher::Result::Delivered);
+    QCOMPARE(publisher.publish(QStringLiteral("/tmp/first-and-longer.fdd")),
+             HandoverPublisher::Result::Delivered);
     QCOMPARE(publisher.publish(QStringLiteral("/tmp/second.fdd")), HandoverPublisher::Result::Delivered);
     QVERIFY(receiver.startListening());
     QVERIFY(spy.wait(5000));
@@ -199,7 +204,8 @@ void HandoverTest::secondOwnerRunsWithoutAndKeepsFirstObjects()
     }
     QVERIFY(shmExists(HandoverNames::blockName(suffix)));
     QVERIFY(semExists(HandoverNames::eventName(suffix)));
-    QCOMPARE(HandoverPublisher(suffix).publish(QStringLiteral("/tmp/x.fdd")), HandoverPublisher::Result::Delivered);
+    QCOMPARE(HandoverPublisher(suffix).publish(QStringLiteral("/tmp/x.fdd")),
+             HandoverPublisher::Result::Delivered);
     QVERIFY(spy.wait(5000));
 }
 
@@ -222,11 +228,13 @@ void HandoverTest::leftoversOfACrashedRunAreReplaced()
     QVERIFY(receiver.start());
     QTest::qWait(200);
     QCOMPARE(spy.size(), 0); // the stale posts are gone
-    struct stat info {};
+    struct stat info {
+    };
     QCOMPARE(::stat(("/dev/shm" + blockName).c_str(), &info), 0);
     QCOMPARE(int(info.st_size), int(HandoverNames::kBlockSize));
     QCOMPARE(int(info.st_mode & 0777), 0600);
-    QCOMPARE(HandoverPublisher(suffix).publish(QStringLiteral("/tmp/y.fdd")), HandoverPublisher::Result::Delivered);
+    QCOMPARE(HandoverPublisher(suffix).publish(QStringLiteral("/tmp/y.fdd")),
+             HandoverPublisher::Result::Delivered);
     QVERIFY(spy.wait(5000));
     QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("/tmp/y.fdd"));
 }
@@ -239,7 +247,8 @@ void HandoverTest::objectsAreOwnerOnlyAndRemovedAtExit()
     {
         HandoverReceiver receiver(suffix);
         QVERIFY(receiver.start());
-        struct stat info {};
+        struct stat info {
+        };
         QCOMPARE(::stat(("/dev/shm" + blockName).c_str(), &info), 0);
         QCOMPARE(int(info.st_mode & 0777), 0600);
         QCOMPARE(::stat(("/dev/shm/sem." + eventName.substr(1)).c_str(), &info), 0);
@@ -247,7 +256,8 @@ void HandoverTest::objectsAreOwnerOnlyAndRemovedAtExit()
     }
     QVERIFY(!shmExists(blockName));
     QVERIFY(!semExists(eventName));
-    QCOMPARE(HandoverPublisher(suffix).publish(QStringLiteral("/tmp/z.fdd")), HandoverPublisher::Result::NoReceiver);
+    QCOMPARE(HandoverPublisher(suffix).publish(QStringLiteral("/tmp/z.fdd")),
+             HandoverPublisher::Result::NoReceiver);
 }
 
 void HandoverTest::twoProcessesWakeOnceQuitAndCleanUp()
@@ -277,7 +287,8 @@ void HandoverTest::twoProcessesSecondWaiterFindsLiveOwner()
         QCOMPARE(second.nextLine(), QStringLiteral("READY busy"));
         QVERIFY(second.quitAndWait());
     }
-    QCOMPARE(HandoverPublisher(suffix).publish(QStringLiteral("/tmp/kept.fdd")), HandoverPublisher::Result::Delivered);
+    QCOMPARE(HandoverPublisher(suffix).publish(QStringLiteral("/tmp/kept.fdd")),
+             HandoverPublisher::Result::Delivered);
     QCOMPARE(first.nextLine(), QStringLiteral("PATH /tmp/kept.fdd"));
 
     // A killed owner leaves its objects; the next one recovers them.
@@ -286,7 +297,8 @@ void HandoverTest::twoProcessesSecondWaiterFindsLiveOwner()
     QVERIFY(shmExists(HandoverNames::blockName(suffix)));
     Waiter next(suffix);
     QCOMPARE(next.nextLine(), QStringLiteral("READY open"));
-    QCOMPARE(HandoverPublisher(suffix).publish(QStringLiteral("/tmp/next.fdd")), HandoverPublisher::Result::Delivered);
+    QCOMPARE(HandoverPublisher(suffix).publish(QStringLiteral("/tmp/next.fdd")),
+             HandoverPublisher::Result::Delivered);
     QCOMPARE(next.nextLine(), QStringLiteral("PATH /tmp/next.fdd"));
     QVERIFY(next.quitAndWait());
     QVERIFY(!shmExists(HandoverNames::blockName(suffix)));

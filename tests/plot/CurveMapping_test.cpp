@@ -114,7 +114,9 @@ QImage render(const std::vector<QLine>& segments)
 }
 
 // Drawing one span per pixel column (plus the joins) must give exactly the picture of drawing every segment.
-class Reduction : public ::testing::TestWithParam<int> {};
+class Reduction : public ::testing::TestWithParam<int>
+{
+};
 
 TEST_P(Reduction, GivesTheSamePictureAsEverySegment)
 {

@@ -19,7 +19,9 @@ void PrintTo(const YRangeCase& c, std::ostream* os)
     *os << c.a << ".." << c.b << (c.twoDigits ? " two digits" : " instrument");
 }
 
-class YRange : public ::testing::TestWithParam<YRangeCase> {};
+class YRange : public ::testing::TestWithParam<YRangeCase>
+{
+};
 
 TEST_P(YRange, ChoosesStepAndBounds)
 {
@@ -51,18 +53,26 @@ struct RoundCase {
 
 TEST(RoundMinimum, TwoSignificantDigitsAwayFromZero)
 {
-    const RoundCase cases[] = {{5, 10},     {10, 10},         {0, 0},
-                               {-7, -7},    {15, 16},         {-37, -38},
-                               {250, 260},  {300, 300},       {-1234, -1300},
-                               {99999, 100000}, {2000000001LL, 2100000000LL}, {-1500000000LL, -1600000000LL}};
+    const RoundCase cases[] = {{5, 10},
+                               {10, 10},
+                               {0, 0},
+                               {-7, -7},
+                               {15, 16},
+                               {-37, -38},
+                               {250, 260},
+                               {300, 300},
+                               {-1234, -1300},
+                               {99999, 100000},
+                               {2000000001LL, 2100000000LL},
+                               {-1500000000LL, -1600000000LL}};
     for (const RoundCase& c : cases)
         EXPECT_EQ(ranges::roundMinimumTwoDigits(c.a), c.rounded) << c.a;
 }
 
 TEST(RoundMinimum, InstrumentRoundsOnlyNegativeMinimaInTiers)
 {
-    const RoundCase cases[] = {{-5, -5},       {-37, -38},       {-40, -40},  {-250, -260},
-                               {-300, -300},   {-1234, -1300},   {-5000, -5000}, {-12345, -13000},
+    const RoundCase cases[] = {{-5, -5},         {-37, -38},     {-40, -40},      {-250, -260},
+                               {-300, -300},     {-1234, -1300}, {-5000, -5000},  {-12345, -13000},
                                {-20000, -20000}, {50, 50},       {123456, 123456}};
     for (const RoundCase& c : cases)
         EXPECT_EQ(ranges::roundMinimumInstrument(c.a), c.rounded) << c.a;
@@ -73,7 +83,11 @@ TEST(XRange, RoundsOutwardToTensAndResetsView)
     struct Case {
         std::int64_t a, b, minimum, maximum;
     };
-    const Case cases[] = {{0, 22050, 0, 22050}, {-37, 37, -40, 40}, {-30, 30, -30, 30}, {5, 4096, 10, 4100}, {-40, -37, -40, -20}};
+    const Case cases[] = {{0, 22050, 0, 22050},
+                          {-37, 37, -40, 40},
+                          {-30, 30, -30, 30},
+                          {5, 4096, 10, 4100},
+                          {-40, -37, -40, -20}};
     for (const Case& c : cases) {
         PlotXAxis x;
         x.viewStart = 999;
@@ -94,8 +108,12 @@ TEST(PoleZeroExtent, RadiusIsAtLeastTheDivisorAndAMultipleOfHalfOfIt)
         int divisor;
         std::int64_t radius;
     };
-    const Case cases[] = {{0, 0, 1000000, 1000000},  {0, 0, 1, 1},          {1300000, 200000, 1000000, 1500000},
-                          {200000, 1300000, 1000000, 1500000}, {1500000, 0, 1000000, 1500000}, {3, 2, 1, 3},
+    const Case cases[] = {{0, 0, 1000000, 1000000},
+                          {0, 0, 1, 1},
+                          {1300000, 200000, 1000000, 1500000},
+                          {200000, 1300000, 1000000, 1500000},
+                          {1500000, 0, 1000000, 1500000},
+                          {3, 2, 1, 3},
                           {0, 0, 0, 1}};
     for (const Case& c : cases) {
         PlotAxis axis;
@@ -114,7 +132,8 @@ TEST(PhaseRange, StepOneHundredFromMinusFiveHundred)
     EXPECT_EQ(axis.maximum, 500);
 }
 
-class HorizontalZoom : public ::testing::Test {
+class HorizontalZoom : public ::testing::Test
+{
 protected:
     void SetUp() override { ranges::setXRange(x, 0, 1000); }
     PlotXAxis x;
@@ -167,7 +186,7 @@ TEST_F(HorizontalZoom, ToCursorsAtOnePlaceIsAZoomIn)
 TEST_F(HorizontalZoom, MovesStopAtTheEndsOfTheRange)
 {
     EXPECT_FALSE(ranges::moveXLeft(x, 1, 800));
-    EXPECT_FALSE(ranges::moveXRight(x, 1, 800)); // the whole range is shown
+    EXPECT_FALSE(ranges::moveXRight(x, 1, 800));  // the whole range is shown
     ranges::zoomXIn(x);                           // 500 visible
     EXPECT_TRUE(ranges::moveXRight(x, 400, 800)); // step (1000 * 400 / 2) / 800 = 250
     EXPECT_EQ(x.viewStart, 250);

@@ -17,9 +17,12 @@ struct LabelCase {
 TEST(ValueLabel, DivisorAndFormat)
 {
     const LabelCase cases[] = {
-        {1500, 1000, 'f', 0, 2, "1.50"},       {-40, -1000, 'f', 0, 0, "-40000"},
-        {123, 1, 'f', 0, 0, "123"},            {123, 0, 'f', 0, 0, ""},
-        {1234567, 1000000, 'e', 0, 2, "1.23e+00"}, {26, 100, 'f', 6, 1, "   0.3"},
+        {1500, 1000, 'f', 0, 2, "1.50"},
+        {-40, -1000, 'f', 0, 0, "-40000"},
+        {123, 1, 'f', 0, 0, "123"},
+        {123, 0, 'f', 0, 0, ""},
+        {1234567, 1000000, 'e', 0, 2, "1.23e+00"},
+        {26, 100, 'f', 6, 1, "   0.3"},
         {-15000, 100, 'f', 0, 0, "-150"},
     };
     for (const LabelCase& c : cases) {
@@ -28,7 +31,8 @@ TEST(ValueLabel, DivisorAndFormat)
         axis.numberFormat = c.format;
         axis.labelWidth = c.width;
         axis.labelPrecision = c.precision;
-        EXPECT_EQ(text::valueLabel(c.value, axis), QString::fromLatin1(c.text)) << c.value << " " << c.divisor;
+        EXPECT_EQ(text::valueLabel(c.value, axis), QString::fromLatin1(c.text))
+            << c.value << " " << c.divisor;
     }
 }
 
@@ -69,12 +73,12 @@ TEST(PoleZeroLabel, ByDivisor)
 
 TEST(ScopeTitles, VoltsAndTimePerDivision)
 {
-    const std::pair<int, const char*> volts[] = {{0, "1 mV/格"}, {6, "100 mV/格"}, {8, "500 mV/格"},
-                                                 {9, "1 V/格"},  {16, "200 V/格"}};
+    const std::pair<int, const char*> volts[] = {
+        {0, "1 mV/格"}, {6, "100 mV/格"}, {8, "500 mV/格"}, {9, "1 V/格"}, {16, "200 V/格"}};
     for (const auto& [index, title] : volts)
         EXPECT_EQ(text::voltsTitle(index), QString::fromUtf8(title));
-    const std::pair<int, const char*> times[] = {{0, "1 ns/格"},   {8, "500 ns/格"}, {9, "1 us/格"},
-                                                 {18, "1 ms/格"},  {26, "500 ms/格"}, {27, "1 s/格"},
+    const std::pair<int, const char*> times[] = {{0, "1 ns/格"},  {8, "500 ns/格"},  {9, "1 us/格"},
+                                                 {18, "1 ms/格"}, {26, "500 ms/格"}, {27, "1 s/格"},
                                                  {35, "500 s/格"}};
     for (const auto& [index, title] : times)
         EXPECT_EQ(text::timeTitle(index), QString::fromUtf8(title));
@@ -125,9 +129,9 @@ TEST(Readout, CurveAndPoleZero)
         int divisor;
         const char* text;
     };
-    for (const Case& c : {Case{876, 1, "x:0\ny:876.000000"}, Case{-1500, 1000, "x:0\ny:-1.500000"},
-                          Case{7, -10, "x:0\ny:70.000000"}, Case{5, 0, "x:0\ny:0.000000"},
-                          Case{-5, 0, "x:0\ny:0.000000"}})
+    for (const Case& c :
+         {Case{876, 1, "x:0\ny:876.000000"}, Case{-1500, 1000, "x:0\ny:-1.500000"},
+          Case{7, -10, "x:0\ny:70.000000"}, Case{5, 0, "x:0\ny:0.000000"}, Case{-5, 0, "x:0\ny:0.000000"}})
         EXPECT_EQ(text::curveReadout(0, text::curveReadoutValue(c.sample, c.divisor)), c.text)
             << c.sample << " / " << c.divisor;
     EXPECT_EQ(text::poleZeroReadout(-1, 2, 1), "x:-1\ny:2.000000");

@@ -16,7 +16,7 @@ TEST(TimeBase, IndexIsThePowerOfTenNotAbovePerDivision)
         int index;
     };
     const Case cases[] = {
-        {(1000000000LL / 44100) * 4096, 18}, // 4096 samples at 44100 Hz: 1 ms per division
+        {(1000000000LL / 44100) * 4096, 18},        // 4096 samples at 44100 Hz: 1 ms per division
         {(32768 / 4) * (1000000000LL / 48000), 21}, // 170.7 ms: 10 ms per division
         {99, 0},
         {100, 3},
@@ -31,7 +31,8 @@ TEST(TimeBase, IndexIsThePowerOfTenNotAbovePerDivision)
         EXPECT_EQ(scope::timeIndexFor(c.total, 10), c.index) << c.total;
 }
 
-class Record : public ::testing::Test {
+class Record : public ::testing::Test
+{
 protected:
     void SetUp() override { ASSERT_TRUE(scope::setTimeBase(x, 60 * kSecond, 10, track, marker)); }
     PlotXAxis x;

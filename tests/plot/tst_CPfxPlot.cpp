@@ -35,7 +35,10 @@ void move(QWidget& w, QPoint pos, Qt::MouseButtons buttons = Qt::LeftButton)
     sendMouse(w, QEvent::MouseMove, pos, Qt::NoButton, buttons);
 }
 
-QRgb rgb(Colour c) { return qRgb(redOf(c), greenOf(c), blueOf(c)); }
+QRgb rgb(Colour c)
+{
+    return qRgb(redOf(c), greenOf(c), blueOf(c));
+}
 
 int rowOf(const CPfxPlot& plot, std::int32_t value)
 {

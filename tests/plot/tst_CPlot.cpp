@@ -28,7 +28,10 @@ void click(QWidget& w, QPoint pos, Qt::MouseButton b = Qt::LeftButton)
     sendMouse(w, QEvent::MouseButtonRelease, pos, b, Qt::NoButton);
 }
 
-QPoint centre(const PlotRect& r) { return QPoint(r.left + r.width() / 2, r.top + r.height() / 2); }
+QPoint centre(const PlotRect& r)
+{
+    return QPoint(r.left + r.width() / 2, r.top + r.height() / 2);
+}
 
 int rowOf(const CPlot& plot, const PlotAxis& a, std::int32_t value)
 {
@@ -179,7 +182,7 @@ private slots:
         plot.ZoomTimeIn();
         plot.ZoomTimeIn();
         QCOMPARE(spy.count(), 3);
-        QCOMPARE(spy.last().at(0).toLongLong(), 16666666LL); // 10 s of 60
+        QCOMPARE(spy.last().at(0).toLongLong(), 16666666LL);   // 10 s of 60
         plot.PanTimeRight(plot.plotLayout().plot.width() * 3); // 30 s further
         QCOMPARE(spy.count(), 4);
         QCOMPARE(spy.last().at(1).toLongLong(), 500000000LL);

@@ -34,7 +34,8 @@ private slots:
         QCOMPARE(red, 1);
         const QPixmap shown = plot.grab();
         QCOMPARE(shown.devicePixelRatio(), 2.0);
-        QCOMPARE(shown.toImage().pixel(column, 2 * mapping::ValueMap(r, -500, 500, 1.0).row(50)), qRgb(255, 0, 0));
+        QCOMPARE(shown.toImage().pixel(column, 2 * mapping::ValueMap(r, -500, 500, 1.0).row(50)),
+                 qRgb(255, 0, 0));
     }
 };
 

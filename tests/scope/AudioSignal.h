@@ -26,7 +26,8 @@ public:
         int seconds = 40;
     };
 
-    SignalPlayer(const QString& folder, const Signal& s) : m_path(QDir(folder).filePath(QStringLiteral("signal.raw")))
+    SignalPlayer(const QString& folder, const Signal& s)
+        : m_path(QDir(folder).filePath(QStringLiteral("signal.raw")))
     {
         const int rate = 48000;
         QByteArray bytes;
@@ -68,10 +69,10 @@ public:
 private:
     bool play()
     {
-        m_process.start(QStringLiteral("pacat"), {QStringLiteral("--playback"), QStringLiteral("--raw"),
-                                                   QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"),
-                                                   QStringLiteral("--channels=2"), QStringLiteral("--latency-msec=50"),
-                                                   m_path});
+        m_process.start(QStringLiteral("pacat"),
+                        {QStringLiteral("--playback"), QStringLiteral("--raw"),
+                         QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"),
+                         QStringLiteral("--channels=2"), QStringLiteral("--latency-msec=50"), m_path});
         return m_process.waitForStarted(5000);
     }
 

@@ -111,7 +111,8 @@ TEST_F(PipelineTest, PowerFactorOverUnshiftedBlocks)
         double ch2Phase;
         const char* center;
     };
-    const Case cases[] = {{"in phase", 0.0, " 功率系数 1.000"}, {"quarter period", -M_PI / 2, " 功率系数 0.000"}};
+    const Case cases[] = {{"in phase", 0.0, " 功率系数 1.000"},
+                          {"quarter period", -M_PI / 2, " 功率系数 0.000"}};
     for (const Case& c : cases) {
         // Eight whole periods in the block; the rising edge lies about 860 samples in.
         const auto ka1 = sine(kN, 8000, 1024.0, 1.0);

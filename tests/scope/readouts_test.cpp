@@ -24,8 +24,11 @@ TEST(Readouts, ExtremesStartAtZero)
         std::vector<int32_t> d;
         int32_t maximum, minimum;
     };
-    const Case cases[] = {
-        {{5, 9, 3}, 9, 0}, {{-5, -9, -3}, 0, -9}, {{-4, 7, 0, -11}, 7, -11}, {{}, 0, 0}, {{32767, -32768}, 32767, -32768}};
+    const Case cases[] = {{{5, 9, 3}, 9, 0},
+                          {{-5, -9, -3}, 0, -9},
+                          {{-4, 7, 0, -11}, 7, -11},
+                          {{}, 0, 0},
+                          {{32767, -32768}, 32767, -32768}};
     for (const Case& c : cases) {
         const auto e = CReadouts::FindExtremes(c.d.data(), int(c.d.size()));
         EXPECT_EQ(e.maximum, c.maximum);
@@ -54,7 +57,8 @@ TEST(Readouts, TextSwitchesLeaveOutExtremes)
 {
     const CReadouts::Extremes e{16384, -16384};
     const auto s = ValueScale::soundCard();
-    EXPECT_EQ(CReadouts::ChannelText("CH2", e, 0.0, s, {true, true}), "CH2: 最大值 500  最小值 -500 有效值 0.00");
+    EXPECT_EQ(CReadouts::ChannelText("CH2", e, 0.0, s, {true, true}),
+              "CH2: 最大值 500  最小值 -500 有效值 0.00");
     EXPECT_EQ(CReadouts::ChannelText("CH2", e, 0.0, s, {false, true}), "CH2: 最小值 -500 有效值 0.00");
     EXPECT_EQ(CReadouts::ChannelText("CH2", e, 0.0, s, {true, false}), "CH2: 最大值 500 有效值 0.00");
     EXPECT_EQ(CReadouts::ChannelText("CH2", e, 0.0, s, {false, false}), "CH2: 有效值 0.00");
@@ -65,8 +69,8 @@ TEST(Readouts, RmsOfSine)
     const auto x = sine(9600, 10000, 96.0); // 100 whole periods
     const double rms = CReadouts::Rms(x.data(), int(x.size()));
     EXPECT_NEAR(rms, 10000 / std::sqrt(2.0), 0.5);
-    const std::string text = CReadouts::ChannelText("KA1", CReadouts::FindExtremes(x.data(), int(x.size())), rms,
-                                                    ValueScale::soundCard());
+    const std::string text = CReadouts::ChannelText("KA1", CReadouts::FindExtremes(x.data(), int(x.size())),
+                                                    rms, ValueScale::soundCard());
     EXPECT_EQ(text, "KA1: 最大值 305  最小值 -305 有效值 215.80");
     EXPECT_EQ(CReadouts::Rms(x.data(), 0), 0.0);
 }
@@ -87,7 +91,9 @@ TEST(Readouts, PowerFactor)
         double phase;
         double expected;
     };
-    const Case cases[] = {{"in phase", 0.0, 1.0}, {"quarter period", M_PI / 2, 0.0}, {"opposite", M_PI, -1.0},
+    const Case cases[] = {{"in phase", 0.0, 1.0},
+                          {"quarter period", M_PI / 2, 0.0},
+                          {"opposite", M_PI, -1.0},
                           {"60 degrees", M_PI / 3, 0.5}};
     for (const Case& c : cases) {
         const auto b = sine(n, 3000, 96.0, c.phase);

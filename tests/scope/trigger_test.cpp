@@ -66,7 +66,10 @@ TEST(TriggerShift, CopiesTailAndFillsZeros)
         int offset;
         std::vector<int32_t> expected;
     };
-    const Case cases[] = {{0, {1, 2, 3, 4, 5}}, {2, {3, 4, 5, 0, 0}}, {3, {4, 5, 0, 0, 0}}, {5, {0, 0, 0, 0, 0}},
+    const Case cases[] = {{0, {1, 2, 3, 4, 5}},
+                          {2, {3, 4, 5, 0, 0}},
+                          {3, {4, 5, 0, 0, 0}},
+                          {5, {0, 0, 0, 0, 0}},
                           {9, {0, 0, 0, 0, 0}}};
     for (const Case& c : cases) {
         std::vector<int32_t> display(5, -7);

@@ -55,9 +55,9 @@ class TestAudioScope : public QObject
         const double s = 1000.0 / 32767;
         const double ka1Rms = ka1.rms * s, ch2Rms = ch2.rms * s;
         const auto mV = [](int32_t v) { return int(int64_t(v) * 1000 / 32767); };
-        qInfo("rate %d: KA1 %d..%d mV rms %.2f, CH2 %d..%d mV rms %.2f, pf %.3f", rate, mV(ka1.extremes.minimum),
-              mV(ka1.extremes.maximum), ka1Rms, mV(ch2.extremes.minimum), mV(ch2.extremes.maximum), ch2Rms,
-              p.powerFactor().value_or(-9));
+        qInfo("rate %d: KA1 %d..%d mV rms %.2f, CH2 %d..%d mV rms %.2f, pf %.3f", rate,
+              mV(ka1.extremes.minimum), mV(ka1.extremes.maximum), ka1Rms, mV(ch2.extremes.minimum),
+              mV(ch2.extremes.maximum), ch2Rms, p.powerFactor().value_or(-9));
         QVERIFY2(std::abs(ka1Rms - 353.55) < 8, qPrintable(QString::number(ka1Rms)));
         QVERIFY2(std::abs(ch2Rms - 176.78) < 4, qPrintable(QString::number(ch2Rms)));
         // Peaks: at 11025 Hz a 1 kHz sine is sampled 11 times a period, so the top sample may
@@ -70,7 +70,8 @@ class TestAudioScope : public QObject
         // The trace is triggered on KA1's rising edge at level 0.
         const auto trace = m_view->screen()->seriesValues(QStringLiteral("KA1"));
         QCOMPARE(int(trace.size()), 8192);
-        QVERIFY2(trace[0] < 0 && trace[1] >= 0, qPrintable(QStringLiteral("%1 %2").arg(trace[0]).arg(trace[1])));
+        QVERIFY2(trace[0] < 0 && trace[1] >= 0,
+                 qPrintable(QStringLiteral("%1 %2").arg(trace[0]).arg(trace[1])));
         QCOMPARE(m_view->screen()->totalTime(), int64_t(8192) * 1000000000LL / rate);
         QVERIFY(m_view->screen()->look().infoCenter.startsWith(QStringLiteral(" 功率系数 ")));
     }
@@ -79,7 +80,8 @@ private slots:
     void initTestCase()
     {
         if (QMediaDevices::audioInputs().isEmpty())
-            QSKIP("no audio server: run through scripts/test, or eval \"$(scripts/audio-server start)\" first");
+            QSKIP(
+                "no audio server: run through scripts/test, or eval \"$(scripts/audio-server start)\" first");
         QVERIFY(m_dir.isValid());
         m_player = std::make_unique<audiotest::SignalPlayer>(m_dir.path(), audiotest::SignalPlayer::Signal{});
         QVERIFY(m_player->start());

@@ -44,8 +44,9 @@ private slots:
     {
         QString error;
         const auto o = MeasureCommandLine::parse(
-            args(QStringLiteral("--input loopin --rate 96000 --channels KA1,CH2 --trigger falling --level -300 "
-                                "--op product --blocks 7 --timeout 2.5")),
+            args(QStringLiteral(
+                "--input loopin --rate 96000 --channels KA1,CH2 --trigger falling --level -300 "
+                "--op product --blocks 7 --timeout 2.5")),
             &error);
         QVERIFY2(o.has_value(), qPrintable(error));
         QCOMPARE(o->input, QStringLiteral("loopin"));
@@ -55,7 +56,8 @@ private slots:
         QCOMPARE(o->op, 4);
         QCOMPARE(o->blocks, 7LL);
         QCOMPARE(o->timeoutSeconds, 2.5);
-        const auto ch2 = MeasureCommandLine::parse(args(QStringLiteral("--channels CH2 --trigger none")), &error);
+        const auto ch2 =
+            MeasureCommandLine::parse(args(QStringLiteral("--channels CH2 --trigger none")), &error);
         QVERIFY(ch2 && !ch2->left && ch2->right && ch2->trigger == 2);
     }
 
@@ -93,8 +95,9 @@ private slots:
         p.processBlock(scope::CChannelPipeline::Right, ch2.data(), 4);
         MeasureCommandLine::Options o;
         QCOMPARE(QString::fromStdString(scope::MeasureSession::formatBlock(3, 48000, o, p)),
-                 QStringLiteral("{\"block\":3,\"rate\":48000,\"KA1\":{\"max_mV\":1000,\"min_mV\":-1000,"
-                                "\"rms_mV\":1000.02},\"CH2\":{\"max_mV\":0,\"min_mV\":0,\"rms_mV\":0.00},\"pf\":null}"));
+                 QStringLiteral(
+                     "{\"block\":3,\"rate\":48000,\"KA1\":{\"max_mV\":1000,\"min_mV\":-1000,"
+                     "\"rms_mV\":1000.02},\"CH2\":{\"max_mV\":0,\"min_mV\":0,\"rms_mV\":0.00},\"pf\":null}"));
         o.right = false;
         QCOMPARE(QString::fromStdString(scope::MeasureSession::formatBlock(1, 11025, o, p)),
                  QStringLiteral("{\"block\":1,\"rate\":11025,\"KA1\":{\"max_mV\":1000,\"min_mV\":-1000,"

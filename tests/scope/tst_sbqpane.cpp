@@ -66,7 +66,10 @@ class TestSbqPane : public QObject
     QStringList m_gridMessages;
     bool m_formatSupported = true;
 
-    scope::CCheckBoxProp* box(int data) { return qobject_cast<scope::CCheckBoxProp*>(m_pane->property(data)); }
+    scope::CCheckBoxProp* box(int data)
+    {
+        return qobject_cast<scope::CCheckBoxProp*>(m_pane->property(data));
+    }
     scope::CListProp* list(int data) { return qobject_cast<scope::CListProp*>(m_pane->property(data)); }
 
     void clickBox(int data)
@@ -94,9 +97,8 @@ private slots:
         m_fake = backend.get();
         m_view = std::make_unique<CSbqView>(m_frame.get(), nullptr, std::move(backend));
         m_view->setMessageSink([this](const QString& text) { m_messages << text; });
-        m_view->setFormatQuery([this](const platform::CWaveFormat&, const platform::CWaveDevice&) {
-            return m_formatSupported;
-        });
+        m_view->setFormatQuery(
+            [this](const platform::CWaveFormat&, const platform::CWaveDevice&) { return m_formatSupported; });
         m_view->resize(800, 500);
         m_view->show();
         m_pane = std::make_unique<CSbqPropertyCtrl>();
@@ -269,7 +271,8 @@ private slots:
         const auto ka1 = m_view->screen()->seriesValues(QStringLiteral("KA1"));
         QCOMPARE(int(ka1.size()), 8192);
         QCOMPARE(ka1[0], -1); // the last sample below 0 (−0.03 mV reads 0)
-        QVERIFY(m_view->screen()->look().infoLeft.startsWith(QStringLiteral("KA1: 最大值 124  最小值 0 有效值 ")));
+        QVERIFY(m_view->screen()->look().infoLeft.startsWith(
+            QStringLiteral("KA1: 最大值 124  最小值 0 有效值 ")));
         QVERIFY(m_view->screen()->look().infoCenter.startsWith(QStringLiteral(" 功率系数 ")));
         QVERIFY(m_frame->hasIcon[1]);
     }

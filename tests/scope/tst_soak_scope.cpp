@@ -86,7 +86,8 @@ private slots:
               elapsed, (unsigned long long)(view.blocksHandled() - firstBlock), captured, memoryAfterWarmUp,
               memoryAtEnd, signalBlocks, checkedBlocks);
         // Every block of the stream arrived: the audio delivered keeps pace with the clock.
-        QVERIFY2(captured > elapsed - 1.0, qPrintable(QStringLiteral("%1 s of audio in %2 s").arg(captured).arg(elapsed)));
+        QVERIFY2(captured > elapsed - 1.0,
+                 qPrintable(QStringLiteral("%1 s of audio in %2 s").arg(captured).arg(elapsed)));
         if (memoryAfterWarmUp > 0)
             QVERIFY2(memoryAtEnd - memoryAfterWarmUp < 8 * 1024, "memory grows while capturing");
         QVERIFY(signalBlocks > checkedBlocks / 2);

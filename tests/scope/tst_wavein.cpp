@@ -75,7 +75,8 @@ private slots:
             all.insert(all.end(), f.begin(), f.end());
         }
         for (size_t pos = 0; pos < all.size(); pos += 1234)
-            m_fake->feed(std::vector<char>(all.begin() + long(pos), all.begin() + long(std::min(all.size(), pos + 1234))));
+            m_fake->feed(std::vector<char>(all.begin() + long(pos),
+                                           all.begin() + long(std::min(all.size(), pos + 1234))));
         QTRY_COMPARE(m_got.left.size(), size_t(3));
         QCOMPARE(m_got.right.size(), size_t(3));
         QCOMPARE(std::string(m_got.order.begin(), m_got.order.end()), std::string("LRLRLR"));
@@ -175,17 +176,21 @@ private slots:
     {
         const auto bytes = frames(10, 100);
         std::vector<int32_t> left(4, 0), right(10, 0);
-        QCOMPARE(CWaveIn::SplitBlock(bytes.data(), int(bytes.size()), CWaveFormat::pcm16(48000, 2), left.data(), 4,
-                                     right.data(), 10),
+        QCOMPARE(CWaveIn::SplitBlock(bytes.data(), int(bytes.size()), CWaveFormat::pcm16(48000, 2),
+                                     left.data(), 4, right.data(), 10),
                  10);
         QCOMPARE(left, (std::vector<int32_t>{100, 101, 102, 103}));
         QCOMPARE(right.back(), -109);
         // A partial frame at the end is not a frame.
-        QCOMPARE(CWaveIn::SplitBlock(bytes.data(), 7, CWaveFormat::pcm16(48000, 2), nullptr, 0, right.data(), 10), 1);
-        QCOMPARE(CWaveIn::SplitBlock(bytes.data(), int(bytes.size()), CWaveFormat::pcm16(48000, 1), left.data(), 4,
-                                     nullptr, 0),
+        QCOMPARE(
+            CWaveIn::SplitBlock(bytes.data(), 7, CWaveFormat::pcm16(48000, 2), nullptr, 0, right.data(), 10),
+            1);
+        QCOMPARE(CWaveIn::SplitBlock(bytes.data(), int(bytes.size()), CWaveFormat::pcm16(48000, 1),
+                                     left.data(), 4, nullptr, 0),
                  0);
-        QCOMPARE(CWaveIn::SplitBlock(bytes.data(), 0, CWaveFormat::pcm16(48000, 2), left.data(), 4, nullptr, 0), 0);
+        QCOMPARE(
+            CWaveIn::SplitBlock(bytes.data(), 0, CWaveFormat::pcm16(48000, 2), left.data(), 4, nullptr, 0),
+            0);
     }
 
     void closingANeverStartedDeviceSucceeds()

@@ -18,8 +18,7 @@ private slots:
     void toolBarsShowAndHideAtOnce();
 };
 
-namespace
-{
+namespace {
 
 QAction* command(QObject* parent, int id, const QString& text, const QKeySequence& key)
 {

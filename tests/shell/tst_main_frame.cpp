@@ -28,8 +28,7 @@ using shell::ShellDocument;
 using shell::ShellFrame;
 namespace cmd = shell::cmd;
 
-namespace
-{
+namespace {
 
 // Closes the next modal box that opens and keeps its text, so a test never waits on it.
 class ModalCatcher : public QObject

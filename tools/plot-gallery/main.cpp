@@ -8,8 +8,8 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <cmath>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 using namespace plot;
@@ -31,7 +31,8 @@ bool save(QWidget& w, const QString& dir, const QString& name)
 
 void sendMouse(QWidget& w, QEvent::Type type, QPoint pos, Qt::MouseButton button)
 {
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    const Qt::MouseButtons buttons =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
     QMouseEvent e(type, QPointF(pos), w.mapToGlobal(QPointF(pos)), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(&w, &e);
 }
@@ -173,7 +174,9 @@ bool designerSmall(const QString& dir)
             plot.SetYRange(-15000, 0);
         }
         plot.AddSeries(QStringLiteral("FIR_FM"), n, 0x00FFFF, v.data());
-        ok = save(plot, dir, delay ? QStringLiteral("group-delay.png") : QStringLiteral("magnitude-db.png")) && ok;
+        ok =
+            save(plot, dir, delay ? QStringLiteral("group-delay.png") : QStringLiteral("magnitude-db.png")) &&
+            ok;
     }
     return ok;
 }
