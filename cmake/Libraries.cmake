@@ -20,6 +20,38 @@ function(ka1_library name dir)
   endif()
 endfunction()
 
+# ka1_engine_library(NAME DIR [LINKS engine libs...])
+# A library of the engine: standard C++ only. It may link only other engine libraries (and the
+# thread library), so Qt's headers are not on its include path and an include of one fails to
+# build. ka1_check_engine_links() verifies the links once every library is declared;
+# scripts/check-layers checks the includes of the engine folders from the sources.
+function(ka1_engine_library name dir)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  ka1_library(${name} ${dir} LINKS ${ARG_LINKS})
+  set_property(GLOBAL APPEND PROPERTY KA1_ENGINE_LIBRARIES ${name})
+endfunction()
+
+# Fails the configuration when an engine library links anything but engine libraries.
+function(ka1_check_engine_links)
+  get_property(engines GLOBAL PROPERTY KA1_ENGINE_LIBRARIES)
+  foreach(name ${engines})
+    get_target_property(kind ${name} TYPE)
+    if(kind STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${name} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(links ${name} LINK_LIBRARIES)
+    endif()
+    if(NOT links)
+      continue()
+    endif()
+    foreach(lib ${links})
+      if(NOT lib IN_LIST engines AND NOT lib STREQUAL "Threads::Threads")
+        message(FATAL_ERROR "engine library ${name} may link only engine libraries, not ${lib}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # ka1_gtest(NAME DIR LINKS libs...)
 # One GoogleTest executable of every *_test.cpp in DIR, each case registered with CTest.
 function(ka1_gtest name dir)

@@ -4,8 +4,8 @@
 //   BM_HandOff       the same behind the real hand-off: a capture thread posts each block to this
 //                    thread and waits until it is consumed.
 // The counter "percent_of_block" is the time per block in per cent of the block's duration.
-#include "instrument/scope/CChannelPipeline.h"
 #include "instrument/scope/CPlotScreenSink.h"
+#include "instrument/scope/engine/CChannelPipeline.h"
 #include "platform/audio/CCaptureBackend.h"
 #include "platform/audio/CWaveError.h"
 #include "platform/audio/CWaveIn.h"

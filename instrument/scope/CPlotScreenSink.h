@@ -1,6 +1,6 @@
 #pragma once
 
-#include "instrument/scope/CScreenSink.h"
+#include "instrument/scope/engine/CScreenSink.h"
 
 #include <QString>
 

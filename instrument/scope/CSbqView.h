@@ -1,8 +1,8 @@
 #pragma once
 
-#include "instrument/scope/CChannelPipeline.h"
 #include "instrument/scope/CPlotScreenSink.h"
-#include "instrument/scope/CStatusText.h"
+#include "instrument/scope/engine/CChannelPipeline.h"
+#include "instrument/scope/engine/CStatusText.h"
 #include "instrument/shell/DocumentView.h"
 #include "instrument/shell/PlotCommandTarget.h"
 #include "platform/audio/CWaveDevice.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "instrument/scope/CChannelPipeline.h"
 #include "instrument/scope/MeasureCommandLine.h"
+#include "instrument/scope/engine/CChannelPipeline.h"
 #include "platform/audio/CWaveIn.h"
 
 #include <QObject>

@@ -1,5 +1,5 @@
-#include "instrument/scope/CChannelPipeline.h"
-#include "instrument/scope/CTrigger.h"
+#include "instrument/scope/engine/CChannelPipeline.h"
+#include "instrument/scope/engine/CTrigger.h"
 
 #include <gtest/gtest.h>
 

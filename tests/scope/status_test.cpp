@@ -1,4 +1,4 @@
-#include "instrument/scope/CStatusText.h"
+#include "instrument/scope/engine/CStatusText.h"
 
 #include <gtest/gtest.h>
 

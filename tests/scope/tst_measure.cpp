@@ -1,8 +1,8 @@
 // `KA1 measure`: its arguments, its JSON lines, and a run without any audio server, which must end
 // with status 1 and a message well within its time-out.
-#include "instrument/scope/CChannelPipeline.h"
 #include "instrument/scope/MeasureCommandLine.h"
 #include "instrument/scope/MeasureSession.h"
+#include "instrument/scope/engine/CChannelPipeline.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "instrument/scope/CChannelPipeline.h"
+#include "instrument/scope/engine/CChannelPipeline.h"
 
-#include "instrument/scope/CTrigger.h"
+#include "instrument/scope/engine/CTrigger.h"
 
 #include <algorithm>
 

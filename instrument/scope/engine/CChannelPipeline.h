@@ -1,8 +1,8 @@
 #pragma once
 
-#include "instrument/scope/CReadouts.h"
-#include "instrument/scope/CScreenSink.h"
-#include "instrument/scope/ValueScale.h"
+#include "instrument/scope/engine/CReadouts.h"
+#include "instrument/scope/engine/CScreenSink.h"
+#include "instrument/scope/engine/ValueScale.h"
 
 #include <cstdint>
 #include <optional>

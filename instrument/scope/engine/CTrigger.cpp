@@ -1,4 +1,4 @@
-#include "instrument/scope/CTrigger.h"
+#include "instrument/scope/engine/CTrigger.h"
 
 #include <algorithm>
 

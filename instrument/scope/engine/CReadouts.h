@@ -1,6 +1,6 @@
 #pragma once
 
-#include "instrument/scope/ValueScale.h"
+#include "instrument/scope/engine/ValueScale.h"
 
 #include <cstdint>
 #include <optional>

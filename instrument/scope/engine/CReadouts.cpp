@@ -1,4 +1,4 @@
-#include "instrument/scope/CReadouts.h"
+#include "instrument/scope/engine/CReadouts.h"
 
 #include <cmath>
 #include <cstdio>
