@@ -28,7 +28,7 @@ namespace {
 
 constexpr long double kPi = 3.141592653589793238462643383279502884L;
 
-class RecordingPlot : public scope::CAnalysisSink
+class RecordingPlot : public scope::CAnalysisPlotSink
 {
 public:
     void setSeriesData(const std::string& name, const int32_t* values, int count) override

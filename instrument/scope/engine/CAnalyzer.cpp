@@ -46,7 +46,7 @@ int correlationOrder(int n, int& size)
 
 } // namespace
 
-CAnalyzer::CAnalyzer(CAnalysisSink* sink) : m_sink(sink) {}
+CAnalyzer::CAnalyzer(CAnalysisPlotSink* sink) : m_sink(sink) {}
 
 void CAnalyzer::setContext(const Context& context)
 {
@@ -221,7 +221,8 @@ void CAnalyzer::processBlock(const CAnalysisSelection& selection, const CChannel
     }
 }
 
-void CAnalyzer::spectra(Channel c, const int32_t* x, int n, const CAnalysisSelection& selection, bool combined)
+void CAnalyzer::spectra(Channel c, const int32_t* x, int n, const CAnalysisSelection& selection,
+                        bool combined)
 {
     const int N = m_context.fftSize;
     const double s = m_context.scale.factor();
@@ -285,7 +286,8 @@ void CAnalyzer::autoAnalysis(Channel curveOf, const int32_t* x, int n, const CAn
     switch (selection.autoKind()) {
     case CAnalysisSelection::LinearPower:
     case CAnalysisSelection::DbPower:
-        powerSpectrum(x, nullptr, n, selection.windowType(), selection.autoKind() == CAnalysisSelection::DbPower,
+        powerSpectrum(x, nullptr, n, selection.windowType(),
+                      selection.autoKind() == CAnalysisSelection::DbPower,
                       CAnalysisSelection::curveName("功率谱", name), m_results[curveOf]);
         return;
     case CAnalysisSelection::Correlation:

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "instrument/scope/engine/CAnalysisPlotSink.h"
 #include "instrument/scope/engine/CAnalysisSelection.h"
-#include "instrument/scope/engine/CAnalysisSink.h"
 #include "instrument/scope/engine/CChannelPipeline.h"
 #include "instrument/scope/engine/ValueScale.h"
 
@@ -36,10 +36,10 @@ public:
 
     // The source's block geometry.
     struct Context {
-        int sampleRate = 48000;     // R, Hz
-        int fftSize = 8192;         // N of the spectra (4096 with the USB module)
-        int fftOrder = 13;          // log2 N
-        int correlationStep = 8;    // D: every D-th correlation value is plotted (2 with the USB module)
+        int sampleRate = 48000;  // R, Hz
+        int fftSize = 8192;      // N of the spectra (4096 with the USB module)
+        int fftOrder = 13;       // log2 N
+        int correlationStep = 8; // D: every D-th correlation value is plotted (2 with the USB module)
         ValueScale scale = ValueScale::soundCard();
     };
 
@@ -57,9 +57,9 @@ public:
         int divisor = 1;
     };
 
-    explicit CAnalyzer(CAnalysisSink* sink = nullptr);
+    explicit CAnalyzer(CAnalysisPlotSink* sink = nullptr);
 
-    void setSink(CAnalysisSink* sink) { m_sink = sink; }
+    void setSink(CAnalysisPlotSink* sink) { m_sink = sink; }
     void setContext(const Context& context);
     const Context& context() const { return m_context; }
 
@@ -86,7 +86,7 @@ public:
 
     // Texts of the readouts (UTF-8).
     static std::string FrequencyText(const std::string& channel, double hz); // "KA1: 频率 %.0f Hz"
-    static std::string CombinedFrequencyText(int timeOp, int hz);           // "KA1+CH2: 频率 %d Hz"
+    static std::string CombinedFrequencyText(int timeOp, int hz);            // "KA1+CH2: 频率 %d Hz"
     static std::string PhaseText(double radians); // "CH2-KA1相位差 %0.2f rad / %0.0f 度"
 
     // Highest bin with the largest value among first ≤ k < last (ties go to the higher bin).
@@ -103,13 +103,13 @@ private:
     void crossAnalysis(const int32_t* ch2, int n, const CAnalysisSelection& selection);
     // Plots the correlation and returns its largest plotted value.
     int32_t correlation(const int32_t* x, const int32_t* y, int n, const std::string& curve);
-    void powerSpectrum(const int32_t* x, const int32_t* y, int n, int window, bool db, const std::string& curve,
-                       ChannelResult& result);
+    void powerSpectrum(const int32_t* x, const int32_t* y, int n, int window, bool db,
+                       const std::string& curve, ChannelResult& result);
     Curve& plot(const std::string& name, int divisor);
     void scaled(const int32_t* x, int n, std::vector<double>& out) const;
     void centreText(const std::string& text);
 
-    CAnalysisSink* m_sink = nullptr;
+    CAnalysisPlotSink* m_sink = nullptr;
     Context m_context;
     ChannelResult m_results[2];
     std::optional<int> m_combinedFrequency;
