@@ -3,12 +3,12 @@
 // then stops the server. The view must tell the user and switch its channels off; the measurement
 // must end with status 1. Afterwards, with no server at all, `KA1 measure` must fail at once.
 #include "instrument/scope/CSbqView.h"
+#include "tests/support/AudioServer.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMediaDevices>
 #include <QProcess>
 #include <QTest>
 
@@ -24,7 +24,6 @@ const char* const kScript = KA1_SOURCE_DIR "/scripts/audio-server";
 // The server this test owns: started before Qt connects to any audio service.
 struct PrivateServer {
     QByteArray runtimeDir;
-    QByteArray keeper;
     bool started = false;
 
     void start()
@@ -46,8 +45,6 @@ struct PrivateServer {
             const QByteArray key = assignment.left(eq), value = assignment.mid(eq + 1);
             if (key == "XDG_RUNTIME_DIR")
                 runtimeDir = value;
-            else if (key == "KA1_AUDIO_KEEPER")
-                keeper = value;
         }
         started = !runtimeDir.isEmpty();
         if (started) {
@@ -59,9 +56,9 @@ struct PrivateServer {
     {
         if (!started)
             return;
-        const std::string command = "XDG_RUNTIME_DIR=" + runtimeDir.toStdString() +
-                                    " KA1_AUDIO_KEEPER=" + keeper.toStdString() + " bash " + kScript +
-                                    " stop >/dev/null 2>&1";
+        // Names its own folder: the test command's server (in the inherited environment) stays.
+        const std::string command =
+            std::string("bash ") + kScript + " stop " + runtimeDir.toStdString() + " >/dev/null 2>&1";
         (void)std::system(command.c_str());
         started = false;
     }
@@ -84,8 +81,10 @@ class TestAudioLost : public QObject
 private slots:
     void lossSwitchesChannelsOffAndEndsMeasurement()
     {
-        if (!g_server->started || QMediaDevices::audioInputs().isEmpty())
-            QSKIP("the private audio server could not be started (is pulseaudio installed?)");
+        // The test starts its server itself, so a server that does not start is always a failure.
+        QVERIFY2(g_server->started,
+                 "the private audio server could not be started (is pulseaudio installed?)");
+        KA1_REQUIRE_AUDIO_SERVER();
         const QString ka1 = QStringLiteral(KA1_BIN_DIR "/KA1");
         QVERIFY(QFileInfo::exists(ka1));
 

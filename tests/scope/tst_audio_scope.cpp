@@ -4,10 +4,10 @@
 #include "AudioSignal.h"
 #include "instrument/scope/CSbqView.h"
 #include "plot/CPlot.h"
+#include "tests/support/AudioServer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMediaDevices>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -79,9 +79,7 @@ class TestAudioScope : public QObject
 private slots:
     void initTestCase()
     {
-        if (QMediaDevices::audioInputs().isEmpty())
-            QSKIP(
-                "no audio server: run through scripts/test, or eval \"$(scripts/audio-server start)\" first");
+        KA1_REQUIRE_AUDIO_SERVER();
         QVERIFY(m_dir.isValid());
         m_player = std::make_unique<audiotest::SignalPlayer>(m_dir.path(), audiotest::SignalPlayer::Signal{});
         QVERIFY(m_player->start());

@@ -121,8 +121,7 @@ private slots:
     void noAudioServerExitsWithAMessage()
     {
         const QString ka1 = QStringLiteral(KA1_BIN_DIR "/KA1");
-        if (!QFileInfo::exists(ka1))
-            QSKIP("KA1 is not built");
+        QVERIFY2(QFileInfo::exists(ka1), "KA1 is not built");
         QTemporaryDir runtime;
         QVERIFY(runtime.isValid());
         QProcess process;
@@ -145,8 +144,7 @@ private slots:
     void badArgumentExitsWithUsage()
     {
         const QString ka1 = QStringLiteral(KA1_BIN_DIR "/KA1");
-        if (!QFileInfo::exists(ka1))
-            QSKIP("KA1 is not built");
+        QVERIFY2(QFileInfo::exists(ka1), "KA1 is not built");
         QProcess process;
         process.start(ka1, {QStringLiteral("measure"), QStringLiteral("--rate"), QStringLiteral("1234")});
         QVERIFY(process.waitForFinished(30000));

@@ -3,11 +3,11 @@
 // the default run: scripts/test -L soak. KA1_SOAK_SECONDS sets the length (default 240).
 #include "AudioSignal.h"
 #include "instrument/scope/CSbqView.h"
+#include "tests/support/AudioServer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMediaDevices>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,8 +37,7 @@ class TestSoakScope : public QObject
 private slots:
     void longCapture()
     {
-        if (QMediaDevices::audioInputs().isEmpty())
-            QSKIP("no audio server: run through scripts/test -L soak");
+        KA1_REQUIRE_AUDIO_SERVER();
         const int seconds = qEnvironmentVariableIsSet("KA1_SOAK_SECONDS")
                                 ? qEnvironmentVariableIntValue("KA1_SOAK_SECONDS")
                                 : 240;
