@@ -53,7 +53,9 @@ function(ka1_check_engine_links)
 endfunction()
 
 # ka1_gtest(NAME DIR LINKS libs...)
-# One GoogleTest executable of every *_test.cpp in DIR, each case registered with CTest.
+# One GoogleTest executable of every *_test.cpp in DIR, each case registered with CTest. A
+# parameterised case is named by its index or by the suite's name generator, never by the printed
+# parameter (NO_PRETTY_VALUES), so the CTest names stay the same from build to build.
 function(ka1_gtest name dir)
   cmake_parse_arguments(ARG "" "" "LINKS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*_test.cpp)
@@ -68,7 +70,7 @@ function(ka1_gtest name dir)
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${props})
 endfunction()
 
 # ka1_qtest(DIR LINKS libs...)

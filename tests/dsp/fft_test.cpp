@@ -8,6 +8,8 @@
 #include <cmath>
 #include <complex>
 #include <random>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -99,6 +101,7 @@ std::vector<double> randomVector(std::size_t n, unsigned seed)
 enum class Variant { Scaled, Forward, Inverse, Unscaled };
 
 struct VariantCase {
+    const char* name;
     Variant variant;
     int sign;    // exponent sign of the DFT
     bool divide; // divided by n
@@ -146,12 +149,16 @@ TEST_P(ComplexFftTest, MatchesPlainDftAndLiteralTransform)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ComplexFftTest,
-                         ::testing::Combine(::testing::Values(VariantCase{Variant::Scaled, -1, true},
-                                                              VariantCase{Variant::Forward, -1, false},
-                                                              VariantCase{Variant::Inverse, +1, true},
-                                                              VariantCase{Variant::Unscaled, -1, false}),
-                                            ::testing::Values(1, 2, 3, 4, 5, 8, 10, 12)));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ComplexFftTest,
+    ::testing::Combine(::testing::Values(VariantCase{"Scaled", Variant::Scaled, -1, true},
+                                         VariantCase{"Forward", Variant::Forward, -1, false},
+                                         VariantCase{"Inverse", Variant::Inverse, +1, true},
+                                         VariantCase{"Unscaled", Variant::Unscaled, -1, false}),
+                       ::testing::Values(1, 2, 3, 4, 5, 8, 10, 12)),
+    [](const ::testing::TestParamInfo<std::tuple<VariantCase, int>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_m" + std::to_string(std::get<1>(info.param));
+    });
 
 TEST(ComplexFft, ImpulseGivesFlatSpectrum)
 {
@@ -207,7 +214,14 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RealFftTest,
                          ::testing::Combine(::testing::Values(dsp::FftVariant::Scaled,
                                                               dsp::FftVariant::Directional,
                                                               dsp::FftVariant::Unscaled),
-                                            ::testing::Values(2, 3, 4, 7, 11)));
+                                            ::testing::Values(2, 3, 4, 7, 11)),
+                         [](const ::testing::TestParamInfo<std::tuple<dsp::FftVariant, int>>& info) {
+                             const dsp::FftVariant v = std::get<0>(info.param);
+                             const char* name = v == dsp::FftVariant::Scaled        ? "Scaled"
+                                                : v == dsp::FftVariant::Directional ? "Directional"
+                                                                                    : "Unscaled";
+                             return std::string(name) + "_m" + std::to_string(std::get<1>(info.param));
+                         });
 
 TEST(RealFft, EightSamplesEqualComplexTransform)
 {

@@ -132,7 +132,8 @@ TEST_P(FirFastPathTest, EqualsDirectSummationWithinOneCount)
     EXPECT_LE(worst, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, FirFastPathTest, ::testing::Values(2, 63, 64, 511, 2000));
+INSTANTIATE_TEST_SUITE_P(Lengths, FirFastPathTest, ::testing::Values(2, 63, 64, 511, 2000),
+                         ::testing::PrintToStringParamName());
 
 TEST(FirFilterSamples, LongFilterOnBlocksMatchesPlainSum)
 {

@@ -141,7 +141,8 @@ TEST_P(Reduction, GivesTheSamePictureAsEverySegment)
     EXPECT_EQ(render(all), render(reduced));
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, Reduction, ::testing::Values(63, 800, 8192, 65536));
+INSTANTIATE_TEST_SUITE_P(Counts, Reduction, ::testing::Values(63, 800, 8192, 65536),
+                         ::testing::PrintToStringParamName());
 
 TEST(PoleZero, SortedCopyHoldsRealAxisPointsInBothGroups)
 {

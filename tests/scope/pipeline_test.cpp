@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <map>
+#include <string>
 #include <vector>
 
 using scope::CChannelPipeline;
@@ -140,6 +141,7 @@ TEST_F(PipelineTest, NoCrossingShowsLastTwoSamplesThenZeros)
 }
 
 struct CombineCase {
+    const char* name;
     int op;
     const char* text;
     int32_t first; // first combined sample for KA1 = 1000 + i, CH2 = 10 (no trigger)
@@ -170,9 +172,12 @@ TEST_P(CombineTest, BothChannelsCombineIntoKa1)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ops, CombineTest,
-                         testing::Values(CombineCase{1, "KA1+CH2: 最大值 32  最小值 0", 1010},
-                                         CombineCase{2, "KA1-CH2: 最大值 32  最小值 0", 990},
-                                         CombineCase{4, "CH2*KA1: 最大值 324  最小值 0", 10000}));
+                         testing::Values(CombineCase{"Sum", 1, "KA1+CH2: 最大值 32  最小值 0", 1010},
+                                         CombineCase{"Difference", 2, "KA1-CH2: 最大值 32  最小值 0", 990},
+                                         CombineCase{"Product", 4, "CH2*KA1: 最大值 324  最小值 0", 10000}),
+                         [](const testing::TestParamInfo<CombineCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(PipelineTest, CombinedExtremesStartAtZeroAndScale)
 {
