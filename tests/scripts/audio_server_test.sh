@@ -29,16 +29,22 @@ check() { # check DESCRIPTION COMMAND...
 }
 
 # Processes whose runtime folder lies under the given folder.
+# (grep runs without that variable, so that it does not find itself.)
 processes_under() {
-  XDG_RUNTIME_DIR= grep -lszF "XDG_RUNTIME_DIR=$1/" /proc/[0-9]*/environ | grep -o '[0-9]\+'
-  return 0
+  local f
+  for f in $(XDG_RUNTIME_DIR= grep -lszF "XDG_RUNTIME_DIR=$1/" /proc/[0-9]*/environ); do
+    f=${f#/proc/}
+    echo "${f%/environ}"
+  done
 }
+
+server_answers() { timeout 5 pactl info >/dev/null 2>&1; }
 
 # Servers that fail: a program that exits at once, one that is not there, one that hangs without
 # serving anything, and a real server without the null sink.
 cat >"$work/hanging-server" <<'SH'
 #!/bin/sh
-exec sleep 30
+exec sleep 60
 SH
 cat >"$work/server-without-sink" <<'SH'
 #!/bin/sh
@@ -50,7 +56,7 @@ chmod +x "$work/hanging-server" "$work/server-without-sink"
 for server in /bin/false "$work/no-such-server" "$work/hanging-server" "$work/server-without-sink"; do
   tmp="$work/tmp-$(basename "$server")"
   mkdir -p "$tmp"
-  out=$(TMPDIR="$tmp" KA1_PULSEAUDIO="$server" bash "$script" start 2>"$work/err")
+  out=$(TMPDIR="$tmp" KA1_PULSEAUDIO="$server" KA1_AUDIO_START_SECONDS=5 bash "$script" start 2>"$work/err")
   status=$?
   check "$server: start exits 1" test "$status" -eq 1
   check "$server: start prints nothing to eval" test -z "$out"
@@ -101,7 +107,7 @@ else
     if inner=$(TMPDIR="$tmp" bash "$script" start); then
       (eval "$inner" && bash "$script" stop)
       check "stopping a second server succeeds" test $? -eq 0
-      check "the first server survives the second one's stop" timeout 5 pactl info
+      check "the first server survives the second one's stop" server_answers
     else
       check "a second server starts beside the first" false
     fi
@@ -113,7 +119,9 @@ else
       [ -z "$(processes_under "$tmp")" ] && break
       sleep 0.1
     done
-    check "stop ends the server and its keeper" test -z "$(processes_under "$tmp")"
+    left=$(processes_under "$tmp")
+    check "stop ends the server and its keeper" test -z "$left"
+    for p in $left; do echo "  still running: $p $(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null)"; done
     check "stop removes the folder start made" test -z "$(ls -A "$tmp")"
     exit $failures
   )
