@@ -1,9 +1,9 @@
 #include "instrument/scope/CSbqView.h"
 
+#include "instrument/scope/engine/CTrigger.h"
 #include "instrument/shell/CommandIds.h"
 #include "instrument/shell/ShellFrame.h"
 #include "platform/audio/CCaptureBackend.h"
-#include "platform/audio/CWaveError.h"
 #include "plot/CPfxPlot.h"
 #include "plot/CPlot.h"
 
@@ -70,11 +70,6 @@ QIcon recordingFrame(int k)
     return QIcon(pixmap);
 }
 
-int64_t blockDurationNs(int rate, int blockBytes, int blockAlign)
-{
-    return rate > 0 ? int64_t(blockBytes / blockAlign) * 1000000000LL / rate : 0;
-}
-
 } // namespace
 
 CSbqView::CSbqView(shell::ShellFrame* frame, QWidget* parent,
@@ -85,11 +80,10 @@ CSbqView::CSbqView(shell::ShellFrame* frame, QWidget* parent,
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true);
 
-    platform::CWaveIn::Handlers handlers;
-    handlers.left = [this](int32_t* samples, int count) { onLeftBlock(samples, count); };
-    handlers.right = [this](int32_t* samples, int count) { onRightBlock(samples, count); };
-    handlers.lost = [this](int code) { onCaptureLost(code); };
-    m_capture = std::make_unique<platform::CWaveIn>(this, std::move(handlers), std::move(backend));
+    auto soundCard = std::make_unique<CSoundCardSource>(std::move(backend));
+    m_soundCard = soundCard.get();
+    m_current = m_soundCard;
+    addSource(std::move(soundCard));
 
     // The screen.
     m_screen = new plot::CPlot(this);
@@ -117,7 +111,7 @@ CSbqView::CSbqView(shell::ShellFrame* frame, QWidget* parent,
     m_analysis->SetY2Title(QStringLiteral("相频/rad"), false);
     m_analysis->SetInfoTextLeft(QStringLiteral("KA1: 频率 0 Hz"), false);
     m_analysis->SetInfoTextRight(QStringLiteral("CH2: 频率 0 Hz"), false);
-    m_analysis->SetXRange(0, m_sampleRate);
+    m_analysis->SetXRange(0, m_current->format().sampleRate);
     m_analysis->hide();
 
     connect(m_screen, &plot::PlotBase::rightButtonPressed, this,
@@ -128,6 +122,8 @@ CSbqView::CSbqView(shell::ShellFrame* frame, QWidget* parent,
         if (m_frame)
             m_frame->updateCommandStates();
     });
+    m_screen->installEventFilter(this);
+    m_analysis->installEventFilter(this);
 
     // Device-change notifications for the USB module are registered by the module's link; nothing
     // here can fail, so the rest of the start-up always runs.
@@ -136,9 +132,33 @@ CSbqView::CSbqView(shell::ShellFrame* frame, QWidget* parent,
 
 CSbqView::~CSbqView()
 {
-    // Stop capture first: no block may reach a half-destroyed view.
-    m_capture.reset();
+    // Sources stop first: no block may reach a half-destroyed view.
+    for (auto c : {CChannelPipeline::Left, CChannelPipeline::Right}) {
+        if (m_current->isDelivering(c))
+            m_current->stopChannel(c);
+    }
+    m_current->deselect();
+    m_current = nullptr;
+    m_soundCard = nullptr;
+    m_sources.clear();
     m_pipeline.setScreen(nullptr);
+}
+
+void CSbqView::addSource(std::unique_ptr<CChannelSource> source)
+{
+    if (!source)
+        return;
+    source->setReceiver(this);
+    m_sources.push_back(std::move(source));
+}
+
+CChannelSource* CSbqView::findSource(int kind) const
+{
+    for (const auto& source : m_sources) {
+        if (source->kind() == kind)
+            return source.get();
+    }
+    return nullptr;
 }
 
 void CSbqView::message(const QString& text)
@@ -155,95 +175,80 @@ void CSbqView::message(const QString& text)
 
 bool CSbqView::SetSource(int source)
 {
-    switch (source) {
-    case SoundCard:
-        m_source = SoundCard;
-        break;
-    case UsbModule:
-        // No module link is available: the module is never found.
-        message(QStringLiteral("没有检测到USB模块！"));
-        m_source = SoundCard;
+    CChannelSource* wanted = findSource(source);
+    if (wanted == m_current) {
+        UpdateStatusBar();
+        return true;
+    }
+    // Leaving a source other than the sound card releases it (the module's link, the generator's
+    // link); the sound card stands in, also when the new choice fails.
+    if (m_current != m_soundCard) {
+        switchBothOff();
+        m_current->deselect();
+        m_current = m_soundCard;
+        applyFormat();
+    }
+    if (wanted == m_soundCard) {
+        UpdateStatusBar();
+        return true;
+    }
+    if (!wanted || !wanted->select()) {
+        // Without a source of that kind (no module link, no generator view) the choice just fails;
+        // the module is then reported missing.
+        const QString why = wanted                ? wanted->errorText()
+                            : source == UsbModule ? QStringLiteral("没有检测到USB模块！")
+                                                  : QString();
+        if (!why.isEmpty())
+            message(why);
         UpdateStatusBar();
         return false;
-    case Demonstration:
-        // The demonstration source needs a generator view linked to this view; there is none.
-        return false;
-    default:
-        return false;
     }
-    m_fftSize = 8192;
-    m_fftOrder = 13;
+    switchBothOff();
+    m_current = wanted;
+    applyFormat();
     UpdateStatusBar();
     return true;
 }
 
-bool CSbqView::setupSoundCard()
+// The current source's block format on the screen and the analysis plot.
+void CSbqView::applyFormat()
 {
-    if (!m_soundCardReady) {
-        if (!m_output.StopOutput())
-            message(m_output.GetErrorText());
-    }
-    m_format = platform::CWaveFormat::pcm16(uint32_t(m_sampleRate), 2);
-    const bool supported = m_formatQuery ? m_formatQuery(m_format, m_device)
-                                         : platform::CWaveDevice::QueryInputFormat(m_format, m_device);
-    if (!supported) {
-        message(QStringLiteral("对不起，格式不支持"));
-        return false;
-    }
-    m_capture->SetFormat(m_format);
-    m_capture->SetDevice(m_device);
-    m_screen->SetTimeBase(blockDurationNs(m_sampleRate, kCaptureBytes, m_format.blockAlign), true);
-    m_analysis->SetXRange(0, m_sampleRate);
-    m_soundCardReady = true;
-    m_source = SoundCard;
-    return true;
+    const SourceFormat format = m_current->format();
+    m_screen->look().valueScale = format.scale.factor();
+    m_pipeline.setScale(format.scale);
+    m_screen->SetTimeBase(format.timeBaseNs, true);
+    m_analysis->SetXRange(0, format.sampleRate);
 }
 
 void CSbqView::SetSampleRate(int rate)
 {
-    m_sampleRate = rate;
-    if (m_soundCardReady)
-        restartCapture();
-    m_analysis->SetXRange(0, m_sampleRate);
-    UpdateStatusBar();
+    soundCardChanged(m_soundCard->setSampleRate(rate));
 }
 
 void CSbqView::SetInputDevice(const QByteArray& id)
 {
-    if (m_device.id == id)
+    if (m_soundCard->inputDevice() == id)
         return;
-    m_device.id = id;
-    if (m_soundCardReady)
-        restartCapture();
-    UpdateStatusBar();
+    soundCardChanged(m_soundCard->setInputDevice(id));
 }
 
-// Closes the capture and opens it again with the current rate and device, each channel that was
-// delivering with a whole block, as at a first start.
-void CSbqView::restartCapture()
+// After a new rate or device: a restart that failed has stopped the capture, so the channels that
+// took it go off; the screen and the analysis follow the new rate.
+void CSbqView::soundCardChanged(bool restarted)
 {
-    const bool left = m_capture->IsLeftActive();
-    const bool right = m_capture->IsRightActive();
-    if (left)
-        m_capture->StopLeft();
-    if (right)
-        m_capture->StopRight();
-    m_soundCardReady = false;
-    const bool ready = setupSoundCard();
-    bool failed = !ready;
-    if (ready && left && !m_capture->StartLeft(kCaptureBytes))
-        failed = true;
-    if (ready && !failed && right && !m_capture->StartRight(kCaptureBytes))
-        failed = true;
-    if (failed && (left || right)) {
-        if (ready)
-            message(m_capture->GetErrorText());
-        if (m_leftOn)
-            switchOff(CChannelPipeline::Left);
-        if (m_rightOn)
-            switchOff(CChannelPipeline::Right);
-        emit channelsChanged();
+    if (!restarted) {
+        message(m_soundCard->errorText());
+        if (m_current == m_soundCard && (m_leftOn || m_rightOn)) {
+            switchBothOff();
+        }
     }
+    if (m_current == m_soundCard) {
+        if (m_soundCard->isReady())
+            applyFormat();
+        else
+            m_analysis->SetXRange(0, m_soundCard->sampleRate());
+    }
+    UpdateStatusBar();
 }
 
 void CSbqView::SetTriggerMode(int mode)
@@ -318,10 +323,12 @@ void CSbqView::addChannelSeries(Channel c, int count)
     const QString name = QString::fromLatin1(channelName(c));
     m_screen->RemoveSeries(name);
     m_screen->AddSeries(left ? kKa1Colour : kCh2Colour, left ? -1 : 1, name, nullptr, count);
-    m_analysis->AddSeries(curveName("幅频", c), m_fftSize, left ? kKa1Colour : kCh2Colour, nullptr, -1);
-    m_analysis->AddSeries(curveName("相频", c), m_fftSize, left ? kYellow : kCh2Blue, nullptr, 1);
+    const SourceFormat format = m_current->format();
+    m_analysis->AddSeries(curveName("幅频", c), format.fftSize, left ? kKa1Colour : kCh2Colour, nullptr, -1);
+    m_analysis->AddSeries(curveName("相频", c), format.fftSize, left ? kYellow : kCh2Blue, nullptr, 1);
     m_analysis->AddSeries(curveName("功率谱", c), 1024, left ? kKa1Colour : kCh2Blue, nullptr, -1);
-    m_analysis->AddSeries(curveName("相关", c), 2 * count / 8, left ? kYellow : kCh2Blue, nullptr, -1);
+    m_analysis->AddSeries(curveName("相关", c), format.correlationCurveLength(), left ? kYellow : kCh2Blue,
+                          nullptr, -1);
 }
 
 void CSbqView::removeChannelSeries(Channel c)
@@ -336,25 +343,27 @@ bool CSbqView::switchOn(Channel c)
     const bool left = c == CChannelPipeline::Left;
     if ((left && m_leftOn) || (!left && m_rightOn))
         return true;
-    if (m_source != SoundCard)
+    if (!left && !m_current->format().offersCh2) {
+        // A source of KA1 alone: CH2 stays off and takes no trigger.
+        m_pipeline.setTriggerMode(c, CTrigger::None);
+        UpdateStatusBar();
+        return true;
+    }
+    if (!m_current->prepare()) {
+        message(m_current->errorText());
         return false;
-    if (!setupSoundCard())
-        return false;
-    const int n = kCaptureBytes / m_format.blockAlign;
-    m_screen->look().valueScale = double(kFullScale) / 32767.0;
-    m_pipeline.setScale(ValueScale::soundCard(kFullScale));
+    }
+    applyFormat();
+    const int n = m_current->format().blockLength;
     addChannelSeries(c, n);
     m_pipeline.switchOn(c, n);
     (left ? m_leftOn : m_rightOn) = true;
-    const bool started = left ? m_capture->StartLeft(kCaptureBytes) : m_capture->StartRight(kCaptureBytes);
-    if (!started) {
+    if (!m_current->startChannel(c)) {
         // Undo the switch: the channel stays off and the user learns why.
         (left ? m_leftOn : m_rightOn) = false;
         m_pipeline.switchOff(c);
         removeChannelSeries(c);
-        if (!m_leftOn && !m_rightOn)
-            m_soundCardReady = false;
-        message(m_capture->GetErrorText());
+        message(m_current->errorText());
         UpdateStatusBar();
         return false;
     }
@@ -368,46 +377,52 @@ void CSbqView::switchOff(Channel c)
     if (!(left ? m_leftOn : m_rightOn))
         return;
     (left ? m_leftOn : m_rightOn) = false;
-    if (left)
-        m_capture->StopLeft();
-    else
-        m_capture->StopRight();
+    m_current->stopChannel(c);
     removeChannelSeries(c);
     m_pipeline.switchOff(c);
     UpdateStatusBar();
 }
 
-void CSbqView::onCaptureLost(int code)
+void CSbqView::switchBothOff()
 {
     if (!m_leftOn && !m_rightOn)
         return;
     switchOff(CChannelPipeline::Left);
     switchOff(CChannelPipeline::Right);
-    m_soundCardReady = false;
     emit channelsChanged();
-    message(QStringLiteral("声卡采集中断，通道已关闭：%1").arg(platform::CWaveError::Text(code)));
+}
+
+void CSbqView::sourceLost(const QString& text)
+{
+    if (!m_leftOn && !m_rightOn)
+        return;
+    switchBothOff();
+    message(text);
+}
+
+void CSbqView::sourceFormatChanged()
+{
+    applyFormat();
+    UpdateStatusBar();
+}
+
+void CSbqView::sourceNote(const QString& text)
+{
+    message(text);
 }
 
 // ---- blocks ------------------------------------------------------------------------------------
 
-void CSbqView::onLeftBlock(int32_t* samples, int count)
+void CSbqView::sourceBlock(Channel c, int32_t* samples, int count)
 {
-    if (m_pipeline.display(CChannelPipeline::Left).empty())
+    if (m_pipeline.display(c).empty())
         return;
-    m_pipeline.processBlock(CChannelPipeline::Left, samples, count, !m_screen->isHidden());
-    if (!m_rightOn) {
+    m_pipeline.processBlock(c, samples, count, !m_screen->isHidden(), !m_analysis->isHidden());
+    // A block counts once its last channel is handled.
+    if (c == CChannelPipeline::Right || !m_rightOn) {
         ++m_blocks;
         emit blockHandled();
     }
-}
-
-void CSbqView::onRightBlock(int32_t* samples, int count)
-{
-    if (m_pipeline.display(CChannelPipeline::Right).empty())
-        return;
-    m_pipeline.processBlock(CChannelPipeline::Right, samples, count, !m_screen->isHidden());
-    ++m_blocks;
-    emit blockHandled();
 }
 
 // ---- status bar --------------------------------------------------------------------------------
@@ -417,13 +432,13 @@ void CSbqView::UpdateStatusBar()
     if (!m_frame)
         return;
     CStatusText::State state;
-    state.source = m_source;
-    state.sampleRate = m_sampleRate;
+    state.source = m_current->kind();
+    state.sampleRate = m_current->format().sampleRate;
     state.leftTrigger = m_pipeline.triggerMode(CChannelPipeline::Left);
     state.rightTrigger = m_pipeline.triggerMode(CChannelPipeline::Right);
     state.timeOp = m_pipeline.timeOp();
-    state.leftDelivering = m_capture->IsLeftActive();
-    state.rightDelivering = m_capture->IsRightActive();
+    state.leftDelivering = m_current->isDelivering(CChannelPipeline::Left);
+    state.rightDelivering = m_current->isDelivering(CChannelPipeline::Right);
     state.recording = m_recordingTimer != nullptr;
     QWidget* window = m_frame->frameWindow();
     const int width = window ? window->width() : this->width();
@@ -467,6 +482,10 @@ void CSbqView::onViewActivated()
 {
     if (m_frame)
         m_frame->ShowScopePanes();
+    // As a form gives its first control the focus: the plot commands act on the screen (or the plot
+    // chosen last) without a click first.
+    if (plot::PlotBase* target = focusedPlot())
+        target->setFocus(Qt::OtherFocusReason);
     UpdateStatusBar();
 }
 
@@ -500,7 +519,7 @@ bool CSbqView::commandState(int command, shell::CommandState& state) const
         state.checked = m_layout == command - shell::cmd::SingleDisplay;
         return true;
     case shell::cmd::AutoRange:
-        state.enabled = m_source == UsbModule;
+        state.enabled = m_current->kind() == UsbModule;
         state.checked = false;
         return true;
     default:
@@ -508,13 +527,26 @@ bool CSbqView::commandState(int command, shell::CommandState& state) const
     }
 }
 
+// The plot with the keyboard focus, else the plot chosen last while it is shown, else the shown
+// plot (the screen first).
 plot::PlotBase* CSbqView::focusedPlot() const
 {
     if (m_screen->hasFocus())
         return m_screen;
     if (m_analysis->hasFocus())
         return m_analysis;
-    return nullptr;
+    if (m_commandPlot && !m_commandPlot->isHidden())
+        return m_commandPlot;
+    if (!m_screen->isHidden())
+        return m_screen;
+    return m_analysis->isHidden() ? nullptr : m_analysis;
+}
+
+bool CSbqView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && (watched == m_screen || watched == m_analysis))
+        m_commandPlot = static_cast<plot::PlotBase*>(watched);
+    return QWidget::eventFilter(watched, event);
 }
 
 void CSbqView::routePlotCommand(int command)

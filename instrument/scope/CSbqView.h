@@ -1,19 +1,19 @@
 #pragma once
 
+#include "instrument/scope/CChannelSource.h"
 #include "instrument/scope/CPlotScreenSink.h"
+#include "instrument/scope/CSoundCardSource.h"
 #include "instrument/scope/engine/CChannelPipeline.h"
 #include "instrument/scope/engine/CStatusText.h"
 #include "instrument/shell/DocumentView.h"
 #include "instrument/shell/PlotCommandTarget.h"
-#include "platform/audio/CWaveDevice.h"
-#include "platform/audio/CWaveFormat.h"
-#include "platform/audio/CWaveIn.h"
-#include "platform/audio/CWaveOut.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QTimer;
 
@@ -32,26 +32,35 @@ class ShellFrame;
 namespace scope {
 
 // The oscilloscope document's view: the oscilloscope screen (a CPlot) and the analysis plot (a
-// CPfxPlot). It takes the sound card's blocks of channel KA1 (left) and CH2 (right), triggers,
-// combines and draws them and writes the readouts and the status bar. The settings pane drives it
-// through SetSource, SetSampleRate, SetTriggerMode, SetTriggerLevel and the channel switches.
-class CSbqView : public QWidget, public shell::DocumentView, public shell::PlotCommandTarget
+// CPfxPlot). It takes the blocks of channel KA1 (left) and CH2 (right) from its current source (the
+// sound card unless another was chosen), passes them through its channel pipeline and writes the
+// status bar. The settings pane drives it through SetSource, SetSampleRate, SetTriggerMode,
+// SetTriggerLevel and the channel switches.
+class CSbqView : public QWidget,
+                 public shell::DocumentView,
+                 public shell::PlotCommandTarget,
+                 public CChannelSource::Receiver
 {
     Q_OBJECT
 public:
     enum Source { SoundCard = 0, UsbModule = 1, Demonstration = 2 };
     enum Layout { SingleLayout = 0, TopBottomLayout = 1, LeftRightLayout = 2 };
 
-    static constexpr int kCaptureBytes = 32768; // one block: 8192 frames of 16-bit stereo
-    static constexpr int kFullScale = 1000;     // mV for a sample value of 32767
+    static constexpr int kCaptureBytes = CSoundCardSource::kCaptureBytes;
+    static constexpr int kFullScale = CSoundCardSource::kFullScale;
 
-    // backend: the audio service under the capture device (Qt Multimedia when null; tests pass a fake).
+    // backend: the audio service under the sound card's capture device (Qt Multimedia when null;
+    // tests pass a fake).
     explicit CSbqView(shell::ShellFrame* frame, QWidget* parent = nullptr,
                       std::unique_ptr<platform::CCaptureBackend> backend = nullptr);
     ~CSbqView() override;
 
+    // Offers another source (USB module, demonstration) for SetSource to choose by its kind(). The
+    // sound card is always there.
+    void addSource(std::unique_ptr<CChannelSource> source);
+
     // Settings pane operations.
-    bool SetSource(int source);      // false: refused, the pane shows "声卡" again
+    bool SetSource(int source);      // false: refused, the pane shows "声卡" again; channels stop first
     void SetSampleRate(int rate);    // restarts capture when the sound card is set up
     void SetTriggerMode(int mode);   // both channels; refreshes the status bar
     void SetTriggerLevel(int level); // both channels, sample units
@@ -66,25 +75,26 @@ public:
     // Time-domain combination of the channels: 0 none, 1 KA1+CH2, 2 KA1−CH2, 4 CH2×KA1.
     void SetTimeOp(int op);
 
-    int source() const { return m_source; }
-    int sampleRate() const { return m_sampleRate; }
+    int source() const { return m_current->kind(); }
+    CChannelSource& currentSource() const { return *m_current; }
+    CSoundCardSource& soundCard() const { return *m_soundCard; }
+    int sampleRate() const { return m_current->format().sampleRate; }
     bool leftOn() const { return m_leftOn; }
     bool rightOn() const { return m_rightOn; }
-    bool soundCardReady() const { return m_soundCardReady; }
+    bool soundCardReady() const { return m_soundCard->isReady(); }
     int layoutMode() const { return m_layout; }
-    int fftSize() const { return m_fftSize; }
-    const QByteArray& inputDevice() const { return m_device.id; }
+    int fftSize() const { return m_current->format().fftSize; }
+    const QByteArray& inputDevice() const { return m_soundCard->inputDevice(); }
     plot::CPlot* screen() const { return m_screen; }
     plot::CPfxPlot* analysisPlot() const { return m_analysis; }
+    // The per-block path; recorder, filters and analysis plug in here (CChannelPipeline::set...).
+    CChannelPipeline& pipeline() { return m_pipeline; }
     const CChannelPipeline& pipeline() const { return m_pipeline; }
-    const platform::CWaveIn& capture() const { return *m_capture; }
+    const platform::CWaveIn& capture() const { return m_soundCard->capture(); }
     uint64_t blocksHandled() const { return m_blocks; }
 
     // Where the view's messages go: a modal box on the main window by default.
     void setMessageSink(std::function<void(const QString&)> sink) { m_messageSink = std::move(sink); }
-    // Whether the sound card can capture a format (CWaveDevice::QueryInputFormat by default).
-    using FormatQuery = std::function<bool(const platform::CWaveFormat&, const platform::CWaveDevice&)>;
-    void setFormatQuery(FormatQuery query) { m_formatQuery = std::move(query); }
 
     void UpdateStatusBar();
     void setLayoutMode(int layout);
@@ -97,9 +107,11 @@ public:
     void routePlotCommand(int command) override;
     bool isPlotCommandChecked(int command) const override;
 
-    // The block handlers of the capture device (and of tests): count samples of one channel.
-    void onLeftBlock(int32_t* samples, int count);
-    void onRightBlock(int32_t* samples, int count);
+    // CChannelSource::Receiver: the current source's blocks and news.
+    void sourceBlock(CChannelPipeline::Channel c, int32_t* samples, int count) override;
+    void sourceLost(const QString& message) override;
+    void sourceFormatChanged() override;
+    void sourceNote(const QString& message) override;
 
 signals:
     // The view switched channels by itself (capture lost): the pane shows the new state.
@@ -109,15 +121,17 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool setupSoundCard();
+    CChannelSource* findSource(int kind) const;
+    void applyFormat();
+    void switchBothOff();
     bool switchOn(CChannelPipeline::Channel c);
     void switchOff(CChannelPipeline::Channel c);
     void addChannelSeries(CChannelPipeline::Channel c, int count);
     void removeChannelSeries(CChannelPipeline::Channel c);
-    void restartCapture();
-    void onCaptureLost(int code);
+    void soundCardChanged(bool restarted);
     void layoutPlots();
     void showContextMenu(plot::PlotBase* plot, const QPoint& pos);
     plot::PlotBase* focusedPlot() const;
@@ -130,18 +144,13 @@ private:
     plot::CPfxPlot* m_analysis = nullptr;
     std::unique_ptr<CPlotScreenSink> m_screenSink;
     CChannelPipeline m_pipeline;
-    std::unique_ptr<platform::CWaveIn> m_capture;
-    platform::CWaveOut m_output;
-    platform::CWaveFormat m_format;
-    platform::CWaveDevice m_device;
+    std::vector<std::unique_ptr<CChannelSource>> m_sources;
+    CSoundCardSource* m_soundCard = nullptr; // the first of m_sources
+    CChannelSource* m_current = nullptr;     // one of m_sources
     std::function<void(const QString&)> m_messageSink;
-    FormatQuery m_formatQuery;
+    // The plot that the zoom, move and tracking commands act on: the one chosen last.
+    QPointer<plot::PlotBase> m_commandPlot;
 
-    int m_source = SoundCard;
-    int m_sampleRate = 48000;
-    bool m_soundCardReady = false;
-    int m_fftSize = 8192;
-    int m_fftOrder = 13;
     bool m_leftOn = false;
     bool m_rightOn = false;
     int m_layout = SingleLayout;

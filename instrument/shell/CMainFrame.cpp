@@ -9,6 +9,7 @@
 #include "instrument/shell/DesignerLauncher.h"
 #include "instrument/shell/DocumentView.h"
 #include "instrument/shell/FrameDialogs.h"
+#include "instrument/shell/GeneratorLink.h"
 #include "instrument/shell/LookScheme.h"
 #include "instrument/shell/PlotCommandTarget.h"
 #include "instrument/shell/StatusPaneWidget.h"
@@ -809,6 +810,18 @@ void CMainFrame::setPaneContents(Pane pane, QWidget* contents)
 QWidget* CMainFrame::paneContents(Pane pane) const
 {
     return dock(pane)->widget();
+}
+
+// The generator view, when it takes part in demonstration mode.
+GeneratorLink* CMainFrame::generatorLink()
+{
+    for (auto it = m_documents.cbegin(); it != m_documents.cend(); ++it) {
+        if (it.value()->kind() == ShellDocument::Kind::Generator) {
+            if (auto* link = dynamic_cast<GeneratorLink*>(it.key()))
+                return link;
+        }
+    }
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

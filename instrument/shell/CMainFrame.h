@@ -80,6 +80,7 @@ public:
     QAction* commandAction(int command) const override;
     void updateCommandStates() override;
     QWidget* frameWindow() override { return this; }
+    GeneratorLink* generatorLink() override;
 
 signals:
     // The designer could not be started (system error number); the message box follows.

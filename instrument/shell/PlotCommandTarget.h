@@ -7,7 +7,8 @@ namespace shell {
 // the command on; a view without plots simply does not implement this.
 //
 // On the oscilloscope the command goes to the plot that holds the keyboard focus (the screen or the
-// analysis plot) and to nothing when neither has it; on the generator it goes to its plot.
+// analysis plot), else to the one chosen last, else to the shown one (the screen first); on the
+// generator it goes to its plot.
 class PlotCommandTarget
 {
 public:

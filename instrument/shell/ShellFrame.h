@@ -8,6 +8,8 @@ class QWidget;
 
 namespace shell {
 
+class GeneratorLink;
+
 // What the instrument's main window offers to the views and panes. Views get a reference when they
 // are made (ViewFactory) and keep it for their lifetime; the frame outlives them.
 class ShellFrame
@@ -57,6 +59,10 @@ public:
 
     // The main window, as parent of message boxes and dialogs.
     virtual QWidget* frameWindow() = 0;
+
+    // The generator view's side of demonstration mode; null while there is no generator view that
+    // offers it.
+    virtual GeneratorLink* generatorLink() { return nullptr; }
 };
 
 } // namespace shell

@@ -22,6 +22,9 @@ struct CWaveIn::Shared {
     int bufferBytes = 0;
     uint64_t sequence = 0; // last block posted
     uint64_t pending = 0;  // block the owner has not finished yet (0: none)
+    // Which arrays hold the pending block: a channel started after the split (its array still all
+    // zeros) or stopped since is not handed over with it.
+    bool pendingLeft = false, pendingRight = false;
     uint64_t delivered = 0;
     QPointer<QObject> owner;
     Handlers handlers;
@@ -187,6 +190,7 @@ void CWaveIn::stopChannel(bool left)
     {
         std::lock_guard guard(m_shared->lock);
         (left ? m_shared->leftActive : m_shared->rightActive) = false;
+        (left ? m_shared->pendingLeft : m_shared->pendingRight) = false;
         otherActive = left ? m_shared->rightActive : m_shared->leftActive;
     }
     if (!otherActive)
@@ -276,6 +280,8 @@ void CWaveIn::bufferDone(const std::shared_ptr<Shared>& shared, const char* data
         return;
     const uint64_t sequence = ++shared->sequence;
     shared->pending = sequence;
+    shared->pendingLeft = left;
+    shared->pendingRight = right;
     QMetaObject::invokeMethod(
         shared->owner.data(), [shared, sequence, count] { handOff(shared, sequence, count); },
         Qt::QueuedConnection);
@@ -317,7 +323,8 @@ void CWaveIn::handOff(const std::shared_ptr<Shared>& shared, uint64_t sequence, 
             return nullptr;
         std::vector<int32_t>& samples = left ? shared->left : shared->right;
         const bool active = left ? shared->leftActive : shared->rightActive;
-        if (!active || samples.size() < size_t(count))
+        const bool split = left ? shared->pendingLeft : shared->pendingRight;
+        if (!active || !split || samples.size() < size_t(count))
             return nullptr;
         return samples.data();
     };

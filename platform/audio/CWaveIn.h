@@ -26,7 +26,8 @@ namespace platform {
 // capture thread waits, and every stop sets `stopping` and wakes that wait before it joins the
 // capture thread, so the user-interface thread never waits for a thread that waits for it.
 // Guarantees: blocks are delivered whole and in order; nothing is delivered once stopping is set;
-// a stop always succeeds.
+// a channel started while a block waits for the owner joins with the next block (the waiting one
+// was split without it); a stop always succeeds.
 //
 // Every method but the back end's callbacks is called on the owner's thread.
 class CWaveIn

@@ -1,6 +1,7 @@
 // The settings pane and the oscilloscope view together, offscreen, over a fake audio service:
 // greying, the check-box rules, the bounded number, refused switches and a lost capture.
 #include "FakeCaptureBackend.h"
+#include "FakeShellFrame.h"
 #include "instrument/scope/CCheckBoxProp.h"
 #include "instrument/scope/CListProp.h"
 #include "instrument/scope/CPropertyGrid.h"
@@ -23,34 +24,7 @@
 using scope::CSbqPropertyCtrl;
 using scope::CSbqView;
 
-namespace {
-
-// The frame as far as the view uses it: status panes and command states.
-class FakeFrame : public shell::ShellFrame
-{
-public:
-    void ShowGeneratorPanes() override {}
-    void ShowScopePanes() override { ++scopePanesShown; }
-    bool isFullScreenMode() const override { return false; }
-    void setPaneContents(Pane, QWidget*) override {}
-    QWidget* paneContents(Pane) const override { return nullptr; }
-    void setStatusPaneText(int pane, const QString& text) override { texts[pane] = text; }
-    QString statusPaneText(int pane) const override { return texts[pane]; }
-    void setStatusPaneWidth(int pane, int pixels) override { widths[pane] = pixels; }
-    void setStatusPaneIcon(int pane, const QIcon& icon) override { hasIcon[pane] = !icon.isNull(); }
-    QAction* commandAction(int) const override { return nullptr; }
-    void updateCommandStates() override { ++commandStateUpdates; }
-    QWidget* frameWindow() override { return &window; }
-
-    QWidget window;
-    QString texts[kStatusPaneCount];
-    int widths[kStatusPaneCount] = {};
-    bool hasIcon[kStatusPaneCount] = {};
-    int scopePanesShown = 0;
-    int commandStateUpdates = 0;
-};
-
-} // namespace
+using fake::FakeFrame;
 
 class TestSbqPane : public QObject
 {
@@ -97,8 +71,9 @@ private slots:
         m_fake = backend.get();
         m_view = std::make_unique<CSbqView>(m_frame.get(), nullptr, std::move(backend));
         m_view->setMessageSink([this](const QString& text) { m_messages << text; });
-        m_view->setFormatQuery(
+        m_view->soundCard().setFormatQuery(
             [this](const platform::CWaveFormat&, const platform::CWaveDevice&) { return m_formatSupported; });
+        m_view->soundCard().setDevicePresence([](const QByteArray&) { return true; });
         m_view->resize(800, 500);
         m_view->show();
         m_pane = std::make_unique<CSbqPropertyCtrl>();
@@ -319,19 +294,28 @@ private slots:
         }
     }
 
-    void plotCommandsGoToTheFocusedPlot()
+    // Without a click the commands act on the shown plot once the view is activated; a plot that
+    // took the focus stays their target after the focus went elsewhere (the settings pane).
+    void plotCommandsGoToTheChosenPlot()
     {
         const int before = m_view->screen()->leftAxis().stepIndex;
         m_view->analysisPlot()->clearFocus();
         m_view->screen()->clearFocus();
-        m_view->routePlotCommand(shell::cmd::ZoomInVertical);
-        QCOMPARE(m_view->screen()->leftAxis().stepIndex, before);
-        m_view->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
-        m_view->screen()->setFocus();
-        QTRY_VERIFY(m_view->screen()->hasFocus());
+        m_view->onViewActivated();
         m_view->routePlotCommand(shell::cmd::ZoomInVertical);
         QCOMPARE(m_view->screen()->leftAxis().stepIndex, before - 1);
+
+        m_view->setLayoutMode(CSbqView::TopBottomLayout);
+        m_view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        const int analysisBefore = m_view->analysisPlot()->leftAxis().stepIndex;
+        m_view->analysisPlot()->setFocus();
+        QTRY_VERIFY(m_view->analysisPlot()->hasFocus());
+        m_view->analysisPlot()->clearFocus();
+        m_view->routePlotCommand(shell::cmd::ZoomInVertical);
+        QCOMPARE(m_view->analysisPlot()->leftAxis().stepIndex, analysisBefore - 1);
+        QCOMPARE(m_view->screen()->leftAxis().stepIndex, before - 1);
+
         const bool tracking = m_view->isPlotCommandChecked(shell::cmd::MouseTracking);
         m_view->routePlotCommand(shell::cmd::MouseTracking);
         QCOMPARE(m_view->isPlotCommandChecked(shell::cmd::MouseTracking), !tracking);

@@ -109,6 +109,45 @@ private slots:
         QCOMPARE(m_log->closes.load(), 1);
     }
 
+    // A block already split for KA1 alone waits for the owner while CH2 is switched on (or off and
+    // on again): CH2's fresh array holds zeros, so that block goes out without CH2, and CH2 comes
+    // with real samples from the next block on.
+    void channelStartedWhileABlockWaitsJoinsWithTheNextBlock_data()
+    {
+        QTest::addColumn<bool>("rightRanBefore");
+        QTest::newRow("switched on") << false;
+        QTest::newRow("switched off and on") << true;
+    }
+    void channelStartedWhileABlockWaitsJoinsWithTheNextBlock()
+    {
+        QFETCH(bool, rightRanBefore);
+        QVERIFY(m_in->StartLeft(kBytes));
+        if (rightRanBefore)
+            QVERIFY(m_in->StartRight(kBytes));
+        m_fake->feed(frames(1024, 100));
+        // The capture thread splits the block and waits for this thread, which does not look
+        // (no event processing) until the channel has been switched.
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_log->inCallback.load() && waited.elapsed() < 5000)
+            QTest::qSleep(5);
+        QVERIFY(m_log->inCallback.load());
+        QTest::qSleep(100);
+        if (rightRanBefore)
+            m_in->StopRight();
+        QVERIFY(m_in->StartRight(kBytes));
+        QTRY_COMPARE(m_got.left.size(), size_t(1));
+        QTRY_COMPARE(m_in->DeliveredBlocks(), uint64_t(1));
+        QCOMPARE(m_got.right.size(), size_t(0));
+        QCOMPARE(m_got.left[0].front(), 100);
+
+        m_fake->feed(frames(1024, 3000));
+        QTRY_COMPARE(m_got.right.size(), size_t(1));
+        QCOMPARE(m_got.right[0].front(), -3000);
+        QCOMPARE(m_got.right[0].back(), -(3000 + 1023));
+        QCOMPARE(std::string(m_got.order.begin(), m_got.order.end()), std::string("LLR"));
+    }
+
     void formatsOtherThan16BitStereoAreNotDelivered_data()
     {
         QTest::addColumn<int>("channels");

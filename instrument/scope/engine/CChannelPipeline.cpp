@@ -63,16 +63,22 @@ void CChannelPipeline::switchOff(Channel c)
     m_powerFactor.reset();
 }
 
-void CChannelPipeline::processBlock(Channel c, int32_t* x, int n, bool screenVisible)
+void CChannelPipeline::processBlock(Channel c, int32_t* x, int n, bool screenVisible, bool analysisVisible)
 {
     ChannelState& ch = m_channels[c];
     if (ch.display.empty() || x == nullptr || n <= 0)
         return;
     n = std::min<int>(n, int(ch.display.size()));
+    if (m_recorder)
+        m_recorder->recordBlock(c, x, n);
     if (m_timeOp != NoOp)
         combine(c, x, n);
+    else if (ch.filter)
+        ch.filter->filterBlock(x, n);
     if (screenVisible && ch.on)
         triggerAndDraw(c, x, n);
+    if (analysisVisible && ch.on && m_analysis)
+        m_analysis->analyseBlock(c, x, n, m_scale);
 }
 
 void CChannelPipeline::combine(Channel c, const int32_t* x, int n)
@@ -90,6 +96,9 @@ void CChannelPipeline::combine(Channel c, const int32_t* x, int n)
     const int count = std::min<int>(n, int(left.size()));
     for (int i = 0; i < count; ++i)
         left[i] = combineSamples(m_timeOp, left[i], right[i]);
+    // KA1's filter runs on the combined signal; the readout describes the trace that is drawn.
+    if (CChannelFilterStage* filter = m_channels[Left].filter)
+        filter->filterBlock(left.data(), count);
     m_combined.timeOp = m_timeOp;
     m_combined.extremes = CReadouts::FindExtremes(left.data(), count);
     m_combined.valid = true;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "instrument/scope/engine/CAnalysisSink.h"
+#include "instrument/scope/engine/CChannelFilterStage.h"
 #include "instrument/scope/engine/CReadouts.h"
+#include "instrument/scope/engine/CRecorderSink.h"
 #include "instrument/scope/engine/CScreenSink.h"
 #include "instrument/scope/engine/ValueScale.h"
 
@@ -10,9 +13,12 @@
 
 namespace scope {
 
-// The per-block path of the oscilloscope for two channels, KA1 (left) and CH2 (right): channel
-// combination, trigger search, the shift into the display buffers, the time-domain readouts and
-// the hand-over to the screen. Samples and levels are in sample units (sound card: 16-bit values).
+// The per-block path of the oscilloscope for two channels, KA1 (left) and CH2 (right). Each block
+// passes, in this order: the recorder (the samples as they arrived), the channel's filter or the
+// channel combination (then KA1's filter on the combined signal), trigger search, the shift into
+// the display buffers, the time-domain readouts and the screen, and last the analysis. Samples and
+// levels are in sample units (sound card: 16-bit values). The stages are borrowed: whoever sets
+// one removes it (sets null) before destroying it.
 //
 // Blocks of one acquisition arrive as KA1 then CH2, each valid only during processBlock(). The KA1
 // block is kept (a copy of at most the display length) so that the power factor is taken over the
@@ -38,6 +44,15 @@ public:
     explicit CChannelPipeline(CScreenSink* screen = nullptr);
 
     void setScreen(CScreenSink* screen) { m_screen = screen; }
+    // A running recording; null: none.
+    void setRecorder(CRecorderSink* recorder) { m_recorder = recorder; }
+    CRecorderSink* recorder() const { return m_recorder; }
+    // Channel c's filter; null: the channel is not filtered.
+    void setFilter(Channel c, CChannelFilterStage* filter) { m_channels[c].filter = filter; }
+    CChannelFilterStage* filter(Channel c) const { return m_channels[c].filter; }
+    // The selected analysis; null: none.
+    void setAnalysis(CAnalysisSink* analysis) { m_analysis = analysis; }
+    CAnalysisSink* analysis() const { return m_analysis; }
 
     // Switching on allocates the channel's display buffer of count entries (zeros); switching off
     // frees it. Blocks of a channel without a display buffer are ignored.
@@ -59,8 +74,10 @@ public:
     void setTextOptions(CReadouts::TextOptions options) { m_textOptions = options; }
     CReadouts::TextOptions textOptions() const { return m_textOptions; }
 
-    // One block of channel c with n samples. x may be changed in place by the channel's processing.
-    void processBlock(Channel c, int32_t* x, int n, bool screenVisible = true);
+    // One block of channel c with n samples. x may be changed in place by the channel's filter.
+    // Trigger, readouts and screen run only while the screen is visible, the analysis only while
+    // the analysis plot is.
+    void processBlock(Channel c, int32_t* x, int n, bool screenVisible = true, bool analysisVisible = true);
 
     const ChannelReadout& readout(Channel c) const { return m_channels[c].readout; }
     // Power factor of the last CH2 block with both channels on (nothing when undefined).
@@ -81,6 +98,7 @@ private:
         std::vector<int32_t> display;
         ChannelReadout readout;
         int lastOffset = 0;
+        CChannelFilterStage* filter = nullptr;
     };
 
     void combine(Channel c, const int32_t* x, int n);
@@ -89,6 +107,8 @@ private:
     void showChannel2(bool show);
 
     CScreenSink* m_screen = nullptr;
+    CRecorderSink* m_recorder = nullptr;
+    CAnalysisSink* m_analysis = nullptr;
     ChannelState m_channels[2];
     std::vector<int32_t> m_leftBlock; // copy of the last KA1 block (unshifted)
     int m_leftBlockCount = 0;
