@@ -52,22 +52,23 @@ private:
     Log& m_log;
 };
 
-// Adds `add` to every sample, so the log shows whether later stages saw the filtered block.
-class AddingFilter : public scope::CChannelFilterStage
+// Adds 1 to KA1's samples and 2 to CH2's, so the log shows whether later stages saw the filtered
+// block.
+class AddingFilters : public scope::CChannelFilterStage
 {
 public:
-    AddingFilter(Log& log, int channel, int32_t add) : m_log(log), m_channel(channel), m_add(add) {}
-    void filterBlock(int32_t* x, int n) override
+    explicit AddingFilters(Log& log) : m_log(log) {}
+    bool isOn(int channel) const override { return on[channel]; }
+    void filterBlock(int channel, int32_t* x, int n) override
     {
-        m_log.push_back(entry("filter", m_channel, x, n));
+        m_log.push_back(entry("filter", channel, x, n));
         for (int i = 0; i < n; ++i)
-            x[i] += m_add;
+            x[i] += channel + 1;
     }
+    bool on[2] = {true, true};
 
 private:
     Log& m_log;
-    int m_channel;
-    int32_t m_add;
 };
 
 class LoggingAnalysis : public scope::CAnalysisSink
@@ -93,8 +94,7 @@ protected:
     StagesTest()
     {
         pipeline.setRecorder(&recorder);
-        pipeline.setFilter(CChannelPipeline::Left, &ka1Filter);
-        pipeline.setFilter(CChannelPipeline::Right, &ch2Filter);
+        pipeline.setFilters(&filters);
         pipeline.setAnalysis(&analysis);
         for (auto c : {CChannelPipeline::Left, CChannelPipeline::Right}) {
             pipeline.setTriggerMode(c, CTrigger::None);
@@ -113,8 +113,7 @@ protected:
     Log log;
     LoggingScreen screen{log};
     LoggingRecorder recorder{log};
-    AddingFilter ka1Filter{log, 0, 1};
-    AddingFilter ch2Filter{log, 1, 2};
+    AddingFilters filters{log};
     LoggingAnalysis analysis{log};
     CChannelPipeline pipeline{&screen};
 };
@@ -162,11 +161,24 @@ TEST_F(StagesTest, HiddenPlotsSkipTheirStagesButNotRecordingOrFiltering)
 TEST_F(StagesTest, RemovedStagesAreNotCalledAndAChannelSwitchedOffGetsNothing)
 {
     pipeline.setRecorder(nullptr);
-    pipeline.setFilter(CChannelPipeline::Left, nullptr);
+    pipeline.setFilters(nullptr);
     pipeline.setAnalysis(nullptr);
     pipeline.switchOff(CChannelPipeline::Right);
     feed();
     EXPECT_EQ(log, (Log{"screen 0 8 100"}));
+}
+
+TEST_F(StagesTest, AFilterThatIsOffLeavesItsChannelAndTheCombinationAlone)
+{
+    filters.on[0] = false;
+    feed();
+    EXPECT_EQ(log, (Log{"record 0 8 100", "screen 0 8 100", "analyse 0 8 100", //
+                        "record 1 8 10", "filter 1 8 10", "screen 1 8 12", "analyse 1 8 12"}));
+    log.clear();
+    pipeline.setTimeOp(CChannelPipeline::Difference);
+    feed();
+    EXPECT_EQ(log, (Log{"record 0 8 100", "analyse 0 8 100", //
+                        "record 1 8 10", "screen 0 8 90", "analyse 1 8 10"}));
 }
 
 TEST_F(StagesTest, AnalysisGetsTheBlocksValueScale)

@@ -73,8 +73,8 @@ void CChannelPipeline::processBlock(Channel c, int32_t* x, int n, bool screenVis
         m_recorder->recordBlock(c, x, n);
     if (m_timeOp != NoOp)
         combine(c, x, n);
-    else if (ch.filter)
-        ch.filter->filterBlock(x, n);
+    else if (m_filters && m_filters->isOn(c))
+        m_filters->filterBlock(c, x, n);
     if (screenVisible && ch.on)
         triggerAndDraw(c, x, n);
     if (analysisVisible && ch.on && m_analysis)
@@ -97,8 +97,8 @@ void CChannelPipeline::combine(Channel c, const int32_t* x, int n)
     for (int i = 0; i < count; ++i)
         left[i] = combineSamples(m_timeOp, left[i], right[i]);
     // KA1's filter runs on the combined signal; the readout describes the trace that is drawn.
-    if (CChannelFilterStage* filter = m_channels[Left].filter)
-        filter->filterBlock(left.data(), count);
+    if (m_filters && m_filters->isOn(Left))
+        m_filters->filterBlock(Left, left.data(), count);
     m_combined.timeOp = m_timeOp;
     m_combined.extremes = CReadouts::FindExtremes(left.data(), count);
     m_combined.valid = true;

@@ -47,9 +47,9 @@ public:
     // A running recording; null: none.
     void setRecorder(CRecorderSink* recorder) { m_recorder = recorder; }
     CRecorderSink* recorder() const { return m_recorder; }
-    // Channel c's filter; null: the channel is not filtered.
-    void setFilter(Channel c, CChannelFilterStage* filter) { m_channels[c].filter = filter; }
-    CChannelFilterStage* filter(Channel c) const { return m_channels[c].filter; }
+    // The channels' filters; null: no channel is filtered.
+    void setFilters(CChannelFilterStage* filters) { m_filters = filters; }
+    CChannelFilterStage* filters() const { return m_filters; }
     // The selected analysis; null: none.
     void setAnalysis(CAnalysisSink* analysis) { m_analysis = analysis; }
     CAnalysisSink* analysis() const { return m_analysis; }
@@ -98,7 +98,6 @@ private:
         std::vector<int32_t> display;
         ChannelReadout readout;
         int lastOffset = 0;
-        CChannelFilterStage* filter = nullptr;
     };
 
     void combine(Channel c, const int32_t* x, int n);
@@ -108,6 +107,7 @@ private:
 
     CScreenSink* m_screen = nullptr;
     CRecorderSink* m_recorder = nullptr;
+    CChannelFilterStage* m_filters = nullptr;
     CAnalysisSink* m_analysis = nullptr;
     ChannelState m_channels[2];
     std::vector<int32_t> m_leftBlock; // copy of the last KA1 block (unshifted)
