@@ -1,6 +1,6 @@
 #include "designer/design/FirResponse.h"
 
-#include "designer/design/RootFinder.h"
+#include "designer/design/SimultaneousRootFinder.h"
 #include "dsp/kernels/Fft.h"
 
 #include <algorithm>
@@ -10,6 +10,9 @@
 namespace design {
 
 namespace {
+
+// Sweeps of the simultaneous root search; long filters settle in a few dozen.
+constexpr int kFirRootSweeps = 400;
 
 const double kPi = 4.0 * std::atan(1.0);
 
@@ -175,7 +178,8 @@ void firStepResponse(const std::vector<double>& h, std::vector<double>& out)
     }
 }
 
-int firZeros(const std::vector<double>& h, std::vector<double>& re, std::vector<double>& im)
+int firZeros(const std::vector<double>& h, std::vector<double>& re, std::vector<double>& im,
+             const std::atomic<bool>* stop)
 {
     re.clear();
     im.clear();
@@ -192,7 +196,7 @@ int firZeros(const std::vector<double>& h, std::vector<double>& re, std::vector<
     std::vector<double> c;
     for (size_t i = h.size(); i-- > first;)
         c.push_back(h[i]);
-    return findPolynomialRoots(c, 100, 1e-5, re, im);
+    return findRootsSimultaneously(c, kFirRootSweeps, re, im, stop);
 }
 
 } // namespace design

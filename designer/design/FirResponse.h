@@ -2,6 +2,7 @@
 
 #include "designer/design/DesignTypes.h"
 
+#include <atomic>
 #include <vector>
 
 namespace design {
@@ -34,9 +35,12 @@ bool firGroupDelay(const std::vector<double>& h, const FirParams& params, int po
 void firStepResponse(const std::vector<double>& h, std::vector<double>& out);
 
 // Zeros of H(z) = Σ h[n]·z^(−n): the roots of Σ h[n]·z^(N − 1 − n) after the leading
-// coefficients h[0], h[1], … below 1e-9 are dropped (at most half of them); 100 iterations per
-// root, tolerance 1e-5. Count, or -1 when the root finder fails or N − 1 exceeds kMaxRootDegree.
-int firZeros(const std::vector<double>& h, std::vector<double>& re, std::vector<double>& im);
+// coefficients h[0], h[1], … below 1e-9 are dropped (at most half of them), found by
+// simultaneous iteration on all roots (long filters in a fraction of a second, each root to a
+// backward error at the rounding level). Count, or -1 when the root finder fails, `stop` was set
+// during the search, or N − 1 exceeds kMaxRootDegree.
+int firZeros(const std::vector<double>& h, std::vector<double>& re, std::vector<double>& im,
+             const std::atomic<bool>* stop = nullptr);
 
 // True when points is a power of two in 2 … kMaxResponsePoints; log2 in `log2points`.
 bool validFrequencyPoints(int points, int& log2points);

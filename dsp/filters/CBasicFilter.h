@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,6 +58,14 @@ public:
     virtual int GetRootCount() const = 0;
     virtual int GetZeros(std::vector<double>& re, std::vector<double>& im) const = 0;
     virtual int GetPoles(std::vector<double>& re, std::vector<double>& im) const = 0;
+    // GetZeros for a search that may be superseded: a long search reads `stop` as it goes and
+    // gives up (-1) once it is set. Filters whose zeros come at once ignore it.
+    virtual int GetZerosUnless(const std::atomic<bool>& stop, std::vector<double>& re,
+                               std::vector<double>& im) const
+    {
+        (void)stop;
+        return GetZeros(re, im);
+    }
 
     // ---- files and texts --------------------------------------------------------------------
     // Filter file (".fdd"), packed little-endian. WriteFile writes a temporary file beside the

@@ -31,6 +31,8 @@ public:
     bool GetImpulseResponse(std::vector<double>& out, int& length) const override;
     int GetRootCount() const override; // N − 1
     int GetZeros(std::vector<double>& re, std::vector<double>& im) const override;
+    int GetZerosUnless(const std::atomic<bool>& stop, std::vector<double>& re,
+                       std::vector<double>& im) const override;
     int GetPoles(std::vector<double>& re, std::vector<double>& im) const override; // N − 1 at 0
 
     bool WriteFile(const std::string& path) override;
@@ -39,8 +41,13 @@ public:
                     int multiplier) const override;
     std::string Describe() const override;
 
-    // Double accumulation per output, truncated once; long filters use FFT overlap-save.
+    // Double accumulation per output, truncated once; long filters use FFT overlap-save. A sum
+    // within kWholeTolerance·max(1, Σ|h|) of a whole number counts as that number, so the
+    // integers do not depend on the block size or on which path ran.
     void FilterSamples(int* x, int count) override;
+    static constexpr double kWholeTolerance = 1e-6;
+    // Forces direct summation or overlap-save (tests and benchmarks); automatic by default.
+    void setConvolverMethod(CFirConvolver::Method method) { m_convolver.setMethod(method); }
     void ResetHistory() override;
 
     int GetType() const override { return m_type; }

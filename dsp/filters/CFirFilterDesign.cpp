@@ -93,6 +93,12 @@ int CFirFilter::GetZeros(std::vector<double>& re, std::vector<double>& im) const
     return design::firZeros(m_h, re, im);
 }
 
+int CFirFilter::GetZerosUnless(const std::atomic<bool>& stop, std::vector<double>& re,
+                               std::vector<double>& im) const
+{
+    return design::firZeros(m_h, re, im, &stop);
+}
+
 int CFirFilter::GetPoles(std::vector<double>& re, std::vector<double>& im) const
 {
     // N − 1 poles at the origin.
