@@ -4,6 +4,7 @@
 #include "dsp/filters/FilterFileFormat.h"
 #include "dsp/filters/FilterText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -30,9 +31,24 @@ void CFirFilter::FilterSamples(int* x, int count)
     if (count <= 0 || m_h.empty())
         return;
     const double* y = m_convolver.process(m_h, x, count);
+    // Direct summation and overlap-save round differently, and a sum whose exact value is a
+    // whole number may land just below it on one path and truncate a count lower. A sum within
+    // a tolerance of a whole number is taken as that number, so every path and every block size
+    // gives the same integers. The tolerance depends only on the taps; it lies far above the
+    // rounding of either path for samples of the sound card and the module, and far below the
+    // fraction any real sum carries.
+    double absSum = 0.0;
+    for (double v : m_h)
+        absSum += std::fabs(v);
+    const double tolerance = kWholeTolerance * std::max(1.0, absSum);
     bool clear = false;
-    for (int i = 0; i < count; ++i)
-        x[i] = FilterFileFormat::toSample(y[i], clear);
+    for (int i = 0; i < count; ++i) {
+        double v = y[i];
+        const double whole = std::nearbyint(v);
+        if (std::fabs(v - whole) <= tolerance)
+            v = whole;
+        x[i] = FilterFileFormat::toSample(v, clear);
+    }
     if (clear)
         m_convolver.reset();
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -157,6 +158,57 @@ TEST(FirFilterSamples, LongFilterOnBlocksMatchesPlainSum)
         for (int j = 0; j < taps && j <= static_cast<int>(i); ++j)
             acc += stream[i - static_cast<std::size_t>(j)] * h[static_cast<std::size_t>(j)];
         ASSERT_LE(std::abs(filtered[i] - static_cast<int>(acc)), 1) << "sample " << i;
+    }
+}
+
+// One stream cut into blocks of different sizes, on each path: whole-number sums (a moving
+// average) and a designed filter give the same integers everywhere, and the moving average
+// gives exactly the truncated quotient of the integer sum.
+TEST(FirFilterSamples, SameIntegersWhateverTheBlockSizeAndPath)
+{
+    std::mt19937 gen(5);
+    std::uniform_int_distribution<int> sampleDist(-32768, 32767);
+    std::vector<int> stream(3 * 8192);
+    for (int& v : stream)
+        v = sampleDist(gen);
+    std::vector<double> lowpass(255);
+    for (std::size_t j = 0; j < lowpass.size(); ++j) {
+        const double t = static_cast<double>(j) - 127.0;
+        lowpass[j] = t == 0.0 ? 0.25 : std::sin(0.25 * 3.141592653589793 * t) / (3.141592653589793 * t);
+    }
+    const struct {
+        const char* name;
+        std::vector<double> h;
+    } filters[] = {{"moving average of 5", std::vector<double>(5, 0.2)},
+                   {"moving average of 1000", std::vector<double>(1000, 0.001)},
+                   {"windowless lowpass", lowpass}};
+    for (const auto& filter : filters) {
+        SCOPED_TRACE(filter.name);
+        std::vector<int> reference;
+        for (const auto method : {dsp::CFirConvolver::Method::Direct, dsp::CFirConvolver::Method::Fft}) {
+            for (const int block : {16, 1000, 8192}) {
+                SCOPED_TRACE(block);
+                dsp::CFirFilter f = makeFir(filter.h);
+                f.setConvolverMethod(method);
+                std::vector<int> out = stream;
+                for (std::size_t at = 0; at < out.size(); at += static_cast<std::size_t>(block)) {
+                    const int count = static_cast<int>(std::min<std::size_t>(block, out.size() - at));
+                    f.FilterSamples(out.data() + at, count);
+                }
+                if (reference.empty())
+                    reference = out;
+                else
+                    EXPECT_EQ(out, reference);
+            }
+        }
+        if (filter.h.size() == 5) {
+            for (std::size_t i = 0; i < stream.size(); ++i) {
+                long long sum = 0;
+                for (std::size_t j = 0; j < 5 && j <= i; ++j)
+                    sum += stream[i - j];
+                ASSERT_EQ(reference[i], static_cast<int>(sum / 5)) << "sample " << i;
+            }
+        }
     }
 }
 
