@@ -728,18 +728,8 @@ void CMainFrame::onOpen()
 
 bool CMainFrame::openFilterFile(const QString& path)
 {
-    // The kind from the first three bytes; then the whole file is read into a new object, and
-    // only a file read in full replaces the filter of its kind.
-    QFile file(path);
-    QByteArray tag;
-    if (file.open(QIODevice::ReadOnly))
-        tag = file.read(3);
-    file.close();
-    const bool fir = tag == "FIR";
-    if (!fir && tag != "IIR") {
-        message(QString::fromUtf8(dsp::CBasicFilter::kFileFormatError));
-        return false;
-    }
+    // The whole file is read (without blocking: a pipe or a device is refused at once) and
+    // checked into a new object; only a file read in full replaces the filter of its kind.
     std::string error;
     std::unique_ptr<dsp::CBasicFilter> loaded =
         dsp::CBasicFilter::LoadFile(QFile::encodeName(path).toStdString(), error);
@@ -748,11 +738,11 @@ bool CMainFrame::openFilterFile(const QString& path)
                               : QString::fromStdString(error));
         return false;
     }
-    if (auto* f = dynamic_cast<dsp::CFirFilter*>(loaded.get()); f && fir) {
+    if (auto* f = dynamic_cast<dsp::CFirFilter*>(loaded.get())) {
         loaded.release();
         m_fir.reset(f);
         m_current = Current::Fir;
-    } else if (auto* i = dynamic_cast<dsp::CIirFilter*>(loaded.get()); i && !fir) {
+    } else if (auto* i = dynamic_cast<dsp::CIirFilter*>(loaded.get())) {
         loaded.release();
         m_iir.reset(i);
         m_current = Current::Iir;

@@ -32,15 +32,28 @@ bool writeAll(int fd, const std::string& bytes)
 
 AtomicFile::ReadResult AtomicFile::readAll(const std::string& path, std::size_t maxBytes, std::string& bytes)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // Non-blocking open: opening a named pipe for reading would otherwise wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        struct stat info {
+        };
+        if (errno != ENOENT && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            return ReadResult::NotRegular;
         return ReadResult::CannotOpen;
+    }
     struct stat info {
     };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
         ::close(fd);
         return ReadResult::CannotOpen;
     }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return ReadResult::NotRegular;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     std::string data;
     data.resize(maxBytes + 1);
     std::size_t have = 0;

@@ -9,9 +9,11 @@ namespace dsp {
 class AtomicFile
 {
 public:
-    enum class ReadResult { Ok, CannotOpen, TooLarge };
+    enum class ReadResult { Ok, CannotOpen, TooLarge, NotRegular };
 
-    // Reads at most maxBytes; a longer file gives TooLarge and nothing is kept.
+    // Reads at most maxBytes; a longer file gives TooLarge and nothing is kept. Anything but a
+    // regular file (a folder, a named pipe, a device) gives NotRegular at once: the file is
+    // opened without blocking and looked at before a byte is read.
     static ReadResult readAll(const std::string& path, std::size_t maxBytes, std::string& bytes);
 
     // Writes `bytes` to a new file beside `path` (same folder, owner's usual permissions) and

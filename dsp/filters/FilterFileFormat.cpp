@@ -191,7 +191,9 @@ bool FilterFileFormat::decodeIir(const std::string& bytes, CIirFilter& filter)
         order > CIirFilter::kMaxOrder)
         return false;
     const std::size_t count = iirCoefficientCount(type - 1, order);
-    if (bytes.size() != CIirFilter::kFileHeaderSize + 16 * count)
+    // A bandpass or bandstop below order 2 has no section at all: it would pass the signal
+    // unchanged and ignore its gain.
+    if (count == 0 || bytes.size() != CIirFilter::kFileHeaderSize + 16 * count)
         return false;
     std::vector<double> b(count), a(count);
     for (std::size_t t = 0; t < count; ++t) {
@@ -202,6 +204,11 @@ bool FilterFileFormat::decodeIir(const std::string& bytes, CIirFilter& filter)
     }
     if (!r.ok())
         return false;
+    // The recursion divides by nothing: every section's denominator has 1 at its highest power.
+    const std::size_t width = static_cast<std::size_t>(CBasicFilter::SectionOrder(type - 1) + 1);
+    for (std::size_t j = width - 1; j < count; j += width)
+        if (a[j] != 1.0)
+            return false;
     filter.SetType(type - 1);
     filter.SetMethod(method);
     filter.SetPrototype(prototype);
@@ -246,6 +253,7 @@ bool FilterFileFormat::readBytes(const std::string& path, std::string& bytes, st
     case AtomicFile::ReadResult::Ok:
         return true;
     case AtomicFile::ReadResult::TooLarge:
+    case AtomicFile::ReadResult::NotRegular:
         error = CBasicFilter::kFileFormatError;
         return false;
     case AtomicFile::ReadResult::CannotOpen:

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <limits>
 #include <random>
+#include <sys/stat.h>
 
 namespace {
 
@@ -74,7 +76,11 @@ dsp::CIirFilter makeIir(int type, int method, int prototype, int order)
     f.SetOrder(order);
     const std::size_t count = static_cast<std::size_t>(dsp::CBasicFilter::SectionCount(type, order) *
                                                        (dsp::CBasicFilter::SectionOrder(type) + 1));
-    f.SetSections(randomValues(count, 3u + order), randomValues(count, 5u + order));
+    std::vector<double> a = randomValues(count, 5u + order);
+    const std::size_t width = static_cast<std::size_t>(dsp::CBasicFilter::SectionOrder(type) + 1);
+    for (std::size_t top = width - 1; top < count; top += width)
+        a[top] = 1.0; // every designed denominator has 1 at its highest power
+    f.SetSections(randomValues(count, 3u + order), std::move(a));
     return f;
 }
 
@@ -174,6 +180,8 @@ TEST_F(FilterFileTest, IirRoundTripsForEveryBandTypeAndMethod)
     for (int type = 0; type < 4; ++type) {
         for (int method = 0; method < 2; ++method) {
             for (const int order : {1, 2, 5, 6}) {
+                if (type >= 2 && order < 2)
+                    continue; // no section at all: refused (see the bad files)
                 const dsp::CIirFilter original = makeIir(type, method, (type + order) % 5, order);
                 dsp::CIirFilter written = original;
                 ASSERT_TRUE(written.WriteFile(dir.file("i.fdd")));
@@ -284,6 +292,10 @@ std::vector<BadFile> badFiles()
         {"iir band type changes layout", patchU8(iir, 3, 3)},
         {"iir numerator NaN", patchF64(iir, 54 + 16 * 2, nan)},
         {"iir denominator infinite", patchF64(iir, 54 + 8, inf)},
+        {"iir denominator not monic", patchF64(iir, 54 + 16 * 2 + 8, 2.0)},
+        {"iir second denominator not monic", patchF64(iir, 54 + 16 * 5 + 8, 0.999)},
+        {"iir bandpass of order 1 has no section", patchI32(patchU8(iir, 3, 3), 50, 1).substr(0, 54)},
+        {"iir bandstop of order 1 has no section", patchI32(patchU8(iir, 3, 4), 50, 1).substr(0, 54)},
         {"far too large", "FIR" + std::string(1 << 20, '\0')},
     };
 }
@@ -326,12 +338,33 @@ TEST_F(FilterFileTest, WrongKindIsRefused)
     EXPECT_EQ(fir.GetLength(), 3);
 }
 
+TEST_F(FilterFileTest, PipesAndFoldersAreRefusedWithoutWaiting)
+{
+    // Opening a named pipe for reading would wait for a writer that never comes.
+    const std::string fifo = dir.file("pipe.fdd");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, dir.path().string(), std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        const auto started = std::chrono::steady_clock::now();
+        dsp::CFirFilter fir = makeFir(0, 0, 3);
+        EXPECT_FALSE(fir.ReadFile(path));
+        EXPECT_EQ(fir.errorText(), "文件格式错误！");
+        EXPECT_EQ(fir.GetLength(), 3);
+        dsp::CIirFilter iir = makeIir(0, 1, 0, 2);
+        EXPECT_FALSE(iir.ReadFile(path));
+        EXPECT_EQ(dsp::CBasicFilter::ProbeFile(path), dsp::FilterFileKind::Invalid);
+        std::string error;
+        EXPECT_FALSE(dsp::CBasicFilter::LoadFile(path, error));
+        EXPECT_EQ(error, "文件格式错误！");
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    }
+}
+
 TEST_F(FilterFileTest, MissingFileIsAnAccessError)
 {
     dsp::CFirFilter fir = makeFir(0, 0, 3);
     EXPECT_FALSE(fir.ReadFile(dir.file("missing.fdd")));
     EXPECT_EQ(fir.errorText(), dsp::CBasicFilter::kFileAccessError);
-    EXPECT_FALSE(fir.ReadFile(dir.path().string())); // a folder is not a file
     EXPECT_EQ(fir.GetLength(), 3);
 }
 
