@@ -133,9 +133,10 @@ void chebyshev1(int n, int rp, PrototypeSections& p)
 
 void chebyshev2(const IirParams& params, int n, PrototypeSections& p)
 {
-    // x = 1/εs puts the stopband edge at 1 with exactly As there; impulse invariance uses εp.
-    const double x =
-        params.target == Target::ImpulseInvariance ? epsilonOf(params.rp) : 1.0 / epsilonOf(params.as);
+    // x = 1/εs puts the stopband edge at 1 with exactly As there, for every target: impulse
+    // invariance samples this same analog filter (a scaling of its own gave passbands above
+    // 0 dB and no stopband).
+    const double x = 1.0 / epsilonOf(params.as);
     const double e = std::asinh(1.0 / x);
     const double sh = std::sinh(e / n);
     const double ch = std::cosh(e / n);
@@ -397,7 +398,7 @@ std::vector<AnalogSection> transformToBand(const IirParams& params, int n, const
     if (cheby2) {
         const double ep = epsilonOf(params.rp);
         const double es = epsilonOf(params.as);
-        const double arg = params.target == Target::ImpulseInvariance ? 1.0 / (ep * ep) : es / ep;
+        const double arg = es / ep;
         cheby2Factor = std::cosh(acoshLog(arg) / n);
     }
 

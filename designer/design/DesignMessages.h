@@ -30,6 +30,18 @@ inline constexpr const char* kZeroOrder = "设计滤波器的阶数不能为00";
 inline constexpr const char* kStopNotAbovePass = "阻带最小衰减应大于通带最大衰减";
 inline constexpr const char* kOrderTooHigh = "你设置的参数设计的滤波器阶数超过1000，请调整参数！";
 
+// Checks of a finished IIR or analog design (printf formats: deviations and losses in dB).
+inline constexpr const char* kCheckNotFinite = "设计结果含有无效的系数（阶数过高，数值溢出），请降低阶数！";
+inline constexpr const char* kCheckUnstable = "设计结果不稳定：有极点落在单位圆上或单位圆外，请降低阶数！";
+inline constexpr const char* kCheckUnstableImpulse =
+    "设计结果不稳定：有极点落在单位圆上或单位圆外，请降低阶数或改用双线性变换法！";
+inline constexpr const char* kCheckAliasing =
+    "脉冲响应不变法的混叠过大：通带边缘的响应偏离模拟滤波器%.1f dB，请改用双线性变换法！";
+inline constexpr const char* kCheckAliasingStop =
+    "脉冲响应不变法的混叠过大：阻带边缘只衰减%.1f dB（要求%d dB），请改用双线性变换法！";
+inline constexpr const char* kCheckPeak =
+    "设计结果的增益异常（最大%.0f dB，应不超过0 dB），数值精度不足，请降低阶数！";
+
 // Checks of the design dialogs before "设计" (and of the command line, which follows them).
 inline constexpr const char* kDialogNoLength = "窗的长度不能为0，请输入！";
 inline constexpr const char* kDialogEvenLength = "窗的长度为偶数不适合设计高通和带阻";

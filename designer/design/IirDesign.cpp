@@ -1,6 +1,7 @@
 #include "designer/design/IirDesign.h"
 
 #include "designer/design/AnalogDesign.h"
+#include "designer/design/DesignCheck.h"
 #include "designer/design/DesignMessages.h"
 #include "designer/design/Discretisation.h"
 #include "designer/design/Validation.h"
@@ -117,6 +118,10 @@ double designIir(const IirParams& params, int order, Sections& out, std::string&
     }
     out.order = order;
     out.gain = prototype.gain;
+    if (!checkDesign(params, out, analog, prototype.gain, error)) {
+        out = Sections{};
+        return -1.0;
+    }
     return prototype.gain;
 }
 

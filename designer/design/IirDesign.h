@@ -22,7 +22,8 @@ int estimateIir(const IirParams& params, std::string& error);
 // transformation, then (IIR) bilinear cascade or impulse-invariant parallel form. Returns the
 // overall gain (> 0) stored in `out`, or -1 / -2 with the message in `error` (order ≤ 0:
 // kZeroOrder; impulse invariance with highpass or bandstop: kImpulseNoHighpass and -2; Bessel above
-// 25 or order above kMaxOrder refused; a failed step: kDesignFailed).
+// 25 or order above kMaxOrder refused; a failed step: kDesignFailed). The finished design must
+// pass checkDesign (finite, stable, the response that was asked for), else -1 with its message.
 double designIir(const IirParams& params, int order, Sections& out, std::string& error);
 
 // Upper plot frequency of an analog design: 5 times the largest band edge (f3 for lowpass and

@@ -158,14 +158,26 @@ TEST(IirDesign, RefusalsOfTheDesign)
     EXPECT_EQ(designIir(defaults(kLowpass, kBessel), 26, s, error), -1.0);
     EXPECT_EQ(error, msg::kDialogBesselLimit);
     EXPECT_GT(designIir(defaults(kLowpass, kBessel), 25, s, error), 0.0);
-    // Chebyshev II for impulse invariance scales by acosh(1/εp²), undefined above Rp = 3.01 dB:
-    // refused rather than returned as a filter of NaNs.
-    IirParams wide = defaults(kLowpass, kChebyshev2, Target::ImpulseInvariance);
-    wide.rp = 4;
-    wide.as = 40;
-    EXPECT_EQ(designIir(wide, 4, s, error), -1.0);
-    EXPECT_EQ(error, msg::kDesignFailed);
-    EXPECT_TRUE(s.a.empty());
+}
+
+// Chebyshev II by impulse invariance samples the same analog filter as the other methods (a
+// scaling of its own once gave passbands up to +10 dB and no stopband): no gain above 0 dB, the
+// passband edge within 1 dB of the analog filter's loss Rp, and a stopband, also for Rp above 3 dB.
+TEST(IirDesign, ChebyshevTwoByImpulseInvarianceKeepsItsBands)
+{
+    for (const int rp : {1, 3, 4}) {
+        SCOPED_TRACE(rp);
+        IirParams s = iir(kLowpass, kChebyshev2, Target::ImpulseInvariance, 48000, 2000, 0, 4000, 0, rp, 50);
+        std::string error;
+        const int n = estimateIir(s, error);
+        ASSERT_GT(n, 0) << error;
+        Sections sec;
+        ASSERT_GT(designIir(s, n, sec, error), 0.0) << error;
+        for (int f = 0; f <= 24000; f += 100)
+            EXPECT_GE(lossAt(s, sec, f), -0.05) << f << " Hz";
+        EXPECT_LE(lossAt(s, sec, s.f1), rp + 1.0);
+        EXPECT_GE(lossAt(s, sec, s.f3), 50.0 - 6.0);
+    }
 }
 
 TEST(IirDesign, SectionLayout)
@@ -289,9 +301,10 @@ TEST(IirDesign, ImpulseInvarianceSamplesTheAnalogImpulseResponse)
     // n = 0 the jump of h_a counts half; the parallel form keeps the full value).
     for (int prototype : {kButterworth, kChebyshev1, kBessel}) {
         for (int band : {kLowpass, kBandpass}) {
-            IirParams s = defaults(band, prototype, Target::ImpulseInvariance);
-            s.rp = 1;
-            s.as = 40;
+            IirParams s =
+                band == kLowpass
+                    ? iir(band, prototype, Target::ImpulseInvariance, 48000, 2000, 0, 4000, 0, 1, 40)
+                    : iir(band, prototype, Target::ImpulseInvariance, 48000, 2000, 4000, 1000, 6000, 1, 40);
             std::string error;
             const int n = std::max(estimateIir(s, error), 4);
             Sections digital;
@@ -342,7 +355,8 @@ TEST(IirDesign, HighOrdersStayFiniteAndStable)
         {"Bessel of order 25", defaults(kLowpass, kBessel), 25},
         {"Butterworth bandstop of order 40", defaults(kBandstop, kButterworth), 40},
         {"Chebyshev I bandpass of order 60", defaults(kBandpass, kChebyshev1), 60},
-        {"impulse invariance Bessel 25", defaults(kLowpass, kBessel, Target::ImpulseInvariance), 25},
+        {"impulse invariance Bessel 25",
+         iir(kLowpass, kBessel, Target::ImpulseInvariance, 48000, 2000, 0, 4000, 0, 3, 15), 25},
         {"analog Bessel 25", defaults(kLowpass, kBessel, Target::Analog), 25},
     };
     for (const Case& c : cases) {
