@@ -71,6 +71,10 @@ function(ka1_gtest name dir)
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${props})
+  # An executable whose cases run threads (LABELS threads) is built for the ThreadSanitizer run.
+  if("threads" IN_LIST ARG_LABELS)
+    add_dependencies(threads_tests ${name})
+  endif()
 endfunction()
 
 # ka1_qtest(DIR LINKS libs...)
@@ -103,4 +107,54 @@ function(ka1_bench name dir)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+# ka1_thread_tests(tests...): the named Qt tests of the calling folder run threads of the project
+# (capture, playback, hand-over, workers, the serial link): they get the label "threads", which the
+# ThreadSanitizer build runs (scripts/test --tsan), and the target threads_tests builds them (with
+# the programs they start, through their own dependencies). A GoogleTest executable whose cases run
+# threads says so with ka1_gtest(... LABELS threads).
+function(ka1_thread_tests)
+  foreach(test ${ARGN})
+    if(NOT TARGET ${test})
+      message(FATAL_ERROR "ka1_thread_tests: no test executable ${test}")
+    endif()
+    set_property(TEST ${test} APPEND PROPERTY LABELS threads)
+    add_dependencies(threads_tests ${test})
+  endforeach()
+endfunction()
+
+# Every executable target in DIR and its subfolders.
+function(ka1_collect_executables dir out)
+  set(found)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(kind ${target} TYPE)
+    if(kind STREQUAL "EXECUTABLE")
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    ka1_collect_executables(${sub} below)
+    list(APPEND found ${below})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Under ThreadSanitizer every executable carries the project's defaults and suppressions
+# (cmake/TsanDefaults.cpp.in, tests/tsan.supp), so a test, and each program it starts, runs with
+# them without any environment. Called once at the end, when every target is declared.
+function(ka1_add_tsan_defaults)
+  set(supp ${PROJECT_SOURCE_DIR}/tests/tsan.supp)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${supp})
+  file(READ ${supp} KA1_TSAN_SUPPRESSIONS)
+  set(source ${PROJECT_BINARY_DIR}/TsanDefaults.cpp)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/TsanDefaults.cpp.in ${source} @ONLY)
+  ka1_collect_executables(${PROJECT_SOURCE_DIR} executables)
+  # Compiled once, linked into each.
+  add_library(ka1_tsan_defaults OBJECT ${source})
+  foreach(target ${executables})
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:ka1_tsan_defaults>)
+  endforeach()
 endfunction()

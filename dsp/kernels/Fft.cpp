@@ -73,8 +73,10 @@ inline void runStage(double* __restrict re, double* __restrict im, int n, int sp
 }
 
 // The stage loops compiled for the baseline and for AVX2 (chosen at load time). No fused
-// multiply-add is enabled, so both give bit-identical results.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// multiply-add is enabled, so both give bit-identical results. Not under ThreadSanitizer: the
+// clones' resolver runs while the program is loaded, before the sanitizer's run time is ready, and
+// an instrumented resolver crashes there.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define KA1_FFT_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define KA1_FFT_CLONES
