@@ -20,6 +20,7 @@
 #include "platform/core/AppSettings.h"
 #include "platform/core/HandoverPublisher.h"
 #include "plot/CPfxPlot.h"
+#include "plot/PlotCommandTable.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -69,21 +70,17 @@ struct PlotCommand {
     int command;
     const char* text;
     const char* icon;
-    plot::PlotBase::Command plotCommand;
 };
 
 constexpr PlotCommand kZoomCommands[] = {
-    {32858, "区域放大", "zoom-area", plot::PlotBase::Command::ZoomToCursors},
-    {32860, "水平放大", "zoom-x-in", plot::PlotBase::Command::ZoomXIn},
-    {32865, "水平缩小", "zoom-x-out", plot::PlotBase::Command::ZoomXOut},
-    {32867, "竖直放大", "zoom-y-in", plot::PlotBase::Command::ZoomYIn},
-    {32870, "竖直缩小", "zoom-y-out", plot::PlotBase::Command::ZoomYOut},
+    {32858, "区域放大", "zoom-area"}, {32860, "水平放大", "zoom-x-in"},  {32865, "水平缩小", "zoom-x-out"},
+    {32867, "竖直放大", "zoom-y-in"}, {32870, "竖直缩小", "zoom-y-out"},
 };
 constexpr PlotCommand kMoveCommands[] = {
-    {32871, "左移", "move-left", plot::PlotBase::Command::MoveLeft},
-    {32872, "右移", "move-right", plot::PlotBase::Command::MoveRight},
-    {32873, "上移", "move-up", plot::PlotBase::Command::MoveUp},
-    {32874, "下移", "move-down", plot::PlotBase::Command::MoveDown},
+    {32871, "左移", "move-left"},
+    {32872, "右移", "move-right"},
+    {32873, "上移", "move-up"},
+    {32874, "下移", "move-down"},
 };
 
 // Calls `f` for every zoom command and then every move command.
@@ -250,9 +247,9 @@ void CMainFrame::createActions()
     });
 
     forEachPlotCommand([this](const PlotCommand& c) {
-        const plot::PlotBase::Command operation = c.plotCommand;
+        const int command = c.command;
         connect(addCommand(c.command, QString::fromUtf8(c.text), QString::fromLatin1(c.icon)),
-                &QAction::triggered, this, [this, operation] { plotCommand(operation); });
+                &QAction::triggered, this, [this, command] { plotCommand(command); });
     });
     QAction* tracking = addCommand(kTracking, QStringLiteral("鼠标跟踪"), QStringLiteral("tracking"));
     tracking->setCheckable(true);
@@ -672,10 +669,10 @@ void CMainFrame::arrangeIcons()
 
 // ---- plot commands ------------------------------------------------------------------------------
 
-void CMainFrame::plotCommand(plot::PlotBase::Command operation)
+void CMainFrame::plotCommand(int command)
 {
     if (auto* frame = qobject_cast<CChildFrame*>(m_workspace->activeSubWindow()))
-        frame->view()->plot()->runCommand(operation);
+        plot::PlotCommandTable::designer().run(*frame->view()->plot(), command);
 }
 
 void CMainFrame::toggleInteraction(bool readout)
@@ -685,10 +682,7 @@ void CMainFrame::toggleInteraction(bool readout)
         CResponseView* v = view(info.kind);
         if (!v)
             break;
-        if (readout)
-            v->plot()->toggleReadout();
-        else
-            v->plot()->toggleAreaSelection();
+        plot::PlotCommandTable::designer().run(*v->plot(), readout ? kTracking : kAreaSelection);
     }
     updateCommandStates();
 }
@@ -874,8 +868,9 @@ void CMainFrame::updateCommandStates()
     auto* frame = qobject_cast<CChildFrame*>(m_workspace->activeSubWindow());
     action(kTracking)->setEnabled(anyView);
     action(kAreaSelection)->setEnabled(anyView);
-    action(kTracking)->setChecked(frame && frame->view()->plot()->readoutOn());
-    action(kAreaSelection)->setChecked(frame && frame->view()->plot()->areaSelectionOn());
+    for (int command : {kTracking, kAreaSelection})
+        action(command)->setChecked(
+            frame && plot::PlotCommandTable::designer().isChecked(*frame->view()->plot(), command));
     action(kFloatingPane)->setChecked(m_infoBar && m_infoBar->isVisible());
 
     static const char* const kKinds[] = {"", "FIR 滤波器", "IIR 滤波器", "模拟滤波器"};

@@ -107,7 +107,7 @@ private:
     void refreshParameterText();
 
     // Runs a zoom or move operation in the active view's plot.
-    void plotCommand(plot::PlotBase::Command operation);
+    void plotCommand(int command);
     void toggleInteraction(bool readout);
     void setLook(int look);
     void arrangeIcons();

@@ -1,11 +1,12 @@
 #include "instrument/scope/CSbqView.h"
 
 #include "instrument/scope/engine/CTrigger.h"
-#include "instrument/shell/CommandIds.h"
-#include "instrument/shell/ShellFrame.h"
+#include "instrument/shell/api/CommandIds.h"
+#include "instrument/shell/api/ShellFrame.h"
 #include "platform/audio/CCaptureBackend.h"
 #include "plot/CPfxPlot.h"
 #include "plot/CPlot.h"
+#include "plot/PlotCommandTable.h"
 
 #include <QAction>
 #include <QIcon>
@@ -551,62 +552,23 @@ bool CSbqView::eventFilter(QObject* watched, QEvent* event)
 
 void CSbqView::routePlotCommand(int command)
 {
-    using plot::PlotBase;
-    switch (command) {
-    case shell::cmd::MouseTracking:
-        m_screen->toggleReadout();
-        m_analysis->toggleReadout();
+    const plot::PlotCommandTable& table = plot::PlotCommandTable::instrument();
+    const std::optional<plot::PlotBase::Command> operation = table.operation(command);
+    if (!operation)
         return;
-    case shell::cmd::AreaSelection:
-        m_screen->toggleAreaSelection();
-        m_analysis->toggleAreaSelection();
+    // Tracking and area selection switch on both plots; zoom and move act on the focused one.
+    if (plot::PlotCommandTable::isModeToggle(*operation)) {
+        m_screen->runCommand(*operation);
+        m_analysis->runCommand(*operation);
         return;
-    default:
-        break;
     }
-    PlotBase* target = focusedPlot();
-    if (!target)
-        return;
-    switch (command) {
-    case shell::cmd::ZoomArea:
-        target->runCommand(PlotBase::Command::ZoomToCursors);
-        break;
-    case shell::cmd::ZoomInHorizontal:
-        target->runCommand(PlotBase::Command::ZoomXIn);
-        break;
-    case shell::cmd::ZoomOutHorizontal:
-        target->runCommand(PlotBase::Command::ZoomXOut);
-        break;
-    case shell::cmd::ZoomInVertical:
-        target->runCommand(PlotBase::Command::ZoomYIn);
-        break;
-    case shell::cmd::ZoomOutVertical:
-        target->runCommand(PlotBase::Command::ZoomYOut);
-        break;
-    case shell::cmd::MoveLeft:
-        target->runCommand(PlotBase::Command::MoveLeft);
-        break;
-    case shell::cmd::MoveRight:
-        target->runCommand(PlotBase::Command::MoveRight);
-        break;
-    case shell::cmd::MoveUp:
-        target->runCommand(PlotBase::Command::MoveUp);
-        break;
-    case shell::cmd::MoveDown:
-        target->runCommand(PlotBase::Command::MoveDown);
-        break;
-    default:
-        break;
-    }
+    if (plot::PlotBase* target = focusedPlot())
+        target->runCommand(*operation);
 }
 
 bool CSbqView::isPlotCommandChecked(int command) const
 {
-    if (command == shell::cmd::MouseTracking)
-        return m_screen->readoutOn();
-    if (command == shell::cmd::AreaSelection)
-        return m_screen->areaSelectionOn();
-    return false;
+    return plot::PlotCommandTable::instrument().isChecked(*m_screen, command);
 }
 
 // Context menu 345 "示波器弹出菜单": the plot commands and the layouts, as the frame's actions.

@@ -5,8 +5,8 @@
 #include "instrument/scope/CSoundCardSource.h"
 #include "instrument/scope/engine/CChannelPipeline.h"
 #include "instrument/scope/engine/CStatusText.h"
-#include "instrument/shell/DocumentView.h"
-#include "instrument/shell/PlotCommandTarget.h"
+#include "instrument/shell/api/DocumentView.h"
+#include "instrument/shell/api/PlotCommandTarget.h"
 
 #include <QPointer>
 #include <QWidget>

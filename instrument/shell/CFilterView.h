@@ -1,6 +1,6 @@
 #pragma once
 
-#include "instrument/shell/DocumentView.h"
+#include "instrument/shell/api/DocumentView.h"
 
 #include <QWidget>
 

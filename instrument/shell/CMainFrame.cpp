@@ -4,17 +4,18 @@
 #include "instrument/shell/CFilterView.h"
 #include "instrument/shell/CKA1Doc.h"
 #include "instrument/shell/CommandCatalog.h"
-#include "instrument/shell/CommandIds.h"
 #include "instrument/shell/CustomizeDialog.h"
 #include "instrument/shell/DesignerLauncher.h"
-#include "instrument/shell/DocumentView.h"
 #include "instrument/shell/FrameDialogs.h"
 #include "instrument/shell/GeneratorLink.h"
 #include "instrument/shell/LookScheme.h"
-#include "instrument/shell/PlotCommandTarget.h"
 #include "instrument/shell/StatusPaneWidget.h"
 #include "instrument/shell/ViewFactory.h"
 #include "instrument/shell/WindowListDialog.h"
+#include "instrument/shell/api/CommandIds.h"
+#include "instrument/shell/api/DocumentView.h"
+#include "instrument/shell/api/PlotCommandTarget.h"
+#include "plot/PlotCommandTable.h"
 
 #include "platform/core/AppSettings.h"
 
@@ -581,7 +582,7 @@ void CMainFrame::runCommand(int command)
 void CMainFrame::onCommand(int id)
 {
     auto* view = dynamic_cast<DocumentView*>(m_activePage.data());
-    if (cmd::isPlotCommand(id)) {
+    if (plot::PlotCommandTable::instrument().contains(id)) {
         if (auto* target = dynamic_cast<PlotCommandTarget*>(m_activePage.data()))
             target->routePlotCommand(id);
         updateCommandStates();
@@ -659,7 +660,7 @@ void CMainFrame::updateCommandStates()
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
         const int id = it.key();
         QAction* action = it.value();
-        if (cmd::isPlotCommand(id)) {
+        if (plot::PlotCommandTable::instrument().contains(id)) {
             action->setEnabled(m_activePage != nullptr);
             if (action->isCheckable())
                 action->setChecked(target && target->isPlotCommandChecked(id));

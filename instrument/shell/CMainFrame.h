@@ -1,7 +1,7 @@
 #pragma once
 
 #include "instrument/shell/ShellDocument.h"
-#include "instrument/shell/ShellFrame.h"
+#include "instrument/shell/api/ShellFrame.h"
 
 #include <QHash>
 #include <QKeySequence>

@@ -1,6 +1,6 @@
 #include "instrument/shell/CommandCatalog.h"
 
-#include "instrument/shell/CommandIds.h"
+#include "instrument/shell/api/CommandIds.h"
 
 namespace shell {
 

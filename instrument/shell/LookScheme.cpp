@@ -1,6 +1,6 @@
 #include "instrument/shell/LookScheme.h"
 
-#include "instrument/shell/CommandIds.h"
+#include "instrument/shell/api/CommandIds.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "instrument/shell/PlaceholderView.h"
 
-#include "instrument/shell/ShellFrame.h"
+#include "instrument/shell/api/ShellFrame.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "instrument/shell/DocumentView.h"
-#include "instrument/shell/PlotCommandTarget.h"
+#include "instrument/shell/api/DocumentView.h"
+#include "instrument/shell/api/PlotCommandTarget.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 #include "instrument/scope/CSbqPropertyCtrl.h"
 #include "instrument/scope/CSbqView.h"
 #include "instrument/shell/PlaceholderView.h"
-#include "instrument/shell/ShellFrame.h"
+#include "instrument/shell/api/ShellFrame.h"
 
 namespace shell {
 

@@ -1,8 +1,8 @@
 #include "instrument/shell/CMainFrame.h"
-#include "instrument/shell/CommandIds.h"
 #include "instrument/shell/DesignerLauncher.h"
 #include "instrument/shell/LookScheme.h"
 #include "instrument/shell/PlaceholderView.h"
+#include "instrument/shell/api/CommandIds.h"
 
 #include "platform/core/AppSettings.h"
 

@@ -19,7 +19,8 @@ constexpr int AnalysisTreePane = 32846;      // shows/hides the analysis tree pa
 constexpr int DisplayToolBar = 32847;        // shows/hides the tool bar "窗口的显示"
 constexpr int GeneratorSettingsPane = 32848; // shows/hides the generator settings pane
 
-// Plot commands, routed to the active view (PlotCommandTarget).
+// Plot commands, routed to the active view (PlotCommandTarget); plot::PlotCommandTable::instrument()
+// maps them to the plot operations.
 constexpr int ZoomArea = 32858;
 constexpr int ZoomInHorizontal = 32860;
 constexpr int ZoomOutHorizontal = 32865;
@@ -57,25 +58,5 @@ constexpr int Exit = 57665;
 constexpr int NextWindow = 57680;
 constexpr int PreviousWindow = 57681;
 constexpr int StatusBar = 59393;
-
-constexpr bool isPlotCommand(int command)
-{
-    switch (command) {
-    case ZoomArea:
-    case ZoomInHorizontal:
-    case ZoomOutHorizontal:
-    case ZoomInVertical:
-    case ZoomOutVertical:
-    case MoveLeft:
-    case MoveRight:
-    case MoveUp:
-    case MoveDown:
-    case MouseTracking:
-    case AreaSelection:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace shell::cmd
