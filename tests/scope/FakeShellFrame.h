@@ -2,7 +2,7 @@
 
 // The main frame as far as the oscilloscope view uses it: status panes, pane switching and
 // command states, recorded for the tests.
-#include "instrument/shell/ShellFrame.h"
+#include "instrument/shell/api/ShellFrame.h"
 
 #include <QIcon>
 #include <QString>
