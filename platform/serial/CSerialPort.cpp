@@ -1,0 +1,106 @@
+#include "platform/serial/CSerialPort.h"
+
+#include "platform/serial/CSerialWorker.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaObject>
+#include <QThread>
+
+namespace platform {
+
+CSerialPort::CSerialPort(QObject* parent) : QObject(parent), m_thread(std::make_unique<QThread>())
+{
+    m_thread->setObjectName(QStringLiteral("serial"));
+    m_worker = new CSerialWorker(m_pending, kMaxPendingReplies);
+    m_worker->moveToThread(m_thread.get());
+    connect(m_worker, &CSerialWorker::replyReady, this, &CSerialPort::onReply, Qt::QueuedConnection);
+    connect(
+        m_worker, &CSerialWorker::writeIncomplete, this,
+        [this] {
+            if (m_open)
+                emit writeIncomplete();
+        },
+        Qt::QueuedConnection);
+    connect(
+        m_worker, &CSerialWorker::lost, this,
+        [this](const QString& error) {
+            if (!m_open)
+                return;
+            m_open = false;
+            emit linkLost(error);
+        },
+        Qt::QueuedConnection);
+    m_thread->start();
+}
+
+CSerialPort::~CSerialPort()
+{
+    Close();
+    // The worker and its port are destroyed on their own thread.
+    QMetaObject::invokeMethod(
+        m_worker, [this] { delete m_worker; }, Qt::BlockingQueuedConnection);
+    m_worker = nullptr;
+    m_thread->quit();
+    m_thread->wait();
+}
+
+bool CSerialPort::Open(const QString& portName, QString* error, QStringList* warnings)
+{
+    Close();
+    bool opened = false;
+    QString text;
+    QStringList notes;
+    QMetaObject::invokeMethod(
+        m_worker, [&] { opened = m_worker->open(portName, &text, &notes); }, Qt::BlockingQueuedConnection);
+    if (error)
+        *error = text;
+    if (warnings)
+        *warnings = notes;
+    m_open = opened;
+    m_portName = opened ? portName : QString();
+    return opened;
+}
+
+void CSerialPort::Close()
+{
+    if (!m_thread->isRunning())
+        return;
+    m_request = -1;
+    QMetaObject::invokeMethod(
+        m_worker, [this] { m_worker->close(); }, Qt::BlockingQueuedConnection);
+    m_open = false;
+    m_portName.clear();
+    // What the closed port still had on its way here is dropped.
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    m_pending = 0;
+}
+
+void CSerialPort::WriteByte(quint8 byte)
+{
+    if (!m_open)
+        return;
+    // One request waiting at a time: a later byte replaces the waiting one.
+    if (m_request.exchange(byte) >= 0)
+        return;
+    QMetaObject::invokeMethod(
+        m_worker, [this] { flushRequest(); }, Qt::QueuedConnection);
+}
+
+// On the port's thread.
+void CSerialPort::flushRequest()
+{
+    const int byte = m_request.exchange(-1);
+    if (byte >= 0)
+        m_worker->writeByte(quint8(byte));
+}
+
+void CSerialPort::onReply(const QByteArray& bytes)
+{
+    if (m_pending > 0)
+        --m_pending;
+    if (m_open)
+        emit bytesReceived(bytes);
+}
+
+} // namespace platform
