@@ -1,6 +1,7 @@
 #include "instrument/scope/MeasureCommandLine.h"
 
 #include "instrument/scope/MeasureSession.h"
+#include "instrument/scope/UsbMeasureSession.h"
 
 #include <QCoreApplication>
 
@@ -25,9 +26,15 @@ QString MeasureCommandLine::usage()
         "usage: KA1 measure [--input DEVICE_ID] [--rate 11025|22050|44100|48000|96000]\n"
         "                   [--channels KA1|CH2|KA1,CH2] [--trigger rising|falling|none] [--level N]\n"
         "                   [--op none|sum|diff|product] [--blocks N] [--timeout S]\n"
+        "       KA1 measure --source usb [--usb-port PATH] [--trigger rising|falling|none] [--level N]\n"
+        "                   [--blocks N] [--timeout S] [--watchdog-ms MS]\n"
         "Captures N blocks of 8192 frames from the sound card and prints one JSON object per block.\n"
         "Defaults: the default input, 48000, KA1,CH2, rising, 0, none, 5 blocks, 10 s (the longest wait\n"
-        "for a block). --op needs both channels. Exit status 0 after N blocks, 1 on any failure.\n");
+        "for a block). --op needs both channels. Exit status 0 after N blocks, 1 on any failure.\n"
+        "--source usb takes channel KA1 from the USB module (found by its USB ids, or at PATH) in\n"
+        "blocks of up to 4096 samples with automatic rate and range; each object adds\n"
+        "\"usb\":{\"rate_Hz\",\"range\",\"freq_Hz\"}. A silent module ends after ten watchdog periods\n"
+        "(1500 ms each unless --watchdog-ms is given).\n");
 }
 
 std::optional<MeasureCommandLine::Options> MeasureCommandLine::parse(const QStringList& args, QString* error)
@@ -81,6 +88,21 @@ std::optional<MeasureCommandLine::Options> MeasureCommandLine::parse(const QStri
             if (index < 0)
                 return fail(QStringLiteral("bad --op '%1': use none, sum, diff or product").arg(value));
             o.op = kOps[index];
+        } else if (key == QLatin1String("--source")) {
+            if (value == QLatin1String("soundcard"))
+                o.source = 0;
+            else if (value == QLatin1String("usb"))
+                o.source = 1;
+            else
+                return fail(QStringLiteral("bad --source '%1': use soundcard or usb").arg(value));
+        } else if (key == QLatin1String("--usb-port")) {
+            if (value.isEmpty())
+                return fail(QStringLiteral("--usb-port needs a path"));
+            o.usbPort = value;
+        } else if (key == QLatin1String("--watchdog-ms")) {
+            o.watchdogMs = value.toInt(&ok);
+            if (!ok || o.watchdogMs < 1 || o.watchdogMs > 600000)
+                return fail(QStringLiteral("bad --watchdog-ms '%1': use 1 to 600000").arg(value));
         } else if (key == QLatin1String("--blocks")) {
             o.blocks = value.toLongLong(&ok);
             if (!ok || o.blocks < 1 || o.blocks > 1000000000LL)
@@ -93,6 +115,17 @@ std::optional<MeasureCommandLine::Options> MeasureCommandLine::parse(const QStri
             return fail(QStringLiteral("unknown option '%1'").arg(key));
         }
     }
+    if (o.source == 1) {
+        // The module delivers channel KA1 only, at rates of its own.
+        if (args.contains(QLatin1String("--channels")) || args.contains(QLatin1String("--op")) ||
+            args.contains(QLatin1String("--rate")) || args.contains(QLatin1String("--input")))
+            return fail(QStringLiteral("--source usb takes no --channels, --op, --rate or --input"));
+        o.left = true;
+        o.right = false;
+        return o;
+    }
+    if (!o.usbPort.isEmpty())
+        return fail(QStringLiteral("--usb-port needs --source usb"));
     if (o.op != 0 && !(o.left && o.right))
         return fail(QStringLiteral("--op needs both channels (--channels KA1,CH2)"));
     return o;
@@ -109,6 +142,10 @@ int MeasureCommandLine::run(const QStringList& args)
         }
         std::fprintf(stderr, "KA1 measure: %s\n%s", error.toUtf8().constData(), usage().toUtf8().constData());
         return 1;
+    }
+    if (options->source == 1) {
+        UsbMeasureSession session(*options, stdout, stderr);
+        return session.exec();
     }
     MeasureSession session(*options, stdout, stderr);
     return session.exec();

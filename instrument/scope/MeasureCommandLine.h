@@ -10,12 +10,16 @@ namespace scope {
 // `KA1 measure [--input DEVICE_ID] [--rate 11025|22050|44100|48000|96000] [--channels KA1|CH2|KA1,CH2]
 //              [--trigger rising|falling|none] [--level N] [--op none|sum|diff|product]
 //              [--blocks N] [--timeout S]`
+// `KA1 measure --source usb [--usb-port PATH] [--trigger ...] [--level N] [--blocks N] [--timeout S]
+//              [--watchdog-ms MS]`
 //
 // Captures from the sound card without a window, runs each block through the oscilloscope's
 // channel pipeline and prints one JSON object per block on standard output with the values the
 // screen shows (mV, RMS, power factor; the combined extremes with --op). Exits 0 after N blocks,
 // 1 on any failure with a message on standard error. --timeout is the longest wait for a block
-// (the first one included); the command never waits longer.
+// (the first one included); the command never waits longer. With the USB module (channel KA1
+// only, samples in input units) each line also carries "usb":{"rate_Hz","range","freq_Hz"}; a
+// module that stops answering ends with the watchdog's message (its period: --watchdog-ms).
 class MeasureCommandLine
 {
 public:
@@ -29,6 +33,9 @@ public:
         int op = 0;        // 0 none, 1 sum, 2 difference, 4 product
         long long blocks = 5;
         double timeoutSeconds = 10.0;
+        int source = 0;        // 0 sound card, 1 USB module
+        QString usbPort;       // the module's port; empty: found by its USB ids
+        int watchdogMs = 1500; // USB watchdog period
     };
 
     // args[1] is "measure".
