@@ -20,12 +20,11 @@ void CFupindBView::drawFilter(const dsp::CBasicFilter& filter)
         clearCurve();
         return;
     }
-    // The range is fixed at -150 … 0 dB. A zero of the response gives minus infinity: it and
-    // anything deeper sit on -150 dB instead of being drawn off the plot.
-    std::vector<std::int32_t> values = toIntegers(response, response.size(), kFactor);
-    for (std::int32_t& value : values)
-        value = std::max(value, kRangeMinimum);
-    showCurveInRange(QStringLiteral("FIR_FM"), values, filter.GetMaxFrequency(), kRangeMinimum, 0);
+    // The range is fixed at -150 … 0 dB (the axis rounds its floor down to a whole step). A zero
+    // of the response gives minus infinity: it and anything deeper sit on the axis floor instead
+    // of being drawn off the plot.
+    const std::vector<std::int32_t> values = toIntegers(response, response.size(), kFactor);
+    showCurveInRange(QStringLiteral("FIR_FM"), values, filter.GetMaxFrequency(), kRangeMinimum, 0, true);
 }
 
 } // namespace designer

@@ -138,13 +138,23 @@ void CResponseView::setYRangeCovering(std::int32_t yMinimum, std::int32_t yMaxim
 }
 
 void CResponseView::showCurveInRange(const QString& seriesName, const std::vector<std::int32_t>& values,
-                                     std::int64_t xMaximum, std::int32_t yMinimum, std::int32_t yMaximum)
+                                     std::int64_t xMaximum, std::int32_t yMinimum, std::int32_t yMaximum,
+                                     bool clampBelowAxis)
 {
     m_plot->RemoveAllSeries();
     m_plot->SetXRange(0, std::max<std::int64_t>(xMaximum, 1));
     setYRangeCovering(yMinimum, yMaximum);
-    if (!values.empty())
-        m_plot->AddSeries(seriesName, static_cast<int>(values.size()), kSeriesColour, values.data(), -1);
+    std::vector<std::int32_t> shown = values;
+    if (clampBelowAxis) {
+        // The axis may end below the minimum asked for (its steps are round): values under it
+        // sit on the axis floor, where the plot's bottom edge is, not on a line inside it.
+        const auto floor = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(m_plot->leftAxis().minimum, INT32_MIN, INT32_MAX));
+        for (std::int32_t& v : shown)
+            v = std::max(v, floor);
+    }
+    if (!shown.empty())
+        m_plot->AddSeries(seriesName, static_cast<int>(shown.size()), kSeriesColour, shown.data(), -1);
     m_plot->update();
 }
 

@@ -60,7 +60,8 @@ protected:
     void showCurve(const QString& seriesName, const std::vector<std::int32_t>& values, std::int64_t xMaximum);
     // As showCurve with a fixed y range.
     void showCurveInRange(const QString& seriesName, const std::vector<std::int32_t>& values,
-                          std::int64_t xMaximum, std::int32_t yMinimum, std::int32_t yMaximum);
+                          std::int64_t xMaximum, std::int32_t yMinimum, std::int32_t yMaximum,
+                          bool clampBelowAxis = false);
     // Removes the curve (a response the filter could not compute).
     void clearCurve();
     // Sets the left axis so that it reaches at least from yMinimum to yMaximum.

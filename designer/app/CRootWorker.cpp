@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -20,38 +21,64 @@ struct CRootWorker::State {
     int running = 0;
     std::unique_ptr<dsp::CBasicFilter> pending;
     std::uint64_t pendingGeneration = 0;
+    // Set when a newer job (or the end of the worker) supersedes the searches under way; each
+    // running search holds the flag of its own generation.
+    std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
 };
 
 namespace {
 
+// Reports `result` as the latest job's, with the state's lock held (it keeps the worker alive
+// while the call is posted); delivered on the worker's thread and dropped there if a newer job
+// came meanwhile.
+void reportLocked(const std::shared_ptr<CRootWorker::State>& state,
+                  std::shared_ptr<CRootWorker::Result> result)
+{
+    if (!state->owner || result->generation != state->latestGeneration)
+        return;
+    state->finishedGeneration = result->generation;
+    CRootWorker* owner = state->owner;
+    QMetaObject::invokeMethod(
+        owner,
+        [owner, state, result] {
+            std::uint64_t latest;
+            {
+                std::lock_guard inner(state->mutex);
+                latest = state->latestGeneration;
+            }
+            if (result->generation == latest)
+                emit owner->finished(result);
+        },
+        Qt::QueuedConnection);
+}
+
+std::shared_ptr<CRootWorker::Result> failedResult(std::uint64_t generation)
+{
+    auto result = std::make_shared<CRootWorker::Result>();
+    result->generation = generation;
+    result->poleCount = -1;
+    result->zeroCount = -1;
+    result->failed = true;
+    return result;
+}
+
 void compute(std::shared_ptr<CRootWorker::State> state, std::unique_ptr<dsp::CBasicFilter> filter,
-             std::uint64_t generation)
+             std::uint64_t generation, std::shared_ptr<std::atomic<bool>> stop)
 {
     for (;;) {
-        auto result = std::make_shared<CRootWorker::Result>();
-        result->generation = generation;
-        result->poleCount = filter->GetPoles(result->poleRe, result->poleIm);
-        result->zeroCount = filter->GetZeros(result->zeroRe, result->zeroIm);
+        std::shared_ptr<CRootWorker::Result> result;
+        try {
+            result = std::make_shared<CRootWorker::Result>();
+            result->generation = generation;
+            result->poleCount = filter->GetPoles(result->poleRe, result->poleIm);
+            result->zeroCount = filter->GetZerosUnless(*stop, result->zeroRe, result->zeroIm);
+        } catch (...) {
+            // Nothing thrown here may end the program: the search counts as failed.
+            result = failedResult(generation);
+        }
 
         std::lock_guard lock(state->mutex);
-        if (state->owner && generation == state->latestGeneration) {
-            state->finishedGeneration = generation;
-            // Posted while the lock keeps the worker alive; delivered on its thread, and dropped
-            // there if a newer job came meanwhile.
-            CRootWorker* owner = state->owner;
-            QMetaObject::invokeMethod(
-                owner,
-                [owner, state, result] {
-                    std::uint64_t latest;
-                    {
-                        std::lock_guard inner(state->mutex);
-                        latest = state->latestGeneration;
-                    }
-                    if (result->generation == latest)
-                        emit owner->finished(result);
-                },
-                Qt::QueuedConnection);
-        }
+        reportLocked(state, std::move(result));
         state->changed.notify_all();
         if (!state->owner || !state->pending) {
             --state->running;
@@ -59,6 +86,7 @@ void compute(std::shared_ptr<CRootWorker::State> state, std::unique_ptr<dsp::CBa
         }
         filter = std::move(state->pending);
         generation = state->pendingGeneration;
+        stop = state->stop;
     }
 }
 
@@ -74,19 +102,25 @@ CRootWorker::~CRootWorker()
     std::lock_guard lock(m_state->mutex);
     m_state->owner = nullptr;
     m_state->pending.reset();
+    m_state->stop->store(true);
 }
 
 std::uint64_t CRootWorker::submit(std::unique_ptr<dsp::CBasicFilter> filter)
 {
     std::lock_guard lock(m_state->mutex);
     const std::uint64_t generation = ++m_state->latestGeneration;
+    // Whatever runs now is superseded.
+    m_state->stop->store(true);
+    m_state->stop = std::make_shared<std::atomic<bool>>(false);
     if (m_state->running < kMaxThreads) {
         ++m_state->running;
         try {
-            std::thread(compute, m_state, std::move(filter), generation).detach();
-        } catch (const std::system_error&) {
+            std::thread(compute, m_state, std::move(filter), generation, m_state->stop).detach();
+        } catch (...) {
             --m_state->running;
-            m_state->pending = nullptr; // no thread: the view keeps saying it is computing
+            m_state->pending = nullptr;
+            reportLocked(m_state, failedResult(generation));
+            m_state->changed.notify_all();
         }
     } else {
         m_state->pending = std::move(filter);

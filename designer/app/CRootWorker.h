@@ -16,11 +16,13 @@ namespace designer {
 // 2000-tap FIR filter take many seconds, and the window must stay responsive meanwhile.
 //
 // Every job carries a generation number and only the result of the latest job is reported, so a
-// newer design supersedes an older computation. A newer job does not wait for an older one:
-// up to kMaxThreads computations run at once; beyond that only the latest waiting job is kept.
-// The computing threads own everything they use (a private copy of the filter and a shared
-// state record), so destroying the worker never waits for a computation under way: the
-// threads finish on their own and report nothing.
+// newer design supersedes an older computation: a superseded search is told to stop and ends
+// early. A newer job does not wait for an older one: up to kMaxThreads computations run at once;
+// beyond that only the latest waiting job is kept. A job that cannot get a thread, and a search
+// that throws, is reported as failed (both counts negative, `failed` set), so the view never
+// keeps saying it is computing. The computing threads own everything they use (a private copy of
+// the filter and a shared state record), so destroying the worker never waits for a computation
+// under way: it stops the searches, and the threads finish on their own and report nothing.
 class CRootWorker : public QObject
 {
     Q_OBJECT
@@ -32,6 +34,7 @@ public:
         std::uint64_t generation = 0;
         int poleCount = 0; // negative: the root finder failed
         int zeroCount = 0;
+        bool failed = false; // no thread, or the search threw: nothing was found
         std::vector<double> poleRe, poleIm, zeroRe, zeroIm;
     };
 

@@ -93,7 +93,9 @@ void ClingjidianView::showRoots(const CRootWorker::Result& result)
         add(result.zeroRe[static_cast<std::size_t>(i)], result.zeroIm[static_cast<std::size_t>(i)]);
 
     QString info;
-    if (result.poleCount < 0 && result.zeroCount < 0)
+    if (result.failed)
+        info = QStringLiteral("零极点计算失败");
+    else if (result.poleCount < 0 && result.zeroCount < 0)
         info = QStringLiteral("零点和极点求解失败");
     else if (result.zeroCount < 0)
         info = QStringLiteral("零点求解失败");

@@ -16,6 +16,8 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <new>
 
 using namespace designer;
 
@@ -31,6 +33,15 @@ dsp::CFirFilter firWith(std::vector<double> h, int type = 0)
     f.SetCoefficients(std::move(h));
     return f;
 }
+
+// A filter whose pole search throws, as a broken filter or a failed allocation would.
+class ThrowingFir : public dsp::CFirFilter
+{
+public:
+    explicit ThrowingFir(const dsp::CFirFilter& f) : dsp::CFirFilter(f) {}
+    std::unique_ptr<dsp::CBasicFilter> Clone() const override { return std::make_unique<ThrowingFir>(*this); }
+    int GetPoles(std::vector<double>&, std::vector<double>&) const override { throw std::bad_alloc(); }
+};
 
 std::vector<std::int32_t> curve(const CResponseView& v)
 {
@@ -53,6 +64,8 @@ private slots:
     void firGroupDelayIsAHorizontalLine();
     void timeResponsesHaveTheFilterLength();
     void poleZeroSeriesLayout();
+    void poleZeroSearchThatThrowsEndsWithAnError();
+    void poleZeroLatestDesignWinsOverALongSearch();
     void poleZeroSquareIsRoundForAnalogFilters_data();
     void poleZeroSquareIsRoundForAnalogFilters();
 };
@@ -135,13 +148,23 @@ void ResponseViewsTest::zeroMagnitudeIsClippedToTheDbRange()
         view.drawFilter(firWith(h));
         const auto values = curve(view);
         QCOMPARE(int(values.size()), 2048);
+        const auto floor = view.plot()->leftAxis().minimum;
+        QVERIFY(floor <= -15000);
         for (std::int32_t v : values)
-            QVERIFY(v >= -15000 && v <= 1000);
-        QCOMPARE(view.plot()->leftAxis().minimum <= -15000, true);
+            QVERIFY(v >= floor && v <= 1000);
         QVERIFY(view.plot()->leftAxis().maximum >= 0);
     }
+    // Minus infinity sits on the axis floor, not on a line at -150 dB inside a deeper axis; and a
+    // value between -150 dB and the floor is drawn where it is.
     view.drawFilter(firWith({1.0, -1.0}));
-    QCOMPARE(curve(view).front(), -15000);
+    QCOMPARE(std::int64_t(curve(view).front()), view.plot()->leftAxis().minimum);
+    const auto floor = view.plot()->leftAxis().minimum;
+    if (floor < -15000) {
+        const double midDb = (static_cast<double>(floor) / 100.0 - 150.0) / 2.0; // between floor and -150 dB
+        view.drawFilter(firWith({std::pow(10.0, midDb / 20.0)}));
+        QVERIFY(curve(view).front() < -15000);
+        QVERIFY(curve(view).front() > floor);
+    }
 }
 
 void ResponseViewsTest::firGroupDelayIsAHorizontalLine()
@@ -182,6 +205,29 @@ void ResponseViewsTest::poleZeroSeriesLayout()
     const auto values = curve(view);
     QCOMPARE(values, (std::vector<std::int32_t>{1, 1, 0, 0, 1000000, 0}));
     QVERIFY(view.plot()->look().infoCenter.isEmpty());
+}
+
+void ResponseViewsTest::poleZeroSearchThatThrowsEndsWithAnError()
+{
+    ClingjidianView view;
+    view.drawFilter(ThrowingFir(firWith({1.0, -1.0})));
+    QVERIFY(view.waitForRoots(20000));
+    QCOMPARE(view.plot()->look().infoCenter, QStringLiteral("零极点计算失败"));
+    QCOMPARE(curve(view), (std::vector<std::int32_t>{0, 0}));
+}
+
+void ResponseViewsTest::poleZeroLatestDesignWinsOverALongSearch()
+{
+    // A 2000-tap filter followed at once by a short one: only the short one's roots are shown,
+    // and the superseded search gives way instead of running to its end.
+    std::vector<double> longTaps(2000);
+    for (std::size_t i = 0; i < longTaps.size(); ++i)
+        longTaps[i] = std::sin(0.37 * static_cast<double>(i)) / (1.0 + static_cast<double>(i % 17));
+    ClingjidianView view;
+    view.drawFilter(firWith(longTaps));
+    view.drawFilter(firWith({1.0, -1.0}));
+    QVERIFY(view.waitForRoots(20000));
+    QCOMPARE(curve(view), (std::vector<std::int32_t>{1, 1, 0, 0, 1000000, 0}));
 }
 
 void ResponseViewsTest::poleZeroSquareIsRoundForAnalogFilters_data()
