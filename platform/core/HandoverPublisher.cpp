@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <semaphore.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,6 +53,15 @@ HandoverPublisher::Result HandoverPublisher::publish(const QString& path) const
     };
     if (::fstat(objects.fd, &info) != 0 || info.st_uid != ::geteuid() ||
         static_cast<std::size_t>(info.st_size) < HandoverNames::kBlockSize)
+        return Result::Failed;
+
+    // A live instrument holds a shared lock on its block for its whole life; objects that a
+    // crashed one left behind have no holder, and nobody would read the path.
+    if (::flock(objects.fd, LOCK_EX | LOCK_NB) == 0) {
+        ::flock(objects.fd, LOCK_UN);
+        return Result::NoReceiver;
+    }
+    if (errno != EWOULDBLOCK)
         return Result::Failed;
 
     void* block =

@@ -95,6 +95,7 @@ private slots:
     void unterminatedBlockIsReadSafely();
     void secondOwnerRunsWithoutAndKeepsFirstObjects();
     void leftoversOfACrashedRunAreReplaced();
+    void leftoversWithoutALiveOwnerReceiveNothing();
     void objectsAreOwnerOnlyAndRemovedAtExit();
     void twoProcessesWakeOnceQuitAndCleanUp();
     void twoProcessesSecondWaiterFindsLiveOwner();
@@ -237,6 +238,35 @@ void HandoverTest::leftoversOfACrashedRunAreReplaced()
              HandoverPublisher::Result::Delivered);
     QVERIFY(spy.wait(5000));
     QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("/tmp/y.fdd"));
+}
+
+void HandoverTest::leftoversWithoutALiveOwnerReceiveNothing()
+{
+    // Both objects of the full size, as a crashed instrument leaves them, but nobody holds the
+    // block's lock: the designer must not report the filter as handed over.
+    const QString suffix = uniqueSuffix();
+    const std::string blockName = HandoverNames::blockName(suffix);
+    const std::string eventName = HandoverNames::eventName(suffix);
+    const int fd = ::shm_open(blockName.c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::ftruncate(fd, static_cast<off_t>(HandoverNames::kBlockSize)), 0);
+    sem_t* event = ::sem_open(eventName.c_str(), O_CREAT | O_EXCL, 0600, 0);
+    QVERIFY(event != SEM_FAILED);
+    QCOMPARE(HandoverPublisher(suffix).publish(QStringLiteral("/tmp/lost.fdd")),
+             HandoverPublisher::Result::NoReceiver);
+    int posts = -1;
+    QCOMPARE(::sem_getvalue(event, &posts), 0);
+    QCOMPARE(posts, 0);
+    // Once a holder keeps the lock, as a live instrument does, the same objects deliver.
+    QCOMPARE(::flock(fd, LOCK_SH), 0);
+    QCOMPARE(HandoverPublisher(suffix).publish(QStringLiteral("/tmp/found.fdd")),
+             HandoverPublisher::Result::Delivered);
+    QCOMPARE(::sem_getvalue(event, &posts), 0);
+    QCOMPARE(posts, 1);
+    ::sem_close(event);
+    ::close(fd);
+    ::sem_unlink(eventName.c_str());
+    ::shm_unlink(blockName.c_str());
 }
 
 void HandoverTest::objectsAreOwnerOnlyAndRemovedAtExit()
