@@ -318,6 +318,7 @@ void CPfxPlot::composePoleZeroMode(QPainter& p)
     p.drawLine(plot.left - 1, plot.bottom, plot.left - 1, plot.top);
     p.drawLine(plot.left, plot.bottom, plot.right, plot.bottom);
     const int squareLeft = cx - plot.height() / 2;
+    int labelSpace = m_layout.plot.left / 2;
     if (vs > 0) {
         p.setPen(paint::makePen(m_leftAxis.axisColour, 1));
         for (int i = 0; i <= n; ++i) {
@@ -328,19 +329,35 @@ void CPfxPlot::composePoleZeroMode(QPainter& p)
         }
         p.setFont(paint::makeFont(m_leftAxis.labelFace, m_leftAxis.labelHeight, 100));
         p.setPen(toQColor(m_leftAxis.labelColour));
-        const int h = QFontMetrics(p.font()).height();
-        for (int i = 0; i <= n; i += 2) {
+        const QFontMetrics fm(p.font());
+        const int h = fm.height();
+        // Labels are measured first: every second grid line carries one, or every fourth
+        // (eighth ...) when the widest label would run into its neighbour below the square or
+        // the labels would overlap beside it.
+        std::vector<QString> labels(static_cast<std::size_t>(n) + 1);
+        int widest = 0;
+        for (int i = 0; i <= n; ++i) {
             const std::int64_t value = (2 * radius / n) * i - radius;
-            const QString label = text::poleZeroLabel(value, m_leftAxis.divisor);
+            labels[static_cast<std::size_t>(i)] = text::poleZeroLabel(value, m_leftAxis.divisor);
+            widest = std::max(widest, fm.horizontalAdvance(labels[static_cast<std::size_t>(i)]));
+        }
+        const int gap = std::max(fm.horizontalAdvance(QStringLiteral("  ")), widest / 4);
+        int every = 2;
+        while (every < n && (every * vs < widest + gap || every * vs < h + 2))
+            every *= 2;
+        for (int i = 0; i <= n; i += every) {
+            const QString& label = labels[static_cast<std::size_t>(i)];
             const int y = plot.bottom - i * vs;
             p.drawText(QRect(0, y - h / 2, std::max(0, plot.left - 6), h),
                        Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, label);
-            const int x = squareLeft + i * vs;
-            p.drawText(QRect(x - vs, plot.bottom + 6, 2 * vs, std::max(0, height() - plot.bottom - 6)),
+            const int w = fm.horizontalAdvance(label) + 2;
+            const int x = std::clamp(squareLeft + i * vs - w / 2, 0, std::max(0, width() - w));
+            p.drawText(QRect(x, plot.bottom + 6, w, std::max(0, height() - plot.bottom - 6)),
                        Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, label);
         }
+        labelSpace = widest + 6 + 4;
     }
-    drawAxisTitle(p, m_leftAxis, QStringLiteral("宋体"), m_layout.plot.left / 2);
+    drawAxisTitle(p, m_leftAxis, QStringLiteral("宋体"), labelSpace);
     drawTitleText(p);
     drawPoleZero(p);
 }

@@ -15,6 +15,13 @@
 
 namespace plot {
 
+namespace {
+
+// Smallest height in pixels at which a rotated axis title is still drawn.
+constexpr int kSmallestTitle = 8;
+
+} // namespace
+
 PlotBase::PlotBase(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -736,7 +743,7 @@ void PlotBase::drawAxisTitle(QPainter& p, const PlotAxis& axis, const QString& f
     if (!axis.enabled || axis.title.isEmpty() || axis.area.isEmpty())
         return;
     const PlotRect& band = axis.area;
-    const int height = std::min(axis.titleHeight, band.width() / 4);
+    int height = std::min(axis.titleHeight, band.width() / 4);
     if (height <= 0)
         return;
     // Centred in the part of the band the labels leave free, so that title and labels never meet.
@@ -746,6 +753,11 @@ void PlotBase::drawAxisTitle(QPainter& p, const PlotAxis& axis, const QString& f
         from = std::min(band.right, band.left + labelSpace);
     else
         to = std::max(band.left, band.right - labelSpace);
+    // Wide labels leave less room than the title's height: the title shrinks to the room, and is
+    // left out where it would be too small to read rather than drawn over the labels.
+    height = std::min(height, to - from - 2);
+    if (height < kSmallestTitle)
+        return;
     double cx = (from + to) / 2.0;
     cx = std::clamp(cx, band.left + height / 2.0 + 1,
                     std::max(band.left + height / 2.0 + 1, band.right - height / 2.0 - 1));

@@ -194,10 +194,15 @@ void drawCursorBand(QPainter& p, const PlotInteraction& ia, const PlotRect& plot
         return;
     }
     const int lo = std::min(x1, x2), hi = std::max(x1, x2);
-    p.save();
-    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    p.fillRect(QRect(lo + 1, top, hi - lo - 1, bottom - top), toQColor(ia.bandColour));
-    p.restore();
+    // After "区域放大" the cursors sit at the plot's edges: the used selection is shown by its two
+    // cursors only, not as a band over the whole zoomed plot.
+    const bool spansPlot = lo <= plot.left && hi >= plot.right;
+    if (!spansPlot) {
+        p.save();
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p.fillRect(QRect(lo + 1, top, hi - lo - 1, bottom - top), toQColor(ia.bandColour));
+        p.restore();
+    }
     cursorAt(x1);
     cursorAt(x2);
     p.setBrush(Qt::NoBrush);

@@ -390,11 +390,23 @@ private slots:
         release(plot, QPoint(r.left + r.width() / 2, r.top + 5));
         QCOMPARE(plot.interaction().cursor1X, r.left + r.width() / 4);
         QCOMPARE(plot.interaction().cursor2X, r.left + r.width() / 2);
+        // The band shows the selection (its middle differs from the plot without it) ...
+        const QPoint inBand(r.left + 3 * r.width() / 8, r.top + r.height() / 2);
+        const QRgb banded = plot.grab().toImage().pixel(inBand);
+        plot.setAreaSelectionOn(false);
+        QVERIFY(plot.grab().toImage().pixel(inBand) != banded);
+        plot.setAreaSelectionOn(true);
         plot.runCommand(PlotBase::Command::ZoomToCursors);
         QCOMPARE(plot.xAxis().zoom, 4);
         QCOMPARE(plot.xAxis().viewStart, 250);
         QCOMPARE(plot.interaction().cursor2X, r.left);
         QCOMPARE(plot.interaction().cursor1X, r.right);
+        // ... and once zoomed into, no band covers the plot.
+        const QRgb zoomed = plot.grab().toImage().pixel(inBand);
+        plot.setAreaSelectionOn(false);
+        QCOMPARE(plot.grab().toImage().pixel(inBand), zoomed);
+        plot.setAreaSelectionOn(true);
+        QCOMPARE(plot.interaction().cursor2X, r.left);
         plot.runCommand(PlotBase::Command::ZoomToCursors);
         QCOMPARE(plot.xAxis().zoom, 4);
         QCOMPARE(plot.xAxis().viewStart, 250);
