@@ -1,5 +1,7 @@
 #include "designer/app/CFirDesignDlg.h"
 
+#include "designer/design/Validation.h"
+
 #include "designer/app/CBandEdgeRows.h"
 #include "designer/app/CDesignDlgFooter.h"
 #include "designer/app/DesignDefaults.h"
@@ -288,18 +290,9 @@ void CFirDesignDlg::message(const QString& text)
 
 void CFirDesignDlg::accept()
 {
-    const int n = m_filter->GetLength();
-    const int type = m_filter->GetType();
-    if (n < 1) {
-        message(QStringLiteral("窗的长度不能为0，请输入！"));
-        return;
-    }
-    if (n % 2 == 0 && (type == 1 || type == 3)) {
-        message(QStringLiteral("窗的长度为偶数不适合设计高通和带阻"));
-        return;
-    }
-    if (n > dsp::CFirFilter::kMaxLength) {
-        message(QStringLiteral("你设置的参数设计的窗函数长度超过2000，请调整参数！"));
+    std::string error;
+    if (!design::checkFirLength(m_filter->GetType(), m_filter->GetLength(), error)) {
+        message(QString::fromStdString(error));
         return;
     }
     if (m_filter->Design() < 0) {

@@ -1,5 +1,8 @@
 #include "designer/app/CIirDesignDlg.h"
 
+#include "designer/design/DesignMessages.h"
+#include "designer/design/Validation.h"
+
 #include "designer/app/CBandEdgeRows.h"
 #include "designer/app/CDesignDlgFooter.h"
 #include "designer/app/DesignDefaults.h"
@@ -20,13 +23,6 @@
 #include <QVBoxLayout>
 
 namespace designer {
-
-namespace {
-
-constexpr int kBessel = 4;
-constexpr int kBesselMaxOrder = 25;
-
-} // namespace
 
 CIirDesignDlg::CIirDesignDlg(std::unique_ptr<dsp::CIirFilter> filter, QWidget* parent)
     : QDialog(parent), m_iir(std::move(filter))
@@ -316,9 +312,8 @@ void CIirDesignDlg::onOrderEdited(const QString& text)
 {
     const int n = text.toInt();
     setOrder(n);
-    const int type = filter().GetType();
-    if ((type == 2 || type == 3) && n % 2 != 0)
-        m_footer->setStatus(QStringLiteral("带通和带阻的N必须为2的倍数！"));
+    if (!design::isEvenBandOrder(filter().GetType(), n))
+        m_footer->setStatus(QString::fromUtf8(design::msg::kDialogOddBandOrder));
     else
         m_footer->setStatus(QStringLiteral("阶数:N=%1").arg(n));
 }
@@ -330,8 +325,9 @@ void CIirDesignDlg::message(const QString& text)
 
 void CIirDesignDlg::accept()
 {
-    if (prototype() == kBessel && order() > kBesselMaxOrder) {
-        message(QStringLiteral("贝塞尔最大支持25阶！"));
+    std::string error;
+    if (!design::checkIirOrder(prototype(), order(), error)) {
+        message(QString::fromStdString(error));
         return;
     }
     // A failed design keeps the dialog open, so that no half-designed filter becomes current.

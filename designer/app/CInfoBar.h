@@ -1,5 +1,7 @@
 #pragma once
 
+#include "designer/app/CommandIds.h"
+
 #include <QWidget>
 
 namespace designer {
@@ -13,7 +15,7 @@ class CInfoBar : public QWidget
 
 public:
     static constexpr const char* kTitle = "滤波器参数";
-    static constexpr int kCommand = 32877;
+    static constexpr int kCommand = cmd::FloatingPane;
 
     explicit CInfoBar(QWidget* parent = nullptr);
 

@@ -9,8 +9,8 @@ class CFirFilter;
 namespace designer {
 
 // The FIR dialog's proposals for a window the user picks: the window length for that window by
-// the estimate's own rule, and the window's minimum stopband attenuation. Plain arithmetic on
-// the filter's fields; the filter's Estimate proposes the window itself.
+// the estimate's own rule, and the window's minimum stopband attenuation, taken from the design
+// library on the filter's fields; the filter's Estimate proposes the window itself.
 class FirWindowChoice
 {
 public:
@@ -18,8 +18,6 @@ public:
     static constexpr std::array<const char*, 6> kWindowNames = {
         "矩形窗(Rectangle)", "三角窗(Bartlertt)",    "汉宁窗(Hanning)",
         "海明窗(Haiming)",   "布莱克曼窗(Blackman)", "凯塞窗(Kaiser-Beasel)"};
-    // Minimum stopband attenuation of the fixed windows, dB.
-    static constexpr std::array<int, 5> kWindowAttenuation = {21, 25, 44, 53, 74};
 
     // Transition width in rad for the filter's band type and edges; <= 0 when the edges do not
     // make one.

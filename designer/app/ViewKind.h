@@ -1,5 +1,7 @@
 #pragma once
 
+#include "designer/app/CommandIds.h"
+
 #include <array>
 
 namespace designer {
@@ -16,13 +18,13 @@ struct ViewKindInfo {
 };
 
 inline constexpr std::array<ViewKindInfo, 7> kViewKinds = {{
-    {ViewKind::Fupin, 32790, "幅频图", 0x01, "view-magnitude"},
-    {ViewKind::FupindB, 32791, "幅频图(dB)", 0x40, "view-magnitude-db"},
-    {ViewKind::Xiangpin, 32792, "相频图", 0x02, "view-phase"},
-    {ViewKind::Maichong, 32794, "单位脉冲响应", 0x04, "view-impulse"},
-    {ViewKind::Jieyue, 32793, "单位阶跃响应", 0x08, "view-step"},
-    {ViewKind::Qunshiyan, 32795, "群时延图", 0x10, "view-group-delay"},
-    {ViewKind::Lingjidian, 32796, "零级点图", 0x20, "view-pole-zero"},
+    {ViewKind::Fupin, cmd::ViewMagnitude, "幅频图", 0x01, "view-magnitude"},
+    {ViewKind::FupindB, cmd::ViewMagnitudeDb, "幅频图(dB)", 0x40, "view-magnitude-db"},
+    {ViewKind::Xiangpin, cmd::ViewPhase, "相频图", 0x02, "view-phase"},
+    {ViewKind::Maichong, cmd::ViewImpulse, "单位脉冲响应", 0x04, "view-impulse"},
+    {ViewKind::Jieyue, cmd::ViewStep, "单位阶跃响应", 0x08, "view-step"},
+    {ViewKind::Qunshiyan, cmd::ViewGroupDelay, "群时延图", 0x10, "view-group-delay"},
+    {ViewKind::Lingjidian, cmd::ViewPoleZero, "零级点图", 0x20, "view-pole-zero"},
 }};
 
 // The order in which a design or an opened file opens the views that are not open yet.

@@ -7,6 +7,7 @@
 #include "designer/app/DesignCommandLine.h"
 #include "platform/core/HandoverNames.h"
 #include "platform/core/ScreenshotOption.h"
+#include "platform/core/UiLanguage.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -47,6 +48,8 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
+    // Qt's own texts (dialog buttons, file dialogs, the quit question) in Chinese, as in KA1.
+    platform::UiLanguage::installChinese(app);
     QApplication::setApplicationName(QStringLiteral("Sorvane"));
     QApplication::setOrganizationName(QStringLiteral("Tavrix"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));

@@ -67,6 +67,13 @@ int makeOddIfNeeded(int band, int n)
 
 } // namespace
 
+double firTransitionWidth(const FirParams& params)
+{
+    if (params.fs <= 0)
+        return -1.0;
+    return transitionWidth(params);
+}
+
 int windowAttenuation(int window)
 {
     if (window >= kRectangle && window <= kBlackman)

@@ -13,6 +13,11 @@ namespace design {
 // among the five fixed windows (first one whose minimum attenuation is ≥ A) and Kaiser (taken
 // when it is shorter or no fixed window reaches A). Highpass and bandstop get odd lengths.
 
+// Transition width Δω in rad/sample of the band edges (lowpass and highpass ω(f3) − ω(f1), band
+// forms the smaller of ω(f4) − ω(f2) and ω(f1) − ω(f3)); -1 without a sample rate. Not positive
+// when the edges are out of order.
+double firTransitionWidth(const FirParams& params);
+
 // Minimum stopband attenuation of a fixed window in dB (Kaiser: -1, it reaches any A).
 int windowAttenuation(int window);
 

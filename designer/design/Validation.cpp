@@ -80,4 +80,35 @@ bool checkEdgeOrder(const BandEdges& e, std::string& error)
     }
 }
 
+bool checkFirLength(int band, int length, std::string& error)
+{
+    if (length < 1) {
+        error = msg::kDialogNoLength;
+        return false;
+    }
+    if (length % 2 == 0 && (band == kHighpass || band == kBandstop)) {
+        error = msg::kDialogEvenLength;
+        return false;
+    }
+    if (length > kMaxDesignLength) {
+        error = msg::kDialogLongLength;
+        return false;
+    }
+    return true;
+}
+
+bool checkIirOrder(int prototype, int order, std::string& error)
+{
+    if (prototype == kBessel && order > kMaxBesselOrder) {
+        error = msg::kDialogBesselLimit;
+        return false;
+    }
+    return true;
+}
+
+bool isEvenBandOrder(int band, int order)
+{
+    return !usesOuterEdges(band) || order % 2 == 0;
+}
+
 } // namespace design

@@ -21,4 +21,15 @@ bool checkBelowNyquist(const BandEdges& e, int fs, std::string& error);
 // The ordering of the edges per band type, with its messages in their order.
 bool checkEdgeOrder(const BandEdges& e, std::string& error);
 
+// Checks of "设计" before a design runs (the dialogs and the command line alike).
+// FIR window length N: at least 1, odd for highpass and bandstop, at most kMaxDesignLength.
+bool checkFirLength(int band, int length, std::string& error);
+// IIR or analog order: a Bessel prototype supports at most kMaxBesselOrder.
+bool checkIirOrder(int prototype, int order, std::string& error);
+// A typed order for bandpass or bandstop should be even; only a warning (the order is kept).
+bool isEvenBandOrder(int band, int order);
+
+// Longest FIR window the design dialog accepts (the filter files hold no longer one).
+constexpr int kMaxDesignLength = 2000;
+
 } // namespace design

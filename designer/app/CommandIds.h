@@ -1,0 +1,40 @@
+#pragma once
+
+// Command numbers of the designer's menus and tool bars. The numbers are fixed: the frame, the
+// views' table and the tests refer to commands by them. The plot commands (zoom, move, tracking
+// readout, area selection) are listed with their texts in the frame's plot-command table.
+namespace designer::cmd {
+
+// Files.
+constexpr int Open = 57601;        // "打开(&O)...\tCtrl+O"
+constexpr int Save = 32786;        // "保存(&S)\tCtrl+S"
+constexpr int FirstRecent = 57616; // the four recent files follow
+constexpr int Exit = 57665;
+constexpr int About = 57664; // "关于 Sorvane(&A)..."
+
+// Designs.
+constexpr int FirDesign = 32774;    // "FIR滤波器设计"
+constexpr int IirDesign = 32788;    // "IIR滤波器设计"
+constexpr int AnalogDesign = 32810; // tool bar only
+
+// The seven views.
+constexpr int ViewMagnitude = 32790;   // "幅频图"
+constexpr int ViewMagnitudeDb = 32791; // "幅频图(dB)"
+constexpr int ViewPhase = 32792;       // "相频图"
+constexpr int ViewStep = 32793;        // "单位阶跃响应"
+constexpr int ViewImpulse = 32794;     // "单位脉冲响应"
+constexpr int ViewGroupDelay = 32795;  // "群时延图"
+constexpr int ViewPoleZero = 32796;    // "零级点图"
+
+// Windows and panes.
+constexpr int Cascade = 32776;             // "层叠(&C)"
+constexpr int TileOneAboveAnother = 32777; // "垂直平铺(&T)"
+constexpr int TileSideBySide = 32779;      // "水平平铺"
+constexpr int ArrangeIcons = 57649;        // "排列图标(&A)"
+constexpr int FloatingPane = 32877;        // "浮动显示"
+constexpr int Tracking = 32875;            // "鼠标跟踪"
+constexpr int AreaSelection = 32876;       // "区域选择"
+constexpr int ToolBarToggle = 59392;
+constexpr int StatusBarToggle = 59393;
+
+} // namespace designer::cmd
