@@ -1,5 +1,7 @@
 #include "designer/app/CMainFrame.h"
 
+#include "designer/app/CommandIds.h"
+
 #include "designer/app/CAboutDlg.h"
 #include "designer/app/CChildFrame.h"
 #include "designer/app/CFileSaveDlg.h"
@@ -36,6 +38,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSaveFile>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -47,24 +50,24 @@ namespace designer {
 
 namespace {
 
-// Command numbers of the framework's own items.
-constexpr int kOpen = 57601;
-constexpr int kSave = 32786;
-constexpr int kExit = 57665;
-constexpr int kAbout = 57664;
-constexpr int kFirstRecent = 57616;
-constexpr int kFirDesign = 32774;
-constexpr int kIirDesign = 32788;
-constexpr int kAnalogDesign = 32810;
-constexpr int kCascade = 32776;
-constexpr int kTileOneAboveAnother = 32777;
-constexpr int kTileSideBySide = 32779;
-constexpr int kArrangeIcons = 57649;
-constexpr int kFloatingPane = 32877;
-constexpr int kTracking = 32875;
-constexpr int kAreaSelection = 32876;
-constexpr int kToolBarToggle = 59392;
-constexpr int kStatusBarToggle = 59393;
+// Command numbers (CommandIds.h) under the names the frame uses.
+constexpr int kOpen = cmd::Open;
+constexpr int kSave = cmd::Save;
+constexpr int kExit = cmd::Exit;
+constexpr int kAbout = cmd::About;
+constexpr int kFirstRecent = cmd::FirstRecent;
+constexpr int kFirDesign = cmd::FirDesign;
+constexpr int kIirDesign = cmd::IirDesign;
+constexpr int kAnalogDesign = cmd::AnalogDesign;
+constexpr int kCascade = cmd::Cascade;
+constexpr int kTileOneAboveAnother = cmd::TileOneAboveAnother;
+constexpr int kTileSideBySide = cmd::TileSideBySide;
+constexpr int kArrangeIcons = cmd::ArrangeIcons;
+constexpr int kFloatingPane = cmd::FloatingPane;
+constexpr int kTracking = cmd::Tracking;
+constexpr int kAreaSelection = cmd::AreaSelection;
+constexpr int kToolBarToggle = cmd::ToolBarToggle;
+constexpr int kStatusBarToggle = cmd::StatusBarToggle;
 
 struct PlotCommand {
     int command;
@@ -770,11 +773,71 @@ void CMainFrame::onSave()
     if (dlg.exec() != QDialog::Accepted)
         return;
     const QString path = dlg.chosenPath();
-    if (QFileInfo(path).suffix() != QLatin1String("fdd")) {
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix == QLatin1String("fdd")) {
+        saveFilterFile(path);
+    } else if (suffix == QLatin1String("txt")) {
+        exportCoefficientText(path, dlg.fieldWidth(), dlg.precision(), dlg.formatIndex() == 0 ? 'f' : 'e',
+                              dlg.multiplier());
+    } else if (suffix == QLatin1String("bmp") || suffix == QLatin1String("png")) {
+        saveViewPictures(path, dlg.saveAllImages());
+    } else {
         message(QStringLiteral("该版本不支持保存txt和bmp格式文件！"));
-        return;
     }
-    saveFilterFile(path);
+}
+
+bool CMainFrame::exportCoefficientText(const QString& path, int width, int precision, char format,
+                                       int multiplier)
+{
+    const dsp::CBasicFilter* filter = currentFilter();
+    if (!filter || m_current == Current::Analog) {
+        message(QStringLiteral("请先设计滤波器！"));
+        return false;
+    }
+    // The coefficient text goes to a file of its own: nothing is handed over to the instrument.
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!filter->ExportText(QFile::encodeName(absolute).toStdString(), width, precision, format,
+                            multiplier)) {
+        message(QStringLiteral("无法保存文件 %1！").arg(QDir::toNativeSeparators(absolute)));
+        return false;
+    }
+    m_settings->setValue(QStringLiteral("LastFolder"), QFileInfo(absolute).absolutePath());
+    statusBar()->showMessage(QStringLiteral("已导出系数 %1").arg(QDir::toNativeSeparators(absolute)), 5000);
+    return true;
+}
+
+bool CMainFrame::saveViewPictures(const QString& path, bool allViews)
+{
+    // The active view, or every open view with its name added to the file name; the picture's
+    // format follows the extension (bmp or png), its size is the plot's.
+    std::vector<std::pair<CResponseView*, QString>> targets;
+    const QFileInfo info(path);
+    if (allViews) {
+        for (const ViewKindInfo& kind : kViewKinds)
+            if (CResponseView* v = view(kind.kind))
+                targets.emplace_back(v, info.dir().filePath(info.completeBaseName() + QLatin1Char('_') +
+                                                            QString::fromUtf8(kind.menuText) +
+                                                            QLatin1Char('.') + info.suffix()));
+    } else if (auto* frame = qobject_cast<CChildFrame*>(m_workspace->activeSubWindow())) {
+        targets.emplace_back(frame->view(), info.absoluteFilePath());
+    }
+    if (targets.empty()) {
+        message(QStringLiteral("没有可以保存的图！"));
+        return false;
+    }
+    const QByteArray format = info.suffix() == QLatin1String("png") ? "PNG" : "BMP";
+    for (const auto& [v, file] : targets) {
+        // Written beside the target and renamed into place: a failed write leaves no half picture.
+        QSaveFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || !v->plot()->grab().save(&out, format.constData()) ||
+            !out.commit()) {
+            message(QStringLiteral("无法保存文件 %1！").arg(QDir::toNativeSeparators(file)));
+            return false;
+        }
+    }
+    statusBar()->showMessage(
+        QStringLiteral("已保存图 %1").arg(QDir::toNativeSeparators(targets.front().second)), 5000);
+    return true;
 }
 
 bool CMainFrame::saveFilterFile(const QString& path)
@@ -859,8 +922,11 @@ void CMainFrame::updateCommandStates()
     action(kAnalogDesign)->setChecked(m_current == Current::Analog);
     action(kSave)->setEnabled(m_current == Current::Fir || m_current == Current::Iir);
     m_saveMenuItem->setEnabled(action(kSave)->isEnabled());
-    for (const ViewKindInfo& info : kViewKinds)
+    // The views show the current filter: without one they would open empty plots.
+    for (const ViewKindInfo& info : kViewKinds) {
+        action(info.command)->setEnabled(m_current != Current::None);
         action(info.command)->setChecked((m_openViews & info.openBit) != 0);
+    }
     const bool anyView = m_openViews != 0;
     forEachPlotCommand([this, anyView](const PlotCommand& c) { action(c.command)->setEnabled(anyView); });
     for (int command : {kCascade, kTileOneAboveAnother, kTileSideBySide, kArrangeIcons})

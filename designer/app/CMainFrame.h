@@ -73,6 +73,11 @@ public:
     // Saves the current filter to path and hands it over, as the save command does after its
     // dialog and its checks; false (with its message shown) when the file cannot be written.
     bool saveFilterFile(const QString& path);
+    // The save dialog's other two types: the coefficient text of the current FIR or IIR filter
+    // (ExportText, GBK), and a picture (bmp or png by the extension) of the active view or of
+    // every open view. Neither hands anything over; false (with its message shown) on failure.
+    bool exportCoefficientText(const QString& path, int width, int precision, char format, int multiplier);
+    bool saveViewPictures(const QString& path, bool allViews);
 
     // Quitting with an unsaved design asks first; screenshot runs and tests switch it off.
     void setConfirmDiscard(bool on) { m_confirmDiscard = on; }

@@ -17,10 +17,12 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -171,7 +173,13 @@ void DesignerShellTest::startsWithPlainMenuAndNoViews()
     QVERIFY(!m_frame->menu(QStringLiteral("工具(&T)"))->menuAction()->isVisible());
     QVERIFY(!m_frame->menu(QStringLiteral("窗口(&W)"))->menuAction()->isVisible());
     QVERIFY(!m_frame->action(32786)->isEnabled());
+    // No filter, nothing to show: the seven view commands wait for a design.
+    for (const auto& info : designer::kViewKinds)
+        QVERIFY(!m_frame->action(info.command)->isEnabled());
     QCOMPARE(m_frame->windowTitle(), QStringLiteral("Sorvane"));
+    designFir(*m_frame);
+    for (const auto& info : designer::kViewKinds)
+        QVERIFY(m_frame->action(info.command)->isEnabled());
 }
 
 void DesignerShellTest::cascadeSkipsDisabledWindows()
@@ -406,9 +414,40 @@ void DesignerShellTest::saveRefusesOtherExtensions()
             QVERIFY(acceptFileDialog(dlg));
         });
         m_frame->action(32786)->trigger();
-        QTRY_COMPARE(catcher.texts(), QStringList{QStringLiteral("该版本不支持保存txt和bmp格式文件！")});
+        // The text type writes exactly the filter's coefficient text (the dialog's defaults:
+        // width 0, precision 6, 'f', multiplier 1), and hands nothing over.
+        QTRY_VERIFY(QFile::exists(text + QStringLiteral(".txt")));
+        QVERIFY(catcher.texts().isEmpty());
     }
-    QVERIFY(!QFile::exists(text + QStringLiteral(".txt")));
+    const QString expected = m_dir.filePath(QStringLiteral("expected.txt"));
+    QVERIFY(m_frame->firFilter().ExportText(QFile::encodeName(expected).toStdString(), 0, 6, 'f', 1));
+    QFile written(text + QStringLiteral(".txt")), reference(expected);
+    QVERIFY(written.open(QIODevice::ReadOnly) && reference.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), reference.readAll());
+    QVERIFY(m_frame->hasUnsavedDesign());
+
+    // The picture types: the active view's plot, at its size, as bmp or (by the name) png.
+    for (const QString& name : {QStringLiteral("view.bmp"), QStringLiteral("view.png")}) {
+        const QString picture = m_dir.filePath(name);
+        MessageCatcher catcher;
+        whenModal<designer::CFileSaveDlg>([picture](designer::CFileSaveDlg* dlg) {
+            dlg->chooseType(designer::CFileSaveDlg::Bitmap);
+            QVERIFY(dlg->findChild<QWidget*>(QStringLiteral("ctl1006"))->isEnabled());
+            QVERIFY(acceptFileDialog(dlg, picture));
+        });
+        m_frame->action(32786)->trigger();
+        QTRY_VERIFY(QFile::exists(picture));
+        QVERIFY(catcher.texts().isEmpty());
+        QImage image(picture);
+        auto* active = qobject_cast<designer::CChildFrame*>(m_frame->workspace()->activeSubWindow());
+        QVERIFY(active);
+        QCOMPARE(image.size(), active->view()->plot()->size());
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 3)
+            for (int x = 0; x < image.width(); x += 3)
+                colours.insert(image.pixel(x, y));
+        QVERIFY(colours.size() > 3);
+    }
     QVERIFY(m_frame->hasUnsavedDesign());
 }
 
