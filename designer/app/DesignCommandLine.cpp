@@ -3,9 +3,11 @@
 #include "designer/design/DesignMessages.h"
 #include "designer/design/DesignTypes.h"
 #include "designer/design/FirDesign.h"
+#include "designer/design/Validation.h"
 #include "dsp/filters/CAlgFilter.h"
 #include "dsp/filters/CFirFilter.h"
 #include "dsp/filters/CIirFilter.h"
+#include "dsp/filters/CoefficientExport.h"
 #include "platform/core/HandoverNames.h"
 #include "platform/core/HandoverPublisher.h"
 
@@ -39,7 +41,8 @@ const char* const kUsageText =
     "      -o FILE.fdd [--ipc-suffix TEXT]\n"
     "  Sorvane design analog --band ... --f1 HZ ... --rp DB --as DB --prototype ... [--order N]\n"
     "  Sorvane response FILE.fdd --kind magnitude|magnitude-db|phase|group-delay|impulse|step|zeros|poles\n"
-    "      [--points N]\n";
+    "      [--points N]\n"
+    "  Sorvane export FILE.fdd --format sos-c|taps-c|csv|text [--type double|float|q15|q31] -o OUT\n";
 
 void printError(const QString& text)
 {
@@ -282,18 +285,9 @@ int designFir(const QStringList& args)
         filter.SetKaiserBeta(beta);
 
     // The checks of "设计".
-    const int n = filter.GetLength();
-    const bool oddOnly = band.type == design::kHighpass || band.type == design::kBandstop;
-    if (n < 1) {
-        printError(design::msg::kDialogNoLength);
-        return kRefused;
-    }
-    if (n % 2 == 0 && oddOnly) {
-        printError(design::msg::kDialogEvenLength);
-        return kRefused;
-    }
-    if (n > dsp::CFirFilter::kMaxLength) {
-        printError(design::msg::kDialogLongLength);
+    std::string error;
+    if (!design::checkFirLength(band.type, filter.GetLength(), error)) {
+        printError(error);
         return kRefused;
     }
     if (filter.Design() < 0) {
@@ -320,15 +314,16 @@ template <typename Filter> int estimateAndDesign(Filter& filter, const Options& 
     // design checks the parameters again), otherwise a failed estimate ends here.
     const int estimate = filter.Estimate();
     if (o.has(QStringLiteral("order"))) {
-        if (bandType >= design::kBandpass && order % 2 != 0)
+        if (!design::isEvenBandOrder(bandType, order))
             printError(design::msg::kDialogOddBandOrder);
         filter.SetOrder(order);
     } else if (estimate <= 0) {
         printError(filter.errorText());
         return kRefused;
     }
-    if (filter.GetPrototype() == design::kBessel && filter.GetOrder() > design::kMaxBesselOrder) {
-        printError(design::msg::kDialogBesselLimit);
+    std::string error;
+    if (!design::checkIirOrder(filter.GetPrototype(), filter.GetOrder(), error)) {
+        printError(error);
         return kRefused;
     }
     if (filter.Design() < 0) {
@@ -538,11 +533,57 @@ int response(const QStringList& args)
     return 0;
 }
 
+const QStringList kExportFormats = {QStringLiteral("sos-c"), QStringLiteral("taps-c"), QStringLiteral("csv"),
+                                    QStringLiteral("text")}; // index = CoefficientExport::Format
+const QStringList kExportTypes = {QStringLiteral("double"), QStringLiteral("float"), QStringLiteral("q15"),
+                                  QStringLiteral("q31")}; // index = CoefficientExport::NumberType
+
+int exportCoefficients(const QStringList& args)
+{
+    Options o;
+    QString problem;
+    if (!o.parse(args, 2, {QStringLiteral("format"), QStringLiteral("type"), QStringLiteral("output")},
+                 problem))
+        return usage(problem);
+    if (o.positional().isEmpty())
+        return usage(QStringLiteral("缺少滤波器文件"));
+    const int format = o.choice(QStringLiteral("format"), kExportFormats, true, problem);
+    if (format < 0)
+        return usage(problem);
+    int type = 0;
+    if (o.has(QStringLiteral("type"))) {
+        type = o.choice(QStringLiteral("type"), kExportTypes, true, problem);
+        if (type < 0)
+            return usage(problem);
+    }
+    if (!o.has(QStringLiteral("output")))
+        return usage(QStringLiteral("缺少选项 -o OUT"));
+
+    std::string error;
+    const QString path = QFileInfo(o.positional()).absoluteFilePath();
+    std::unique_ptr<dsp::CBasicFilter> filter =
+        dsp::CBasicFilter::LoadFile(QFile::encodeName(path).toStdString(), error);
+    if (!filter) {
+        printError(error);
+        return kRefused;
+    }
+    filter->SetName(dsp::CBasicFilter::DisplayNameForPath(QFile::encodeName(path).toStdString()));
+    const QString out = QFileInfo(o.text(QStringLiteral("output"))).absoluteFilePath();
+    if (!dsp::CoefficientExport::write(*filter, static_cast<dsp::CoefficientExport::Format>(format),
+                                       static_cast<dsp::CoefficientExport::NumberType>(type),
+                                       QFile::encodeName(out).toStdString(), error)) {
+        printError(QStringLiteral("无法导出到 %1：%2").arg(out, QString::fromStdString(error)));
+        return kRefused;
+    }
+    return 0;
+}
+
 } // namespace
 
 bool DesignCommandLine::handles(const QStringList& args)
 {
-    return args.size() > 1 && (args[1] == QLatin1String("design") || args[1] == QLatin1String("response"));
+    return args.size() > 1 && (args[1] == QLatin1String("design") || args[1] == QLatin1String("response") ||
+                               args[1] == QLatin1String("export"));
 }
 
 int DesignCommandLine::run(const QStringList& args)
@@ -551,6 +592,8 @@ int DesignCommandLine::run(const QStringList& args)
         return usage({});
     if (args[1] == QLatin1String("response"))
         return response(args);
+    if (args[1] == QLatin1String("export"))
+        return exportCoefficients(args);
     if (args.size() < 3)
         return usage(QStringLiteral("缺少设计类型 fir|iir|analog"));
     if (args[2] == QLatin1String("fir"))

@@ -15,17 +15,20 @@ namespace designer {
 //   Sorvane design analog --band … --f1 … --rp DB --as DB --prototype … [--order N]
 //   Sorvane response FILE.fdd --kind magnitude|magnitude-db|phase|group-delay|impulse|step|zeros|poles
 //       [--points N]
+//   Sorvane export FILE.fdd --format sos-c|taps-c|csv|text [--type double|float|q15|q31] -o OUT
 //
 // Without --window, --length or --order the estimate decides, as the design dialogs do; given
 // values pass the dialogs' checks before "设计". -o saves as the designer's save command does,
 // hand-over to a running instrument included. `design analog` prints the description, the gain
 // and one line per section (numerator and denominator, lowest power first). `response` writes CSV
-// with a header row to standard output. Messages go to standard error in UTF-8.
+// with a header row to standard output. `export` writes the filter's coefficients as a C header
+// of second-order sections or of taps, as CSV, or as the coefficient text (CoefficientExport).
+// Messages go to standard error in UTF-8.
 // Exit status: 0 success, 1 a refused design, file or response, 2 a malformed command line.
 class DesignCommandLine
 {
 public:
-    // True when args[1] is "design" or "response".
+    // True when args[1] is "design", "response" or "export".
     static bool handles(const QStringList& args);
     // Runs the command (needs a QCoreApplication, no display) and returns the exit status.
     static int run(const QStringList& args);

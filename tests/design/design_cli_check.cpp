@@ -194,3 +194,58 @@ TEST_F(CommandLine, BadFilesAndArguments)
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("--f3"), std::string::npos);
 }
+
+// `export`: each format of a saved filter, the refusals of a format that does not fit the filter,
+// and a file that cannot be read.
+TEST_F(CommandLine, ExportWritesEachFormat)
+{
+    const std::string fir = path("taps.fdd");
+    const std::string iir = path("sections.fdd");
+    ASSERT_EQ(run(kLowpass + " --length 31 -o '" + fir + "'").status, 0);
+    ASSERT_EQ(
+        run("design iir --band bandstop --fs 48000 --f1 9000 --f2 15000 --f3 6000 --f4 18000 --rp 1 --as 40 "
+            "--prototype elliptic --method bilinear -o '" +
+            iir + "'")
+            .status,
+        0);
+    auto slurp = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    struct Case {
+        std::string file, arguments, expectedStart;
+    };
+    const Case cases[] = {
+        {fir, "--format taps-c", "/*"},
+        {fir, "--format taps-c --type q15", "/*"},
+        {fir, "--format csv --type q31", "n,h,shift\n"},
+        {iir, "--format sos-c --type float", "/*"},
+        {iir, "--format csv", "b0,b1,b2,a0,a1,a2\n"},
+        {iir, "--format text", "/*----"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string out = path("out.txt");
+        std::remove(out.c_str());
+        const Result r = run("export '" + c.file + "' " + c.arguments + " --output '" + out + "'");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(slurp(out).rfind(c.expectedStart, 0), 0u) << slurp(out);
+    }
+    EXPECT_NE(slurp(path("out.txt")).find("double b["), std::string::npos); // the coefficient text
+    // Sections of a FIR filter and taps of an IIR filter are refused; nothing is written.
+    for (const std::string& refused :
+         {"export '" + fir + "' --format sos-c", "export '" + iir + "' --format taps-c"}) {
+        const Result r = run(refused + " --output '" + path("never.h") + "'");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_FALSE(r.err.empty());
+        struct stat info {
+        };
+        EXPECT_NE(stat(path("never.h").c_str(), &info), 0);
+    }
+    EXPECT_EQ(
+        run("export '" + path("missing.fdd") + "' --format csv --output '" + path("x.csv") + "'").status, 1);
+    EXPECT_EQ(run("export '" + fir + "' --format pdf --output '" + path("x.pdf") + "'").status, 2);
+    EXPECT_EQ(run("export '" + fir + "' --format csv").status, 2);
+}
