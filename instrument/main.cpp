@@ -3,6 +3,7 @@
 //   KA1 [FILE]                                   the main window; FILE goes to the ordinary open handling
 //   KA1 measure ...                              measurement from the command line, no window
 //   KA1 --screenshot PNG [--screenshot-delay MS] [--screenshot-tab generator|scope]
+//   KA1 --usb-port PATH                          the USB module on this port (a pseudo-terminal, say)
 //
 // A first argument that is a mode word ("measure") selects that mode; a file of that name is opened
 // as ./measure.
@@ -44,6 +45,8 @@ int main(int argc, char* argv[])
 
     platform::ScreenshotOption screenshot;
     screenshot.addValueOption(kTabOption);
+    // The USB module's port named directly (the oscilloscope's USB source reads it).
+    screenshot.addValueOption(QStringLiteral("--usb-port"));
     QString error;
     if (!screenshot.parse(QCoreApplication::arguments(), &error)) {
         std::fprintf(stderr, "KA1: %s\n", qPrintable(error));

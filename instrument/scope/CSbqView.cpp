@@ -1,5 +1,6 @@
 #include "instrument/scope/CSbqView.h"
 
+#include "instrument/scope/CUsbSource.h"
 #include "instrument/scope/engine/CTrigger.h"
 #include "instrument/shell/api/CommandIds.h"
 #include "instrument/shell/api/ShellFrame.h"
@@ -446,7 +447,12 @@ void CSbqView::UpdateStatusBar()
     const CStatusText::Panes panes = CStatusText::Build(state, width);
     for (int i = 0; i < shell::ShellFrame::kStatusPaneCount; ++i) {
         const CStatusText::Pane& pane = panes.pane[i];
-        m_frame->setStatusPaneText(i, QString::fromStdString(pane.text));
+        QString text = QString::fromStdString(pane.text);
+        // The module's name and port follow the source's texts.
+        if (i == 0)
+            if (auto* usb = dynamic_cast<CUsbSource*>(m_current))
+                text += usb->statusText();
+        m_frame->setStatusPaneText(i, text);
         m_frame->setStatusPaneWidth(i, pane.width);
         if (pane.icon == CStatusText::LampOn || pane.icon == CStatusText::LampOff)
             m_frame->setStatusPaneIcon(i, lampIcon(pane.icon == CStatusText::LampOn));
@@ -504,6 +510,8 @@ bool CSbqView::handleCommand(int command)
         return true;
     case shell::cmd::AutoRange:
         // Restarts the module's automatic range; only reachable while the module is the source.
+        if (auto* usb = dynamic_cast<CUsbSource*>(m_current))
+            usb->restartAutoRange();
         return true;
     default:
         return false;

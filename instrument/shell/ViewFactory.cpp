@@ -2,8 +2,13 @@
 
 #include "instrument/scope/CSbqPropertyCtrl.h"
 #include "instrument/scope/CSbqView.h"
+#include "instrument/scope/CUsbSource.h"
 #include "instrument/shell/PlaceholderView.h"
 #include "instrument/shell/api/ShellFrame.h"
+
+#include <QCoreApplication>
+
+#include <memory>
 
 namespace shell {
 
@@ -19,6 +24,9 @@ QWidget* ViewFactory::createGeneratorView(ShellFrame& frame, QWidget* parent)
 QWidget* ViewFactory::createScopeView(ShellFrame& frame, QWidget* parent)
 {
     auto* view = new scope::CSbqView(&frame, parent);
+    auto usb = std::make_unique<scope::CUsbSource>();
+    usb->setPortOverride(scope::CUsbSource::configuredPort(QCoreApplication::arguments()));
+    view->addSource(std::move(usb));
     frame.setPaneContents(ShellFrame::Pane::AnalysisTree, new QWidget);
     auto* settings = new scope::CSbqPropertyCtrl;
     settings->setView(view);

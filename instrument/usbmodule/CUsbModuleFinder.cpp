@@ -2,7 +2,6 @@
 
 #include "instrument/usbmodule/engine/ModuleProtocol.h"
 
-#include <QFileInfo>
 #include <QSerialPortInfo>
 #include <QTimer>
 
@@ -48,7 +47,6 @@ std::optional<CUsbModuleFinder::Port> CUsbModuleFinder::find() const
         // A named port is taken as it is; opening it tells whether it exists.
         Port port;
         port.portName = m_override;
-        port.name = QFileInfo(m_override).fileName();
         return port;
     }
     return pick(systemPorts());

@@ -19,7 +19,8 @@ class CUsbModuleFinder : public QObject
 public:
     struct Port {
         QString portName; // what to open: a device path or a port name
-        QString name;     // the module's name as the system reports it ("Unknown" without one)
+        QString name;     // the module's name as the system reports it ("Unknown" without one; empty
+                          // for a port named directly)
     };
     // A port as the system lists it (tests give their own lists).
     struct Candidate {
