@@ -138,8 +138,8 @@ private slots:
         record(link, seen);
         QSignalSpy lost(&link, &CUsbLink::communicationLost);
         link.startExchange();
-        QTest::qWait(1500);
-        QVERIFY(link.exchange().replyCount() > 3);
+        // Enough replies that the watchdog (100 ms) would have ended a silent link several times.
+        QTRY_VERIFY_WITH_TIMEOUT(link.exchange().replyCount() > 12, 20000);
         QCOMPARE(lost.count(), 0);
         QVERIFY(link.exchanging());
         QCOMPARE(seen.blocks > 0, blocks);
