@@ -16,6 +16,13 @@ CUsbSource::CUsbSource(QObject* parent) : QObject(parent), m_link(std::make_uniq
         if (Receiver* r = receiver())
             r->sourceFormatChanged();
     });
+    // While the module is the source, its arrival and removal show in the status bar.
+    const auto refresh = [this] {
+        if (Receiver* r = receiver())
+            r->sourceFormatChanged();
+    };
+    connect(&m_link->finder(), &usbmodule::CUsbModuleFinder::arrived, this, refresh);
+    connect(&m_link->finder(), &usbmodule::CUsbModuleFinder::removed, this, refresh);
     connect(m_link.get(), &usbmodule::CUsbLink::communicationLost, this, [this](const QString& message) {
         if (Receiver* r = receiver())
             r->sourceLost(message);
@@ -46,11 +53,15 @@ void CUsbSource::setWatchdogInterval(int ms)
 bool CUsbSource::select()
 {
     m_error.clear();
-    return m_link->connectModule(&m_error);
+    if (!m_link->connectModule(&m_error))
+        return false;
+    m_link->finder().startWatching();
+    return true;
 }
 
 void CUsbSource::deselect()
 {
+    m_link->finder().stopWatching();
     m_link->disconnectModule();
 }
 
@@ -94,6 +105,9 @@ void CUsbSource::restartAutoRange()
 QString CUsbSource::statusText() const
 {
     if (!m_link->isConnected())
+        return QString();
+    // A module seen to leave shows no more.
+    if (m_link->finder().portOverride().isEmpty() && !m_link->finder().current())
         return QString();
     const QString name = m_link->moduleName();
     if (name.isEmpty())
