@@ -5,7 +5,7 @@
 #include "FakeShellFrame.h"
 #include "instrument/scope/CChannelSource.h"
 #include "instrument/scope/CSbqView.h"
-#include "instrument/shell/CommandIds.h"
+#include "instrument/shell/api/CommandIds.h"
 #include "platform/audio/CWaveError.h"
 #include "platform/core/AppSettings.h"
 #include "plot/CPfxPlot.h"
