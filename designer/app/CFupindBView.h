@@ -1,6 +1,9 @@
 #pragma once
 
 #include "designer/app/CResponseView.h"
+#include "dsp/filters/CoefficientExport.h"
+
+#include <memory>
 
 namespace designer {
 
@@ -12,9 +15,21 @@ class CFupindBView : public CResponseView
 
 public:
     explicit CFupindBView(QWidget* parent = nullptr);
+    ~CFupindBView() override;
     void drawFilter(const dsp::CBasicFilter& filter) override;
 
+    // Overlays the response of the coefficients quantised to `type` (Q15, Q31) in a second
+    // colour and says on the plot when a quantised pole leaves the unit circle; double and float
+    // show the filter alone. Redraws the last filter.
+    void setQuantisation(dsp::CoefficientExport::NumberType type);
+    dsp::CoefficientExport::NumberType quantisation() const { return m_quantisation; }
+    static constexpr std::uint32_t kQuantisedColour = 0xFF40FF; // violet (0xBBGGRR)
+
 private:
+    void drawOverlay(const dsp::CBasicFilter& filter);
+
+    dsp::CoefficientExport::NumberType m_quantisation = dsp::CoefficientExport::NumberType::Double;
+    std::unique_ptr<dsp::CBasicFilter> m_last; // the filter drawn last (a copy)
     static constexpr int kPoints = 2048;
     static constexpr int kLog2Points = 11;
     static constexpr std::int32_t kRangeMinimum = -15000; // -150 dB

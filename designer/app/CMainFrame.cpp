@@ -4,6 +4,7 @@
 
 #include "designer/app/CAboutDlg.h"
 #include "designer/app/CChildFrame.h"
+#include "designer/app/CExportDlg.h"
 #include "designer/app/CFileSaveDlg.h"
 #include "designer/app/CFirDesignDlg.h"
 #include "designer/app/CFupinView.h"
@@ -53,6 +54,8 @@ namespace {
 // Command numbers (CommandIds.h) under the names the frame uses.
 constexpr int kOpen = cmd::Open;
 constexpr int kSave = cmd::Save;
+constexpr int kExport = cmd::ExportCoefficients;
+constexpr int kQuantised = cmd::QuantisedResponse;
 constexpr int kExit = cmd::Exit;
 constexpr int kAbout = cmd::About;
 constexpr int kFirstRecent = cmd::FirstRecent;
@@ -196,6 +199,14 @@ void CMainFrame::createActions()
     save->setIconText(QStringLiteral("保存"));
     save->setStatusTip(QStringLiteral("保存当前滤波器"));
     connect(save, &QAction::triggered, this, &CMainFrame::onSave);
+    QAction* exportAct = addCommand(kExport, QStringLiteral("导出系数..."));
+    exportAct->setIconText(QStringLiteral("导出"));
+    exportAct->setStatusTip(QStringLiteral("把当前滤波器的系数导出为C头文件、CSV或系数文本"));
+    connect(exportAct, &QAction::triggered, this, &CMainFrame::onExport);
+    QAction* quantised = addCommand(kQuantised, QStringLiteral("量化(Q15)"));
+    quantised->setCheckable(true);
+    quantised->setStatusTip(QStringLiteral("幅频图(dB)同时显示系数量化为Q15后的响应"));
+    connect(quantised, &QAction::toggled, this, [this](bool) { applyQuantisedOverlay(); });
     QAction* exitAct = addCommand(kExit, QStringLiteral("退出(&X)"));
     exitAct->setStatusTip(QStringLiteral("退出程序"));
     connect(exitAct, &QAction::triggered, this, &QWidget::close);
@@ -281,6 +292,7 @@ void CMainFrame::createMenus()
     m_saveMenuItem = m_fileMenu->addAction(action(kSave)->text());
     m_saveMenuItem->setObjectName(QStringLiteral("menuSave"));
     connect(m_saveMenuItem, &QAction::triggered, action(kSave), &QAction::trigger);
+    m_fileMenu->addAction(action(kExport));
     m_recentSeparator = m_fileMenu->addSeparator();
     for (QAction* recent : m_recentActions)
         m_fileMenu->addAction(recent);
@@ -303,6 +315,7 @@ void CMainFrame::createMenus()
     for (const ViewKindInfo& info : kViewKinds)
         m_graphMenu->addAction(action(info.command));
     m_viewMenu->addAction(action(kFloatingPane));
+    m_viewMenu->addAction(action(kQuantised));
 
     m_filterMenu = menuBar()->addMenu(QStringLiteral("滤波器"));
     m_filterMenu->addAction(action(kFirDesign));
@@ -372,7 +385,7 @@ void CMainFrame::createToolBars()
             bars->addAction(bar->toggleViewAction());
         return bar;
     };
-    QToolBar* standard = addBar(128, QStringLiteral("标准"), {kOpen, kSave, 0, kAbout});
+    QToolBar* standard = addBar(128, QStringLiteral("标准"), {kOpen, kSave, kExport, 0, kAbout});
     standard->toggleViewAction()->setObjectName(QStringLiteral("cmd%1").arg(kToolBarToggle));
     addBar(322, QStringLiteral("滤波器设计类型"), {kFirDesign, kIirDesign, kAnalogDesign});
     addBar(331, QStringLiteral("窗口的分布"),
@@ -539,8 +552,75 @@ void CMainFrame::openAllViews()
 
 void CMainFrame::drawView(CResponseView* v)
 {
+    if (auto* db = qobject_cast<CFupindBView*>(v))
+        db->setQuantisation(m_overlay);
     if (const dsp::CBasicFilter* filter = currentFilter())
         v->drawFilter(*filter);
+}
+
+void CMainFrame::applyQuantisedOverlay(std::optional<dsp::CoefficientExport::NumberType> chosen)
+{
+    // The export dialog's fixed-point type while it is open, else the "量化" switch.
+    using NumberType = dsp::CoefficientExport::NumberType;
+    m_overlay = chosen ? *chosen : (action(kQuantised)->isChecked() ? NumberType::Q15 : NumberType::Double);
+    if (auto* db = qobject_cast<CFupindBView*>(view(ViewKind::FupindB)))
+        db->setQuantisation(m_overlay);
+}
+
+void CMainFrame::onExport()
+{
+    const dsp::CBasicFilter* filter = currentFilter();
+    if (!filter) {
+        message(QStringLiteral("请先设计滤波器！"));
+        return;
+    }
+    const auto kind = m_current == Current::Fir   ? CExportDlg::FilterKind::Fir
+                      : m_current == Current::Iir ? CExportDlg::FilterKind::Iir
+                                                  : CExportDlg::FilterKind::Analog;
+    CExportDlg dlg(kind, this);
+    connect(&dlg, &CExportDlg::quantisationChanged, this,
+            [this](dsp::CoefficientExport::NumberType type) { applyQuantisedOverlay(type); });
+    const bool accepted = dlg.exec() == QDialog::Accepted;
+    applyQuantisedOverlay();
+    if (!accepted)
+        return;
+    const QString folder = lastFolder();
+    const QString hint = QDir(folder).filePath(QStringLiteral("x.fdd"));
+    const QString suggested =
+        QString::fromStdString(filter->DefaultFileName(QFile::encodeName(hint).toStdString()));
+    QFileDialog files(this, QStringLiteral("导出系数"), folder, dlg.fileFilter());
+    files.setObjectName(QStringLiteral("dlgExportFile"));
+    files.setOption(QFileDialog::DontUseNativeDialog, true);
+    files.setAcceptMode(QFileDialog::AcceptSave);
+    files.setDefaultSuffix(dlg.extension());
+    files.selectFile(suggested + QLatin1Char('.') + dlg.extension());
+    if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty())
+        return;
+    exportCoefficients(files.selectedFiles().first(), dlg.format(), dlg.numberType());
+}
+
+bool CMainFrame::exportCoefficients(const QString& path, dsp::CoefficientExport::Format format,
+                                    dsp::CoefficientExport::NumberType type)
+{
+    const dsp::CBasicFilter* current = currentFilter();
+    if (!current) {
+        message(QStringLiteral("请先设计滤波器！"));
+        return false;
+    }
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    // The C names come from the file's title; nothing is handed over to the instrument.
+    std::unique_ptr<dsp::CBasicFilter> filter = current->Clone();
+    filter->SetName(QFileInfo(absolute).completeBaseName().toStdString());
+    std::string error;
+    if (!dsp::CoefficientExport::write(*filter, format, type, QFile::encodeName(absolute).toStdString(),
+                                       error)) {
+        message(QStringLiteral("无法导出系数 %1！%2")
+                    .arg(QDir::toNativeSeparators(absolute), QString::fromStdString(error)));
+        return false;
+    }
+    m_settings->setValue(QStringLiteral("LastFolder"), QFileInfo(absolute).absolutePath());
+    statusBar()->showMessage(QStringLiteral("已导出系数 %1").arg(QDir::toNativeSeparators(absolute)), 5000);
+    return true;
 }
 
 void CMainFrame::drawAllViews()
@@ -922,6 +1002,8 @@ void CMainFrame::updateCommandStates()
     action(kAnalogDesign)->setChecked(m_current == Current::Analog);
     action(kSave)->setEnabled(m_current == Current::Fir || m_current == Current::Iir);
     m_saveMenuItem->setEnabled(action(kSave)->isEnabled());
+    action(kExport)->setEnabled(m_current != Current::None);
+    action(kQuantised)->setEnabled(m_current == Current::Fir || m_current == Current::Iir);
     // The views show the current filter: without one they would open empty plots.
     for (const ViewKindInfo& info : kViewKinds) {
         action(info.command)->setEnabled(m_current != Current::None);

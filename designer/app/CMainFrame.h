@@ -1,5 +1,9 @@
 #pragma once
 
+#include "dsp/filters/CoefficientExport.h"
+
+#include <optional>
+
 #include "designer/app/ViewKind.h"
 #include "plot/PlotBase.h"
 
@@ -78,6 +82,12 @@ public:
     // every open view. Neither hands anything over; false (with its message shown) on failure.
     bool exportCoefficientText(const QString& path, int width, int precision, char format, int multiplier);
     bool saveViewPictures(const QString& path, bool allViews);
+    // The coefficient export of "导出系数..." after its dialogs; false (with its message shown) on
+    // failure. The C names come from the file's title.
+    bool exportCoefficients(const QString& path, dsp::CoefficientExport::Format format,
+                            dsp::CoefficientExport::NumberType type);
+    // The number type whose response the dB view overlays (Double: none).
+    dsp::CoefficientExport::NumberType quantisedOverlay() const { return m_overlay; }
 
     // Quitting with an unsaved design asks first; screenshot runs and tests switch it off.
     void setConfirmDiscard(bool on) { m_confirmDiscard = on; }
@@ -122,6 +132,8 @@ private:
 
     void onOpen();
     void onSave();
+    void onExport();
+    void applyQuantisedOverlay(std::optional<dsp::CoefficientExport::NumberType> chosen = std::nullopt);
     void onAbout();
     void openRecentFile(int index);
     void addRecentFile(const QString& path);
@@ -143,6 +155,7 @@ private:
     unsigned m_openViews = 0;
     QString m_parameterText;
     bool m_unsaved = false;
+    dsp::CoefficientExport::NumberType m_overlay = dsp::CoefficientExport::NumberType::Double;
     bool m_confirmDiscard = true;
     int m_look = 217;
 

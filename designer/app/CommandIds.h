@@ -6,9 +6,11 @@
 namespace designer::cmd {
 
 // Files.
-constexpr int Open = 57601;        // "打开(&O)...\tCtrl+O"
-constexpr int Save = 32786;        // "保存(&S)\tCtrl+S"
-constexpr int FirstRecent = 57616; // the four recent files follow
+constexpr int Open = 57601;               // "打开(&O)...\tCtrl+O"
+constexpr int Save = 32786;               // "保存(&S)\tCtrl+S"
+constexpr int FirstRecent = 57616;        // the four recent files follow
+constexpr int ExportCoefficients = 32950; // "导出系数..." (C headers, CSV, coefficient text)
+constexpr int QuantisedResponse = 32951;  // "量化(Q15)": the dB view shows the Q15 response too
 constexpr int Exit = 57665;
 constexpr int About = 57664; // "关于 Sorvane(&A)..."
 

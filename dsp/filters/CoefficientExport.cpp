@@ -1,5 +1,6 @@
 #include "dsp/filters/CoefficientExport.h"
 
+#include "designer/design/RootFinder.h"
 #include "designer/design/SecondOrderSections.h"
 #include "dsp/filters/AtomicFile.h"
 #include "dsp/filters/CAlgFilter.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 
 namespace dsp {
@@ -155,6 +157,63 @@ bool CoefficientExport::rows(const CBasicFilter& filter, NumberType type, std::v
                 r.fixed.push_back(toFixed(v, r.shift, fractionBits(type)));
         }
         out.push_back(std::move(r));
+    }
+    return true;
+}
+
+bool CoefficientExport::quantisedMagnitudeDb(const CBasicFilter& filter, NumberType type, int points,
+                                             std::vector<double>& out, bool& poleOutside)
+{
+    out.clear();
+    poleOutside = false;
+    if (points < 2 || dynamic_cast<const CAlgFilter*>(&filter))
+        return false;
+    std::vector<Row> r;
+    std::string error;
+    if (!rows(filter, type, r, error))
+        return false;
+    const bool fixed = isFixed(type);
+    const int bits = fixed ? fractionBits(type) : 0;
+    auto value = [&](const Row& row, size_t j) {
+        if (fixed)
+            return std::ldexp(static_cast<double>(row.fixed[j]), row.shift - bits);
+        return type == NumberType::Float ? static_cast<double>(static_cast<float>(row.values[j]))
+                                         : row.values[j];
+    };
+    const double pi = 4.0 * std::atan(1.0);
+    const bool fir = dynamic_cast<const CFirFilter*>(&filter) != nullptr;
+    std::vector<std::complex<double>> h(static_cast<size_t>(points));
+    if (fir) {
+        for (int k = 0; k < points; ++k) {
+            const std::complex<double> step = std::polar(1.0, -pi * k / points);
+            std::complex<double> w = 1.0, sum = 0.0;
+            for (const Row& row : r) {
+                sum += value(row, 0) * w;
+                w *= step;
+            }
+            h[static_cast<size_t>(k)] = sum;
+        }
+    } else {
+        std::vector<design::Biquad> sos(r.size());
+        for (size_t i = 0; i < r.size(); ++i) {
+            for (size_t j = 0; j < 3; ++j) {
+                sos[i].b[j] = value(r[i], j);
+                sos[i].a[j] = value(r[i], j + 3);
+            }
+            // Poles: roots of z² + a1·z + a2 (a0 = 1).
+            std::vector<double> re, im;
+            if (design::findPolynomialRoots({sos[i].a[2], sos[i].a[1], sos[i].a[0]}, 100, 1e-14, re, im) < 0)
+                poleOutside = true;
+            for (size_t k = 0; k < re.size(); ++k)
+                poleOutside = poleOutside || std::hypot(re[k], im[k]) >= 1.0;
+        }
+        for (int t = 0; t < points; ++t)
+            h[static_cast<size_t>(t)] = design::biquadResponseAt(sos, false, pi * t / (points - 1));
+    }
+    out.resize(h.size());
+    for (size_t i = 0; i < h.size(); ++i) {
+        const double m = std::abs(h[i]);
+        out[i] = m > 0.0 && std::isfinite(m) ? 20.0 * std::log10(m) : (m > 0.0 ? 2000.0 : -2000.0);
     }
     return true;
 }

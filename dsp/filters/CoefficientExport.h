@@ -43,6 +43,13 @@ public:
     static bool write(const CBasicFilter& filter, Format format, NumberType type, const std::string& path,
                       std::string& error);
 
+    // Magnitude in dB of the coefficients as `type` quantises them (double: the exact ones), at
+    // the points of the filter's own dB view (FIR: ω = π·k/P; IIR: ω = π·t/(P − 1)); a zero gives
+    // −2000 dB. `poleOutside` tells when a quantised pole lies on or outside the unit circle.
+    // False for the analog filter (no digital numbers) and for a filter without coefficients.
+    static bool quantisedMagnitudeDb(const CBasicFilter& filter, NumberType type, int points,
+                                     std::vector<double>& out, bool& poleOutside);
+
     // Fixed point: the shift that makes the largest magnitude fit (|v|·2^−shift < 1), and the
     // rounded, saturated integer of v at that shift with `bits` fraction bits (15 or 31).
     static int shiftFor(double largest);

@@ -2,8 +2,10 @@
 #include "DesignerTestSupport.h"
 
 #include "designer/app/CChildFrame.h"
+#include "designer/app/CExportDlg.h"
 #include "designer/app/CFileSaveDlg.h"
 #include "designer/app/CFirDesignDlg.h"
+#include "designer/app/CFupindBView.h"
 #include "designer/app/CIirDesignDlg.h"
 #include "designer/app/CInfoBar.h"
 #include "designer/app/CMainFrame.h"
@@ -136,6 +138,7 @@ private slots:
     void quittingWithUnsavedDesignAsks();
     void looksAreStored();
     void pictureOfAnalogDesign();
+    void exportDialogShowsTheQuantisedResponseAndWritesTheFile();
 
 private:
     std::unique_ptr<CMainFrame> m_frame;
@@ -597,6 +600,55 @@ void DesignerShellTest::pictureOfAnalogDesign()
     QCOMPARE(m_frame->openViews(), kAllViews & ~0x10u);
     QVERIFY(m_frame->waitForBackgroundWork(20000));
     QVERIFY(m_frame->grab().save(pictureFolder() + QStringLiteral("/designer-analog-elliptic-bandpass.png")));
+}
+
+void DesignerShellTest::exportDialogShowsTheQuantisedResponseAndWritesTheFile()
+{
+    // A high-order elliptic lowpass with a deep stopband: Q15 shows where its sections fall short.
+    designIir(*m_frame, 32788, [](designer::CIirDesignDlg* dlg) {
+        auto* prototype = dlg->findChild<QComboBox*>(QStringLiteral("ctl1017"));
+        prototype->setCurrentIndex(3);
+        emit prototype->activated(3);
+        typeInto(dlg, "ctl1008", QStringLiteral("2000"));
+        typeInto(dlg, "ctl1010", QStringLiteral("2200"));
+        typeInto(dlg, "ctl1012", QStringLiteral("1"));
+        typeInto(dlg, "ctl1090", QStringLiteral("100"));
+    });
+    QCOMPARE(m_frame->current(), CMainFrame::Current::Iir);
+    auto* db = qobject_cast<designer::CFupindBView*>(m_frame->view(designer::ViewKind::FupindB));
+    QVERIFY(db);
+    QCOMPARE(db->plot()->seriesCount(), 1);
+
+    // While Q15 is chosen in the export dialog the dB view overlays the quantised response.
+    const QString header = m_dir.filePath(QStringLiteral("elliptic.h"));
+    int seriesWhileOpen = 0;
+    QString infoWhileOpen;
+    whenModal<designer::CExportDlg>([&](designer::CExportDlg* dlg) {
+        auto* type = dlg->findChild<QComboBox*>(QStringLiteral("exportType"));
+        type->setCurrentIndex(2); // Q15
+        seriesWhileOpen = db->plot()->seriesCount();
+        infoWhileOpen = db->plot()->look().infoRight;
+        whenModal<QFileDialog>([header](QFileDialog* files) { QVERIFY(acceptFileDialog(files, header)); });
+        dlg->accept();
+    });
+    m_frame->action(32950)->trigger();
+    QCOMPARE(seriesWhileOpen, 2);
+    QVERIFY(infoWhileOpen.startsWith(QStringLiteral("Q15")));
+    QTRY_VERIFY(QFile::exists(header));
+    QFile file(header);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(text.startsWith("/*"));
+    QVERIFY(text.contains("int16_t elliptic_sos["));
+    QVERIFY(text.contains("elliptic_shift["));
+    // Closed, the overlay follows the "量化" switch again (off).
+    QCOMPARE(db->plot()->seriesCount(), 1);
+    m_frame->action(32951)->trigger();
+    QCOMPARE(db->plot()->seriesCount(), 2);
+    QVERIFY(m_frame->waitForBackgroundWork(20000));
+    QVERIFY(db->grab().save(pictureFolder() + QStringLiteral("/designer-elliptic-q15.png")));
+    m_frame->action(32951)->trigger();
+    QCOMPARE(db->plot()->seriesCount(), 1);
 }
 
 QTEST_MAIN(DesignerShellTest)
