@@ -1,5 +1,6 @@
 #include "instrument/scope/CSbqView.h"
 
+#include "instrument/scope/CSbqRecording.h"
 #include "instrument/scope/CUsbSource.h"
 #include "instrument/scope/engine/CTrigger.h"
 #include "instrument/shell/api/CommandIds.h"
@@ -127,6 +128,16 @@ CSbqView::CSbqView(shell::ShellFrame* frame, QWidget* parent,
     m_screen->installEventFilter(this);
     m_analysis->installEventFilter(this);
 
+    CSbqRecording::Host host;
+    host.message = [this](const QString& text) { message(text); };
+    host.animation = [this](bool on) { setRecordingAnimation(on); };
+    host.statusChanged = [this] {
+        UpdateStatusBar();
+        if (m_frame)
+            m_frame->updateCommandStates();
+    };
+    m_recording = new CSbqRecording(this, m_screen, std::move(host));
+
     // Device-change notifications for the USB module are registered by the module's link; nothing
     // here can fail, so the rest of the start-up always runs.
     layoutPlots();
@@ -144,6 +155,9 @@ CSbqView::~CSbqView()
     m_soundCard = nullptr;
     m_sources.clear();
     m_pipeline.setScreen(nullptr);
+    // The recording writes out its last batch and the loaded recording's temporary files go.
+    delete m_recording;
+    m_recording = nullptr;
 }
 
 void CSbqView::addSource(std::unique_ptr<CChannelSource> source)
@@ -345,6 +359,10 @@ bool CSbqView::switchOn(Channel c)
     const bool left = c == CChannelPipeline::Left;
     if ((left && m_leftOn) || (!left && m_rightOn))
         return true;
+    if (m_recording->isLoaded() || m_recording->isLoading()) {
+        message(QStringLiteral("已载入文件请先将载入的文件关闭！"));
+        return false;
+    }
     if (!left && !m_current->format().offersCh2) {
         // A source of KA1 alone: CH2 stays off and takes no trigger.
         m_pipeline.setTriggerMode(c, CTrigger::None);
@@ -498,6 +516,8 @@ void CSbqView::onViewActivated()
 
 bool CSbqView::handleCommand(int command)
 {
+    if (m_recording->handleCommand(command))
+        return true;
     switch (command) {
     case shell::cmd::SingleDisplay:
         setLayoutMode(SingleLayout);
@@ -520,6 +540,8 @@ bool CSbqView::handleCommand(int command)
 
 bool CSbqView::commandState(int command, shell::CommandState& state) const
 {
+    if (m_recording->commandState(command, state))
+        return true;
     switch (command) {
     case shell::cmd::SingleDisplay:
     case shell::cmd::SplitTopBottom:

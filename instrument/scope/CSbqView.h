@@ -31,6 +31,8 @@ class ShellFrame;
 
 namespace scope {
 
+class CSbqRecording;
+
 // The oscilloscope document's view: the oscilloscope screen (a CPlot) and the analysis plot (a
 // CPfxPlot). It takes the blocks of channel KA1 (left) and CH2 (right) from its current source (the
 // sound card unless another was chosen), passes them through its channel pipeline and writes the
@@ -92,6 +94,8 @@ public:
     const CChannelPipeline& pipeline() const { return m_pipeline; }
     const platform::CWaveIn& capture() const { return m_soundCard->capture(); }
     uint64_t blocksHandled() const { return m_blocks; }
+    // Recording, replay of recordings and screen images.
+    CSbqRecording* recording() const { return m_recording; }
 
     // Where the view's messages go: a modal box on the main window by default.
     void setMessageSink(std::function<void(const QString&)> sink) { m_messageSink = std::move(sink); }
@@ -157,6 +161,7 @@ private:
     bool m_showAnalysis = false;
     bool m_firstResize = true;
     uint64_t m_blocks = 0;
+    CSbqRecording* m_recording = nullptr;
     QTimer* m_recordingTimer = nullptr;
     int m_recordingFrame = 0;
 };

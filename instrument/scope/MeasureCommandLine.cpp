@@ -1,5 +1,6 @@
 #include "instrument/scope/MeasureCommandLine.h"
 
+#include "instrument/recording/engine/RecordKind.h"
 #include "instrument/scope/MeasureSession.h"
 #include "instrument/scope/UsbMeasureSession.h"
 
@@ -26,11 +27,14 @@ QString MeasureCommandLine::usage()
         "usage: KA1 measure [--input DEVICE_ID] [--rate 11025|22050|44100|48000|96000]\n"
         "                   [--channels KA1|CH2|KA1,CH2] [--trigger rising|falling|none] [--level N]\n"
         "                   [--op none|sum|diff|product] [--blocks N] [--timeout S]\n"
+        "                   [--record FILE.wav|FILE.txt|FILE.hex]\n"
         "       KA1 measure --source usb [--usb-port PATH] [--trigger rising|falling|none] [--level N]\n"
         "                   [--blocks N] [--timeout S] [--watchdog-ms MS]\n"
         "Captures N blocks of 8192 frames from the sound card and prints one JSON object per block.\n"
         "Defaults: the default input, 48000, KA1,CH2, rising, 0, none, 5 blocks, 10 s (the longest wait\n"
-        "for a block). --op needs both channels. Exit status 0 after N blocks, 1 on any failure.\n"
+        "for a block). --op needs both channels. --record also writes the measured blocks to a recording\n"
+        "(a text or hex recording is a new folder named after FILE). Exit status 0 after N blocks, 1 on\n"
+        "any failure.\n"
         "--source usb takes channel KA1 from the USB module (found by its USB ids, or at PATH) in\n"
         "blocks of up to 4096 samples with automatic rate and range; each object adds\n"
         "\"usb\":{\"rate_Hz\",\"range\",\"freq_Hz\"}. A silent module ends after ten watchdog periods\n"
@@ -111,6 +115,11 @@ std::optional<MeasureCommandLine::Options> MeasureCommandLine::parse(const QStri
             o.timeoutSeconds = value.toDouble(&ok);
             if (!ok || !(o.timeoutSeconds > 0.0) || o.timeoutSeconds > 86400.0)
                 return fail(QStringLiteral("bad --timeout '%1': use seconds above 0").arg(value));
+        } else if (key == QLatin1String("--record")) {
+            if (recording::RecordKind::fromPath(value.toStdString()) == recording::RecordKind::Unknown)
+                return fail(
+                    QStringLiteral("bad --record '%1': use a name ending in .wav, .txt or .hex").arg(value));
+            o.record = value;
         } else {
             return fail(QStringLiteral("unknown option '%1'").arg(key));
         }
@@ -126,6 +135,9 @@ std::optional<MeasureCommandLine::Options> MeasureCommandLine::parse(const QStri
     }
     if (!o.usbPort.isEmpty())
         return fail(QStringLiteral("--usb-port needs --source usb"));
+    if (!o.record.isEmpty() && o.source != 0)
+        return fail(
+            QStringLiteral("--record takes the sound card's blocks; the USB module's are not recorded"));
     if (o.op != 0 && !(o.left && o.right))
         return fail(QStringLiteral("--op needs both channels (--channels KA1,CH2)"));
     return o;

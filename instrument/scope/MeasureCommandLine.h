@@ -9,7 +9,7 @@ namespace scope {
 
 // `KA1 measure [--input DEVICE_ID] [--rate 11025|22050|44100|48000|96000] [--channels KA1|CH2|KA1,CH2]
 //              [--trigger rising|falling|none] [--level N] [--op none|sum|diff|product]
-//              [--blocks N] [--timeout S]`
+//              [--blocks N] [--timeout S] [--record FILE.wav|FILE.txt|FILE.hex]`
 // `KA1 measure --source usb [--usb-port PATH] [--trigger ...] [--level N] [--blocks N] [--timeout S]
 //              [--watchdog-ms MS]`
 //
@@ -20,6 +20,8 @@ namespace scope {
 // (the first one included); the command never waits longer. With the USB module (channel KA1
 // only, samples in input units) each line also carries "usb":{"rate_Hz","range","freq_Hz"}; a
 // module that stops answering ends with the watchdog's message (its period: --watchdog-ms).
+// --record writes the measured blocks to a recording (WAV file, or a folder of text or hex files), batch by
+// batch as the instrument does.
 class MeasureCommandLine
 {
 public:
@@ -36,6 +38,7 @@ public:
         int source = 0;        // 0 sound card, 1 USB module
         QString usbPort;       // the module's port; empty: found by its USB ids
         int watchdogMs = 1500; // USB watchdog period
+        QString record;        // recording path; empty: nothing is recorded
     };
 
     // args[1] is "measure".

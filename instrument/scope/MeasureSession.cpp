@@ -1,5 +1,6 @@
 #include "instrument/scope/MeasureSession.h"
 
+#include "instrument/recording/engine/RecordKind.h"
 #include "platform/audio/CCaptureBackend.h"
 #include "platform/audio/CWaveDevice.h"
 #include "platform/audio/CWaveError.h"
@@ -59,6 +60,29 @@ MeasureSession::MeasureSession(const MeasureCommandLine::Options& options, std::
 MeasureSession::~MeasureSession()
 {
     m_capture.reset();
+    if (m_recorder)
+        m_recorder->closeWriting();
+}
+
+bool MeasureSession::startRecording(const platform::CWaveFormat& format)
+{
+    if (m_options.record.isEmpty())
+        return true;
+    const auto kind = recording::RecordKind::fromPath(m_options.record.toStdString());
+    std::unique_ptr<recording::Cbasicfile> writer = recording::RecordKind::make(kind);
+    if (!writer) {
+        finish(1, QStringLiteral("不支持的记录文件类型：%1").arg(m_options.record));
+        return false;
+    }
+    const int channels = m_options.left && m_options.right ? 2 : 1;
+    writer->setFormat(
+        recording::PcmFormat::pcm(uint16_t(channels), format.bitsPerSample, format.samplesPerSec));
+    if (!writer->create(m_options.record.toStdString())) {
+        finish(1, QString::fromStdString(writer->error()));
+        return false;
+    }
+    m_recorder = std::move(writer);
+    return true;
 }
 
 bool MeasureSession::start()
@@ -76,6 +100,8 @@ bool MeasureSession::start()
     }
     m_capture->SetFormat(format);
     m_capture->SetDevice(device);
+    if (!startRecording(format))
+        return false;
     const int n = kCaptureBytes / format.blockAlign;
     if (m_options.left) {
         m_pipeline.switchOn(CChannelPipeline::Left, n);
@@ -112,6 +138,16 @@ void MeasureSession::onBlock(CChannelPipeline::Channel c, int32_t* samples, int 
 {
     if (m_exitCode >= 0)
         return;
+    if (m_recorder) {
+        // A one-channel recording holds the only channel measured.
+        const int channel = m_recorder->format().channels == 2 ? int(c) : 0;
+        if (!m_recorder->write16(channel, samples, count)) {
+            const QString error = QString::fromStdString(m_recorder->error());
+            m_recorder.reset();
+            finish(1, error);
+            return;
+        }
+    }
     m_pipeline.processBlock(c, samples, count, true);
     const bool last = c == CChannelPipeline::Right || !m_options.right;
     if (!last)
@@ -153,10 +189,19 @@ void MeasureSession::finish(int code, const QString& message)
 {
     if (m_exitCode >= 0)
         return;
+    QString text = message;
+    if (m_recorder) {
+        // The recording ends with the measurement: its last batch is written out.
+        if (!m_recorder->closeWriting() && code == 0) {
+            code = 1;
+            text = QString::fromStdString(m_recorder->error());
+        }
+        m_recorder.reset();
+    }
     m_exitCode = code;
     m_timeout.stop();
-    if (!message.isEmpty()) {
-        std::fprintf(m_err, "KA1 measure: %s\n", message.toUtf8().constData());
+    if (!text.isEmpty()) {
+        std::fprintf(m_err, "KA1 measure: %s\n", text.toUtf8().constData());
         std::fflush(m_err);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "instrument/recording/engine/Cbasicfile.h"
 #include "instrument/scope/MeasureCommandLine.h"
 #include "instrument/scope/engine/CChannelPipeline.h"
 #include "platform/audio/CWaveIn.h"
@@ -31,6 +32,7 @@ public:
 
 private:
     bool start();
+    bool startRecording(const platform::CWaveFormat& format);
     void onBlock(CChannelPipeline::Channel c, int32_t* samples, int count);
     void finish(int code, const QString& message = QString());
 
@@ -39,6 +41,7 @@ private:
     std::FILE* m_err;
     CChannelPipeline m_pipeline;
     std::unique_ptr<platform::CWaveIn> m_capture;
+    std::unique_ptr<recording::Cbasicfile> m_recorder;
     QTimer m_timeout;
     long long m_blocks = 0;
     int m_exitCode = -1;

@@ -667,11 +667,7 @@ void CMainFrame::updateCommandStates()
         } else if (isViewCommand(id) || id == cmd::FileSave || id == cmd::FilePrint) {
             CommandState state;
             const bool handled = view && view->commandState(id, state);
-            const bool recording = id >= cmd::StartRecording && id <= cmd::UnloadData;
-            if (recording) {
-                // No handler of their own: recording and loading go through the analysis tree.
-                action->setEnabled(false);
-            } else if (handled) {
+            if (handled) {
                 action->setEnabled(state.enabled);
                 if (action->isCheckable())
                     action->setChecked(state.checked);

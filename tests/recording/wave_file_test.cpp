@@ -46,7 +46,7 @@ std::string chunk(const std::string& id, const std::string& body)
 
 std::string fmtBody(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits)
 {
-    const uint16_t align = uint16_t(channels * bits / 8);
+    const uint16_t align = uint16_t(uint32_t(channels) * bits / 8);
     return le16s(tag) + le16s(channels) + le32s(rate) + le32s(rate * align) + le16s(align) + le16s(bits);
 }
 
@@ -282,6 +282,8 @@ TEST(WaveFileTest, RefusesWhatItCannotRead)
         {"24 bits", riff(chunk("fmt ", fmtBody(1, 2, 44100, 24)) + chunk("data", data))},
         {"three channels", riff(chunk("fmt ", fmtBody(1, 3, 44100, 16)) + chunk("data", data))},
         {"zero rate", riff(chunk("fmt ", fmtBody(1, 2, 0, 16)) + chunk("data", data))},
+        {"65535 channels of 65535 bits",
+         riff(chunk("fmt ", fmtBody(1, 65535, 44100, 65535)) + chunk("data", data))},
         {"short fmt", riff(chunk("fmt ", "\x01\0\x02\0")) + chunk("data", data)},
         {"no data", riff(chunk("fmt ", fmtBody(1, 2, 44100, 16)))},
         {"data before fmt", riff(chunk("data", data) + chunk("fmt ", fmtBody(1, 2, 44100, 16)))},

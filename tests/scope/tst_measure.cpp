@@ -59,6 +59,9 @@ private slots:
         const auto ch2 =
             MeasureCommandLine::parse(args(QStringLiteral("--channels CH2 --trigger none")), &error);
         QVERIFY(ch2 && !ch2->left && ch2->right && ch2->trigger == 2);
+        const auto record =
+            MeasureCommandLine::parse(args(QStringLiteral("--record /tmp/A.B/REC.WAV")), &error);
+        QVERIFY(record && record->record == QStringLiteral("/tmp/A.B/REC.WAV"));
     }
 
     void badArguments_data()
@@ -75,6 +78,8 @@ private slots:
         QTest::newRow("timeout") << "--timeout -1";
         QTest::newRow("missing value") << "--rate";
         QTest::newRow("unknown") << "--colour red";
+        QTest::newRow("record without a known extension") << "--record rec.dat";
+        QTest::newRow("record without a path") << "--record";
     }
     void badArguments()
     {

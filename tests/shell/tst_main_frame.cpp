@@ -342,8 +342,10 @@ void TestMainFrame::routesPlotCommandsToTheActiveViewOnly()
     QCOMPARE(generatorView->routedCommandCount(), 0);
     QCOMPARE(frame->activeView(), scopeView);
     QCOMPARE(frame->windowTitle(), title);
-    // The recording items of the menu have no handler and stay off.
-    QVERIFY(!frame->commandAction(cmd::StartRecording)->isEnabled());
+    // The recording items of the menu follow the oscilloscope view: nothing is being recorded.
+    QVERIFY(frame->commandAction(cmd::StartRecording)->isEnabled());
+    QVERIFY(!frame->commandAction(cmd::StopRecording)->isEnabled());
+    QVERIFY(!frame->commandAction(cmd::UnloadData)->isEnabled());
 
     // On the generator the commands go to its view.
     QVERIFY(frame->activateDocument(ShellDocument::Kind::Generator));

@@ -24,7 +24,7 @@ struct PcmFormat {
         f.channels = channels;
         f.samplesPerSec = rate;
         f.bitsPerSample = bits;
-        f.blockAlign = uint16_t(channels * bits / 8);
+        f.blockAlign = uint16_t(uint32_t(channels) * bits / 8);
         f.avgBytesPerSec = uint32_t(uint64_t(channels) * bits * rate / 8);
         return f;
     }

@@ -1,0 +1,443 @@
+#include "instrument/scope/CSbqRecording.h"
+
+#include "instrument/recording/CImageFile.h"
+#include "instrument/recording/CRecordLoad.h"
+#include "instrument/recording/CSaveDlg.h"
+#include "instrument/recording/Cdlgtemploadpro.h"
+#include "instrument/scope/CSbqView.h"
+#include "instrument/shell/CommandIds.h"
+#include "plot/CPlot.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTimer>
+
+namespace scope {
+
+namespace {
+
+using recording::RecordKind;
+
+// Colours 0xBBGGRR of a replayed recording: KA1 magenta (255,0,255), CH2 red (255,0,0).
+constexpr plot::Colour kReplayKa1 = 0xFF00FF;
+constexpr plot::Colour kReplayCh2 = 0x0000FF;
+
+const QString kKa1 = QStringLiteral("KA1");
+const QString kCh2 = QStringLiteral("CH2");
+
+} // namespace
+
+CSbqRecording::CSbqRecording(CSbqView* view, plot::CPlot* screen, Host host)
+    : QObject(view), m_view(view), m_screen(screen), m_host(std::move(host))
+{
+    connect(m_screen, &plot::CPlot::recordWindowMoved, this, [this](qint64 visible, qint64 start) {
+        if (m_loaded)
+            fetchWindow(visible, start);
+    });
+    m_view->installEventFilter(this);
+}
+
+CSbqRecording::~CSbqRecording()
+{
+    // The recorder writes out what it buffered; the load's destructor removes the temporary stores.
+    if (m_recorder)
+        m_view->pipeline().setRecorder(nullptr);
+    m_recorder.reset();
+    m_load.reset();
+}
+
+QString CSbqRecording::choosePath(PathKind kind)
+{
+    if (m_chooser)
+        return m_chooser(kind);
+    switch (kind) {
+    case RecordPath: {
+        recording::CSaveDlg dialog(m_view);
+        dialog.setWindowTitle(QStringLiteral("选择位置"));
+        return dialog.chosenPath(QString::fromLatin1(RecordKind::extension(RecordKind::Kind(m_recordKind))));
+    }
+    case OpenRecordingPath:
+        return QFileDialog::getOpenFileName(
+            m_view, QStringLiteral("选择播放的文件"), QString(),
+            QStringLiteral("Wave Files (*.wav);;Hex Files (*.hex);;Txt Files (*.txt);;All files (*)"));
+    case SaveImagePath: {
+        QString filter;
+        const QString path = QFileDialog::getSaveFileName(
+            m_view, QStringLiteral("选择要保存bmp图像的文件夹"), QString(),
+            QStringLiteral("Bmp Files (*.bmp);;PNG Files (*.png);;All files (*.*)"), &filter);
+        return recording::CSaveDlg::completePath(path, filter, QStringLiteral("bmp"));
+    }
+    case OpenImagePath:
+        return QFileDialog::getOpenFileName(
+            m_view, QStringLiteral("载入图像"), QString(),
+            QStringLiteral("BMP Files(*.bmp);;PNG Files(*.png);;任何文件 (*)"));
+    }
+    return {};
+}
+
+// ---- recording ---------------------------------------------------------------------------------
+
+void CSbqRecording::StartRecording()
+{
+    if (m_recorder) {
+        m_host.message(QStringLiteral("记录功能已启动！"));
+        return;
+    }
+    // Blocks of the USB module never reach a recorder, so a recording of it would stay empty.
+    const SourceFormat& source = m_view->currentSource().format();
+    if (!source.recordable) {
+        m_host.message(QStringLiteral("USB模块的数据不能记录！请使用声卡或演示模式。"));
+        return;
+    }
+    const bool left = m_view->leftOn(), right = m_view->rightOn();
+    if (!left && !right) {
+        m_host.message(QStringLiteral("请先打开通道再开始记录！"));
+        return;
+    }
+    const QString path = choosePath(RecordPath);
+    if (path.isEmpty())
+        return;
+    m_recordPath = path;
+    const RecordKind::Kind kind = RecordKind::fromPath(path.toStdString());
+    if (kind != RecordKind::Unknown)
+        m_recordKind = kind;
+    std::unique_ptr<recording::Cbasicfile> writer = RecordKind::make(RecordKind::Kind(m_recordKind));
+    const int channels = left && right ? 2 : 1;
+    writer->setFormat(recording::PcmFormat::pcm(uint16_t(channels), uint16_t(source.bitsPerSample),
+                                                uint32_t(source.sampleRate)));
+    if (!writer->create(path.toStdString())) {
+        m_host.message(QString::fromStdString(writer->error()));
+        return;
+    }
+    // A one-channel recording holds the channel that delivers.
+    m_channelMap[0] = channels == 2 || left ? 0 : -1;
+    m_channelMap[1] = channels == 2 ? 1 : (left ? -1 : 0);
+    m_recorder = std::move(writer);
+    m_failed = false;
+    m_view->pipeline().setRecorder(this);
+    m_host.animation(true);
+    m_host.statusChanged();
+}
+
+void CSbqRecording::StopRecording()
+{
+    if (!m_recorder)
+        return;
+    m_view->pipeline().setRecorder(nullptr);
+    const bool ok = m_recorder->closeWriting();
+    const QString error = QString::fromStdString(m_recorder->error());
+    m_recorder.reset();
+    m_host.animation(false);
+    m_host.statusChanged();
+    if (!ok && !error.isEmpty())
+        m_host.message(error);
+}
+
+void CSbqRecording::recordBlock(int channel, const int32_t* samples, int count)
+{
+    if (!m_recorder || m_failed || channel < 0 || channel > 1)
+        return;
+    const int fileChannel = m_channelMap[channel];
+    if (fileChannel < 0)
+        return;
+    const bool eight = m_recorder->format().bitsPerSample == 8;
+    bool ok = true;
+    if (eight) {
+        m_bytes.resize(size_t(std::max(count, 0)));
+        for (int i = 0; i < count; ++i)
+            m_bytes[size_t(i)] = uint8_t(samples[i]);
+        ok = m_recorder->write8(fileChannel, m_bytes.data(), count);
+    } else {
+        ok = m_recorder->write16(fileChannel, samples, count);
+    }
+    // CH2 switched off during a two-channel recording: its slots get silence so the file keeps growing.
+    if (ok && channel == 0 && m_recorder->format().channels == 2 && !m_view->rightOn()) {
+        m_silence.assign(size_t(std::max(count, 0)), 0);
+        m_bytes.assign(size_t(std::max(count, 0)), 128);
+        ok = eight ? m_recorder->write8(1, m_bytes.data(), count)
+                   : m_recorder->write16(1, m_silence.data(), count);
+    }
+    if (!ok) {
+        // The pipeline is in the middle of this block: the recording ends once it has returned.
+        QTimer::singleShot(0, this, &CSbqRecording::abandonRecording);
+        m_failed = true;
+    }
+}
+
+void CSbqRecording::abandonRecording()
+{
+    if (!m_recorder)
+        return;
+    // The recorder stopped itself; what it wrote stays readable.
+    m_view->pipeline().setRecorder(nullptr);
+    const QString error = QString::fromStdString(m_recorder->error());
+    m_recorder.reset();
+    m_failed = false;
+    m_host.animation(false);
+    m_host.statusChanged();
+    m_host.message(error.isEmpty() ? QStringLiteral("记录文件写入失败，记录已停止。") : error);
+}
+
+// ---- loading -----------------------------------------------------------------------------------
+
+void CSbqRecording::LoadRecording()
+{
+    if (m_view->leftOn() || m_view->rightOn()) {
+        switch (m_view->source()) {
+        case CSbqView::UsbModule:
+            m_host.message(QStringLiteral("请先关闭USB模块！"));
+            break;
+        case CSbqView::Demonstration:
+            m_host.message(QStringLiteral("请先关闭演示模式！"));
+            break;
+        default:
+            m_host.message(QStringLiteral("请先关闭声卡！"));
+            break;
+        }
+        return;
+    }
+    if (m_load) {
+        m_host.message(QStringLiteral("已载入文件请先将载入的文件关闭！"));
+        return;
+    }
+    const QString path = choosePath(OpenRecordingPath);
+    if (path.isEmpty())
+        return;
+    m_recordPath = path;
+    const RecordKind::Kind kind = RecordKind::fromPath(path.toStdString());
+    if (kind == RecordKind::Unknown) {
+        m_host.message(
+            QStringLiteral("不支持的文件类型：%1\n只能载入WAV（.wav）、文本（.txt）和HEX（.hex）记录。")
+                .arg(path));
+        return;
+    }
+    std::unique_ptr<recording::Cbasicfile> reader = RecordKind::make(kind);
+    if (!reader->open(path.toStdString())) {
+        const QString error = QString::fromStdString(reader->error());
+        m_host.message(error.isEmpty() ? QStringLiteral("无法打开文件：%1").arg(path) : error);
+        return;
+    }
+    m_load = std::make_unique<recording::CRecordLoad>(std::move(reader), m_tempFolder);
+    m_progress = new recording::Cdlgtemploadpro(m_view);
+    m_progress->setAttribute(Qt::WA_DeleteOnClose);
+    recording::CRecordLoad* load = m_load.get();
+    connect(load, &recording::CRecordLoad::progress, m_progress.data(),
+            &recording::Cdlgtemploadpro::setProgress);
+    connect(load, &recording::CRecordLoad::finished, this, &CSbqRecording::onLoadFinished);
+    connect(load, &recording::CRecordLoad::cancelled, this, &CSbqRecording::tearDownLoad);
+    connect(load, &recording::CRecordLoad::failed, this, [this](const QString& message) {
+        tearDownLoad();
+        m_host.message(message);
+    });
+    connect(m_progress.data(), &QDialog::rejected, load, &recording::CRecordLoad::cancel);
+    load->start();
+    m_progress->open();
+}
+
+void CSbqRecording::onLoadFinished()
+{
+    if (m_progress) {
+        m_progress->disconnect(this);
+        disconnect(m_progress.data(), nullptr, m_load.get(), nullptr);
+        m_progress->accept();
+        m_progress->close();
+    }
+    recording::Ctempfile& store = m_load->store();
+    const recording::PcmFormat format = store.format();
+    if (store.total() == 0 || format.samplesPerSec == 0) {
+        tearDownLoad();
+        m_host.message(QStringLiteral("文件中没有数据！"));
+        return;
+    }
+    m_loadedChannels = format.channels == 2 ? 2 : 1;
+    for (int c = 0; c < 2; ++c)
+        m_display[c].assign(c < m_loadedChannels ? size_t(kWindowPoints) : 0, 0);
+    m_screen->RemoveSeries(kKa1);
+    m_screen->RemoveSeries(kCh2);
+    m_screen->setRecordView(true);
+    m_screen->AddSeries(kReplayKa1, -1, kKa1, nullptr, kWindowPoints);
+    if (m_loadedChannels == 2)
+        m_screen->AddSeries(kReplayCh2, 1, kCh2, nullptr, kWindowPoints);
+    m_screen->SetTimeBase(int64_t(store.total()) * 1000000000LL / format.samplesPerSec, true);
+    m_screen->look().valueScale = double(CSbqView::kFullScale) / 32767.0;
+    m_loaded = true;
+    fetchWindow(m_screen->visibleFraction(), 0);
+    m_screen->update();
+    m_host.statusChanged();
+    // Data that ended at a malformed part are shown up to there; the user learns why.
+    if (!m_load->readerMessage().isEmpty())
+        m_host.message(m_load->readerMessage());
+}
+
+void CSbqRecording::fetchWindow(qint64 visibleFraction, qint64 startFraction)
+{
+    if (!m_load || m_display[0].empty())
+        return;
+    const int n =
+        m_load->store().readWindow(m_display[0].data(), m_loadedChannels == 2 ? m_display[1].data() : nullptr,
+                                   kWindowPoints, double(startFraction) / 1e9, double(visibleFraction) / 1e8);
+    m_screen->SetSeriesData(kKa1, m_display[0].data(), n);
+    if (m_loadedChannels == 2)
+        m_screen->SetSeriesData(kCh2, m_display[1].data(), n);
+    ++m_windowsFetched;
+}
+
+// A cancelled or failed load: back to live operation with no series and no temporary files.
+void CSbqRecording::tearDownLoad()
+{
+    m_loaded = false;
+    if (m_progress) {
+        m_progress->disconnect(this);
+        m_progress->close();
+    }
+    if (m_load) {
+        // The load may be the sender of the signal that got here: its stores go now, the object later.
+        m_load->store().discard();
+        m_load.release()->deleteLater();
+    }
+    for (auto& display : m_display)
+        display = {};
+    m_loadedChannels = 0;
+    m_screen->RemoveSeries(kKa1);
+    m_screen->RemoveSeries(kCh2);
+    m_screen->setRecordView(false);
+    m_screen->update();
+    m_host.statusChanged();
+}
+
+void CSbqRecording::UnloadRecording()
+{
+    if (!m_loaded)
+        return;
+    tearDownLoad();
+}
+
+// ---- images ------------------------------------------------------------------------------------
+
+void CSbqRecording::SaveImage()
+{
+    const QImage image = m_view->grab().toImage();
+    const QString path = choosePath(SaveImagePath);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!recording::CImageFile::save(image, path, error))
+        m_host.message(error);
+}
+
+void CSbqRecording::LoadImage()
+{
+    UnloadImage();
+    const QString path = choosePath(OpenImagePath);
+    if (path.isEmpty())
+        return;
+    QImage image;
+    QString error;
+    if (!recording::CImageFile::load(path, image, error)) {
+        m_host.message(error);
+        return;
+    }
+    if (!m_image) {
+        m_image = new QLabel(m_view);
+        m_image->setObjectName(QStringLiteral("image"));
+        m_image->setScaledContents(true);
+    }
+    m_image->setPixmap(QPixmap::fromImage(image));
+    m_imageShown = true;
+    layoutImage();
+    m_image->show();
+    m_image->raise();
+    m_host.statusChanged();
+}
+
+void CSbqRecording::UnloadImage()
+{
+    if (!m_imageShown)
+        return;
+    m_imageShown = false;
+    m_image->hide();
+    m_image->clear();
+    m_view->update();
+    m_host.statusChanged();
+}
+
+void CSbqRecording::layoutImage()
+{
+    if (m_image)
+        m_image->setGeometry(m_view->rect());
+}
+
+bool CSbqRecording::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && event->type() == QEvent::Resize && m_imageShown)
+        layoutImage();
+    return QObject::eventFilter(watched, event);
+}
+
+// ---- commands ----------------------------------------------------------------------------------
+
+bool CSbqRecording::handleCommand(int command)
+{
+    switch (command) {
+    case shell::cmd::StartRecording:
+        StartRecording();
+        return true;
+    case shell::cmd::StopRecording:
+        StopRecording();
+        return true;
+    case shell::cmd::OpenDataFile:
+    case shell::cmd::LoadData:
+        LoadRecording();
+        return true;
+    case shell::cmd::UnloadData:
+        UnloadRecording();
+        return true;
+    case shell::cmd::SaveImage:
+        SaveImage();
+        return true;
+    case shell::cmd::LoadImage:
+        LoadImage();
+        return true;
+    case shell::cmd::UnloadImage:
+        UnloadImage();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CSbqRecording::commandState(int command, shell::CommandState& state) const
+{
+    state.checked = false;
+    switch (command) {
+    case shell::cmd::StartRecording:
+        state.enabled = !m_recorder;
+        return true;
+    case shell::cmd::StopRecording:
+        state.enabled = m_recorder != nullptr;
+        return true;
+    case shell::cmd::OpenDataFile:
+    case shell::cmd::LoadData:
+        state.enabled = !m_load;
+        return true;
+    case shell::cmd::UnloadData:
+        state.enabled = m_loaded;
+        return true;
+    case shell::cmd::SaveImage:
+        // What the view shows: live signals once the sound card is set up, or a loaded recording.
+        state.enabled = m_view->soundCardReady() || m_loaded;
+        return true;
+    case shell::cmd::LoadImage:
+        state.enabled = true;
+        state.checked = m_imageShown;
+        return true;
+    case shell::cmd::UnloadImage:
+        state.enabled = m_imageShown;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace scope

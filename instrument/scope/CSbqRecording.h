@@ -1,0 +1,125 @@
+#pragma once
+
+#include "instrument/recording/Cdlgtemploadpro.h"
+#include "instrument/recording/engine/RecordKind.h"
+#include "instrument/scope/engine/CRecorderSink.h"
+#include "instrument/shell/DocumentView.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QWidget;
+
+namespace plot {
+class CPlot;
+}
+namespace recording {
+class Cbasicfile;
+class CRecordLoad;
+} // namespace recording
+
+namespace scope {
+
+class CSbqView;
+
+// The oscilloscope view's recording, replay and image commands: writing the incoming blocks to a
+// WAV, text or hex recording, showing a loaded recording in the screen's record view with its
+// overview strip (each move of the visible window fetches a new window from the temporary store),
+// saving what the view shows as an image and showing an image in place of the plots.
+class CSbqRecording : public QObject, public CRecorderSink
+{
+    Q_OBJECT
+public:
+    static constexpr int kWindowPoints = 10000; // points fetched for the screen from a loaded recording
+
+    enum PathKind { RecordPath, OpenRecordingPath, SaveImagePath, OpenImagePath };
+    // Asks the user for a path of the given kind; empty: cancelled. Dialogs by default.
+    using PathChooser = std::function<QString(PathKind)>;
+
+    struct Host {
+        std::function<void(const QString&)> message; // tell the user
+        std::function<void(bool on)> animation;      // the status bar's recording animation
+        std::function<void()> statusChanged;         // refresh the status bar and the command states
+    };
+
+    CSbqRecording(CSbqView* view, plot::CPlot* screen, Host host);
+    ~CSbqRecording() override;
+
+    void StartRecording();
+    void StopRecording();
+    void LoadRecording();
+    void UnloadRecording();
+    void SaveImage();
+    void LoadImage();
+    void UnloadImage();
+
+    // The recorder stage of the view's pipeline while a recording runs: a block of channel 0 (KA1)
+    // or 1 (CH2) as it arrived.
+    void recordBlock(int channel, const int32_t* samples, int count) override;
+
+    // Ends the recording after a failure (the writer stopped itself).
+    void abandonRecording();
+
+    // The view's commands of this kind (menu and tree); false for other commands.
+    bool handleCommand(int command);
+    bool commandState(int command, shell::CommandState& state) const;
+
+    bool isRecording() const { return m_recorder != nullptr; }
+    bool isLoading() const { return m_load && !m_loaded; }
+    bool isLoaded() const { return m_loaded; }
+    bool imageShown() const { return m_imageShown; }
+    const QString& recordPath() const { return m_recordPath; }
+    int recordKind() const { return m_recordKind; }
+    const recording::Cbasicfile* recorder() const { return m_recorder.get(); }
+    recording::Cdlgtemploadpro* progressDialog() const { return m_progress; }
+    // Channels of the loaded recording (0 when none).
+    int loadedChannels() const { return m_loadedChannels; }
+    uint64_t windowsFetched() const { return m_windowsFetched; }
+
+    void setPathChooser(PathChooser chooser) { m_chooser = std::move(chooser); }
+    // Where temporary stores go (empty: the system's temporary folder).
+    void setTempFolder(const QString& folder) { m_tempFolder = folder; }
+
+private:
+    QString choosePath(PathKind kind);
+    void onLoadFinished();
+    void tearDownLoad();
+    void fetchWindow(qint64 visibleFraction, qint64 startFraction);
+    void layoutImage();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    CSbqView* m_view;
+    plot::CPlot* m_screen;
+    Host m_host;
+    PathChooser m_chooser;
+    QString m_tempFolder;
+
+    // Recording
+    std::unique_ptr<recording::Cbasicfile> m_recorder;
+    QString m_recordPath;
+    int m_recordKind = recording::RecordKind::Wave;
+    int m_channelMap[2] = {0, 1}; // file channel of KA1 and CH2 blocks (−1: not recorded)
+    bool m_failed = false;        // a write failed; the recording ends after the block
+    std::vector<int32_t> m_silence;
+    std::vector<uint8_t> m_bytes;
+
+    // Loaded recording
+    std::unique_ptr<recording::CRecordLoad> m_load;
+    QPointer<recording::Cdlgtemploadpro> m_progress;
+    bool m_loaded = false;
+    int m_loadedChannels = 0;
+    std::vector<int32_t> m_display[2];
+    uint64_t m_windowsFetched = 0;
+
+    // Image
+    QLabel* m_image = nullptr;
+    bool m_imageShown = false;
+};
+
+} // namespace scope

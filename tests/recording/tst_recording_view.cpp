@@ -1,0 +1,320 @@
+// The oscilloscope view's recording, replay and image commands, offscreen over the scope tests'
+// fake audio service: what a recording holds, the refusals and their messages, a loaded recording
+// in the record view (series, colours, windows fetched while scrolling), cancelling a load, and
+// images shown in place of the plots.
+#include "FakeCaptureBackend.h"
+
+#include "instrument/recording/Cdlgtemploadpro.h"
+#include "instrument/recording/engine/CTxtFile.h"
+#include "instrument/recording/engine/CWaveFile.h"
+#include "instrument/recording/engine/Ctempfile.h"
+#include "instrument/scope/CSbqRecording.h"
+#include "instrument/scope/CSbqView.h"
+#include "instrument/shell/CommandIds.h"
+#include "plot/CPlot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+using scope::CSbqRecording;
+using scope::CSbqView;
+
+namespace {
+
+// 8192 stereo frames: KA1 = base + i, CH2 = −(base + i) (16-bit).
+std::vector<char> rampFrames(int base)
+{
+    std::vector<char> bytes(8192 * 4);
+    for (int i = 0; i < 8192; ++i) {
+        const int16_t l = int16_t(base + i), r = int16_t(-(base + i));
+        std::memcpy(&bytes[size_t(i) * 4], &l, 2);
+        std::memcpy(&bytes[size_t(i) * 4 + 2], &r, 2);
+    }
+    return bytes;
+}
+
+// A WAV of frames frames: KA1 a slow sine, CH2 a faster one of half the amplitude.
+void writeWave(const QString& path, int channels, int frames, int rate = 48000)
+{
+    recording::CWaveFile writer;
+    writer.setFormat(recording::PcmFormat::pcm(uint16_t(channels), 16, uint32_t(rate)));
+    QVERIFY(writer.create(path.toStdString()));
+    std::vector<int32_t> l(4096), r(4096);
+    for (int done = 0; done < frames; done += 4096) {
+        const int n = std::min(4096, frames - done);
+        for (int i = 0; i < n; ++i) {
+            const double t = double(done + i) / rate;
+            l[size_t(i)] = int32_t(std::lround(16000 * std::sin(2 * M_PI * 3 * t)));
+            r[size_t(i)] = int32_t(std::lround(8000 * std::sin(2 * M_PI * 50 * t)));
+        }
+        QVERIFY(writer.write16(0, l.data(), n));
+        if (channels == 2)
+            QVERIFY(writer.write16(1, r.data(), n));
+    }
+    QVERIFY(writer.closeWriting());
+}
+
+int storeFiles(const QString& folder)
+{
+    return int(QDir(folder).entryList({QStringLiteral("QDMX*")}, QDir::Files).size());
+}
+
+} // namespace
+
+class TestRecordingView : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QTemporaryDir m_temp; // the temporary stores go here
+    std::unique_ptr<CSbqView> m_view;
+    fake::FakeBackend* m_fake = nullptr;
+    QStringList m_messages;
+    QString m_nextPath;
+
+    CSbqRecording* rec() const { return m_view->recording(); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    bool waitLoaded()
+    {
+        return QTest::qWaitFor([this] { return rec()->isLoaded() || !rec()->isLoading(); }, 20000) &&
+               rec()->isLoaded();
+    }
+
+private slots:
+    void init()
+    {
+        auto log = std::make_shared<fake::FakeLog>();
+        auto backend = std::make_unique<fake::FakeBackend>(log);
+        m_fake = backend.get();
+        m_view = std::make_unique<CSbqView>(nullptr, nullptr, std::move(backend));
+        m_view->soundCard().setFormatQuery(
+            [](const platform::CWaveFormat&, const platform::CWaveDevice&) { return true; });
+        m_view->setMessageSink([this](const QString& text) { m_messages << text; });
+        rec()->setPathChooser([this](CSbqRecording::PathKind) { return m_nextPath; });
+        rec()->setTempFolder(m_temp.path());
+        m_view->resize(900, 560);
+        m_view->show();
+        m_messages.clear();
+    }
+    void cleanup()
+    {
+        m_view.reset();
+        QCOMPARE(storeFiles(m_temp.path()), 0);
+    }
+
+    // Blocks reach the recorder as the capture delivers them; the file reads back what was fed.
+    void recordsWhatIsCaptured_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("readPath");
+        QTest::addColumn<bool>("both");
+        QTest::newRow("WAV, capital extension") << "REC.WAV"
+                                                << "REC.WAV" << true;
+        QTest::newRow("text folder") << "a.b/rec.txt"
+                                     << "a.b/rec/recKA1.txt" << true;
+        QTest::newRow("one channel hex") << "one.hex"
+                                         << "one/oneKA1.hex" << false;
+    }
+    void recordsWhatIsCaptured()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, readPath);
+        QFETCH(bool, both);
+        QDir(m_dir.path()).mkpath(QStringLiteral("a.b"));
+        QVERIFY(m_view->SwitchLeftOn());
+        if (both)
+            QVERIFY(m_view->SwitchRightOn());
+        m_nextPath = path(name);
+        QVERIFY(m_view->handleCommand(shell::cmd::StartRecording));
+        QVERIFY(rec()->isRecording());
+        shell::CommandState state;
+        QVERIFY(m_view->commandState(shell::cmd::StopRecording, state) && state.enabled);
+        for (int b = 0; b < 3; ++b)
+            m_fake->feed(rampFrames(b * 8192));
+        QTRY_COMPARE(m_view->blocksHandled(), uint64_t(3));
+        // Starting again while recording is refused.
+        QVERIFY(m_view->handleCommand(shell::cmd::StartRecording));
+        QCOMPARE(m_messages, QStringList{QStringLiteral("记录功能已启动！")});
+        QVERIFY(m_view->handleCommand(shell::cmd::StopRecording));
+        QVERIFY(!rec()->isRecording());
+
+        const auto kind = recording::RecordKind::fromPath(name.toStdString());
+        auto reader = recording::RecordKind::make(kind);
+        QVERIFY2(reader->open(path(readPath).toStdString()), reader->error().c_str());
+        QCOMPARE(int(reader->format().channels), both ? 2 : 1);
+        QCOMPARE(reader->totalSamples(0), uint64_t(3 * 8192));
+        std::vector<int32_t> l(3 * 8192), r(3 * 8192);
+        QCOMPARE(reader->readBoth16(l.data(), r.data(), 3 * 8192), 3 * 8192);
+        for (int i = 0; i < 3 * 8192; i += 997) {
+            QCOMPARE(l[size_t(i)], int32_t(int16_t(i)));
+            QCOMPARE(r[size_t(i)], both ? int32_t(int16_t(-i)) : 0);
+        }
+    }
+
+    void refusals()
+    {
+        // Nothing captured yet: a recording would hold nothing.
+        m_nextPath = path(QStringLiteral("x.wav"));
+        rec()->StartRecording();
+        QCOMPARE(m_messages.takeFirst(), QStringLiteral("请先打开通道再开始记录！"));
+        // The folder of a text recording exists already.
+        QVERIFY(m_view->SwitchLeftOn());
+        QDir(m_dir.path()).mkpath(QStringLiteral("taken"));
+        m_nextPath = path(QStringLiteral("taken.txt"));
+        rec()->StartRecording();
+        QVERIFY(!rec()->isRecording());
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.takeFirst().contains(path(QStringLiteral("taken"))),
+                 "the message names the folder");
+        // Loading while a channel is on.
+        rec()->LoadRecording();
+        QCOMPARE(m_messages.takeFirst(), QStringLiteral("请先关闭声卡！"));
+        m_view->SwitchLeftOff();
+        // Loading something that is not a recording.
+        m_nextPath = path(QStringLiteral("notes.doc"));
+        rec()->LoadRecording();
+        QVERIFY(m_messages.takeFirst().contains(QStringLiteral("notes.doc")));
+        QFile bad(path(QStringLiteral("bad.wav")));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("RIFF....AVI LIST");
+        bad.close();
+        m_nextPath = bad.fileName();
+        rec()->LoadRecording();
+        QVERIFY(m_messages.takeFirst().contains(QStringLiteral("bad.wav")));
+        QVERIFY(!rec()->isLoading() && !rec()->isLoaded());
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    // A two-channel recording in the record view: magenta KA1, red CH2, 10000 points, and every
+    // zoom or pan fetches a new window.
+    void loadedRecordingInTheRecordView()
+    {
+        const QString file = path(QStringLiteral("two.wav"));
+        writeWave(file, 2, 480000); // 10 s
+        m_nextPath = file;
+        QVERIFY(m_view->handleCommand(shell::cmd::OpenDataFile));
+        QVERIFY(waitLoaded());
+        QVERIFY(!rec()->progressDialog());
+        QCOMPARE(storeFiles(m_temp.path()), 2);
+        plot::CPlot* screen = m_view->screen();
+        QVERIFY(screen->recordView());
+        QVERIFY(screen->overviewStrip());
+        QVERIFY(!screen->holdEnabled());
+        QCOMPARE(screen->GetSeriesColor(QStringLiteral("KA1")), plot::Colour(0xFF00FF));
+        QCOMPARE(screen->GetSeriesColor(QStringLiteral("CH2")), plot::Colour(0x0000FF));
+        QCOMPARE(screen->totalTime(), int64_t(10000000000LL));
+        const auto first = screen->seriesValues(QStringLiteral("KA1"));
+        QCOMPARE(int(first.size()), CSbqRecording::kWindowPoints);
+        QVERIFY(*std::max_element(first.begin(), first.end()) > 15000);
+
+        const uint64_t fetched = rec()->windowsFetched();
+        screen->ZoomTimeIn();
+        screen->ZoomTimeIn();
+        screen->PanTimeRight(200);
+        QCOMPARE(rec()->windowsFetched(), fetched + 3);
+        QVERIFY(screen->seriesValues(QStringLiteral("CH2")) !=
+                std::vector<int32_t>(CSbqRecording::kWindowPoints, 0));
+
+        // Live signals need the recording unloaded first.
+        QVERIFY(!m_view->SwitchLeftOn());
+        QCOMPARE(m_messages.takeFirst(), QStringLiteral("已载入文件请先将载入的文件关闭！"));
+        rec()->LoadRecording();
+        QCOMPARE(m_messages.takeFirst(), QStringLiteral("已载入文件请先将载入的文件关闭！"));
+
+        const QString picture = QStringLiteral(KA1_BIN_DIR "/../tests/recording-view.png");
+        QVERIFY(m_view->grab().save(picture));
+        qInfo("picture of a loaded recording: %s", qPrintable(picture));
+
+        shell::CommandState state;
+        QVERIFY(m_view->commandState(shell::cmd::UnloadData, state) && state.enabled);
+        QVERIFY(m_view->handleCommand(shell::cmd::UnloadData));
+        QVERIFY(!rec()->isLoaded());
+        QVERIFY(!screen->recordView());
+        QVERIFY(screen->holdEnabled());
+        QVERIFY(screen->seriesValues(QStringLiteral("KA1")).empty());
+        QCOMPARE(storeFiles(m_temp.path()), 0);
+        QVERIFY(m_view->SwitchLeftOn());
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    void oneChannelTextRecording()
+    {
+        {
+            recording::CTxtFile writer;
+            writer.setFormat(recording::PcmFormat::pcm(1, 16, 8000));
+            QVERIFY(writer.create(path(QStringLiteral("mono.txt")).toStdString()));
+            std::vector<int32_t> values(20000);
+            for (int i = 0; i < 20000; ++i)
+                values[size_t(i)] = i % 200 - 100;
+            QVERIFY(writer.write16(0, values.data(), 20000));
+            QVERIFY(writer.closeWriting());
+        }
+        m_nextPath = path(QStringLiteral("mono/monoKA1.txt"));
+        rec()->LoadRecording();
+        QVERIFY(waitLoaded());
+        QCOMPARE(rec()->loadedChannels(), 1);
+        QCOMPARE(storeFiles(m_temp.path()), 1);
+        QVERIFY(m_view->screen()->seriesValues(QStringLiteral("CH2")).empty());
+        QCOMPARE(int(m_view->screen()->seriesValues(QStringLiteral("KA1")).size()),
+                 CSbqRecording::kWindowPoints);
+        QCOMPARE(m_view->screen()->totalTime(), int64_t(2500000000LL));
+    }
+
+    // Cancelling in the progress dialog: back to live operation, no series, no temporary file.
+    void cancelledLoad()
+    {
+        const QString file = path(QStringLiteral("long.wav"));
+        writeWave(file, 2, 8 * recording::Ctempfile::kBlockValues);
+        m_nextPath = file;
+        rec()->LoadRecording();
+        QVERIFY(rec()->isLoading());
+        QPointer<recording::Cdlgtemploadpro> dialog = rec()->progressDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->text(), QStringLiteral("完成0%"));
+        dialog->reject();
+        QTRY_VERIFY(!rec()->isLoading());
+        QVERIFY(!rec()->isLoaded());
+        QTRY_VERIFY(!dialog);
+        QVERIFY(!m_view->screen()->recordView());
+        QVERIFY(m_view->screen()->seriesValues(QStringLiteral("KA1")).empty());
+        QTRY_COMPARE(storeFiles(m_temp.path()), 0);
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    void images()
+    {
+        QVERIFY(m_view->SwitchLeftOn());
+        // The extension chooses the format, in any letter case.
+        m_nextPath = path(QStringLiteral("shot.BMP"));
+        QVERIFY(m_view->handleCommand(shell::cmd::SaveImage));
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
+        const QString saved = m_nextPath;
+        QVERIFY(QFile::exists(saved));
+        m_nextPath = saved;
+        QVERIFY(m_view->handleCommand(shell::cmd::LoadImage));
+        QVERIFY(rec()->imageShown());
+        auto* label = m_view->findChild<QLabel*>(QStringLiteral("image"));
+        QVERIFY(label && label->isVisible());
+        QCOMPARE(label->geometry(), m_view->rect());
+        shell::CommandState state;
+        QVERIFY(m_view->commandState(shell::cmd::LoadImage, state) && state.checked);
+        QVERIFY(m_view->commandState(shell::cmd::UnloadImage, state) && state.enabled);
+        m_view->resize(700, 400);
+        QCOMPARE(label->geometry(), m_view->rect());
+        QVERIFY(m_view->handleCommand(shell::cmd::UnloadImage));
+        QVERIFY(!rec()->imageShown() && !label->isVisible());
+        // A file that is not an image: the message, and nothing shown.
+        m_nextPath = path(QStringLiteral("none.bmp"));
+        rec()->LoadImage();
+        QCOMPARE(m_messages, QStringList{QStringLiteral("无法打开文件！")});
+        QVERIFY(!rec()->imageShown());
+    }
+};
+
+QTEST_MAIN(TestRecordingView)
+#include "tst_recording_view.moc"
