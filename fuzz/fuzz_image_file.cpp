@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QImage image(2, 2, QImage::Format_RGB32);
     QString error;
     const bool ok = recording::CImageFile::decode(bytes, image, error);
-    const bool known = error == QStringLiteral("非BMP文件！") || error == QStringLiteral("文件已损坏，请检查！");
+    const bool known =
+        error == QStringLiteral("非BMP文件！") || error == QStringLiteral("文件已损坏，请检查！");
     if (ok ? !error.isEmpty() || image.isNull() : !known || image.size() != QSize(2, 2)) {
         std::fprintf(stderr, "invariant broken: %s\n", ok ? "decoded image" : "refusal");
         std::abort();

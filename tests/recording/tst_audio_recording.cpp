@@ -65,12 +65,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("readPath");
-        QTest::newRow("wav") << "killed.wav"
-                             << "killed.wav";
-        QTest::newRow("txt") << "killed.txt"
-                             << "killed/killedKA1.txt";
-        QTest::newRow("hex") << "killed.hex"
-                             << "killed/killedKA1.hex";
+        QTest::newRow("wav") << "wave.wav"
+                             << "wave.wav";
+        QTest::newRow("txt") << "text.txt"
+                             << "text/textKA1.txt";
+        QTest::newRow("hex") << "hex.hex"
+                             << "hex/hexKA1.hex";
     }
     void killedRecordingReadsBackToItsLastBatch()
     {
@@ -80,6 +80,7 @@ private slots:
         QProcess measure;
         measure.start(QStringLiteral(KA1_BIN_DIR "/KA1"), measureArgs(path(name), 1000000));
         QVERIFY(measure.waitForStarted(5000));
+        QVERIFY2(!measure.waitForFinished(1000), measure.readAllStandardError().constData());
         // Several batches on disk, then the process dies without any chance to finish the file.
         QTRY_VERIFY_WITH_TIMEOUT(samplesOnDisk(kind, path(readPath)) >= 60000, 20000);
         QTest::qWait(150);

@@ -94,6 +94,7 @@ private slots:
         m_view = std::make_unique<CSbqView>(nullptr, nullptr, std::move(backend));
         m_view->soundCard().setFormatQuery(
             [](const platform::CWaveFormat&, const platform::CWaveDevice&) { return true; });
+        m_view->soundCard().setDevicePresence([](const QByteArray&) { return true; });
         m_view->setMessageSink([this](const QString& text) { m_messages << text; });
         rec()->setPathChooser([this](CSbqRecording::PathKind) { return m_nextPath; });
         rec()->setTempFolder(m_temp.path());
