@@ -5,7 +5,7 @@
 #include "instrument/recording/CSaveDlg.h"
 #include "instrument/recording/Cdlgtemploadpro.h"
 #include "instrument/scope/CSbqView.h"
-#include "instrument/shell/CommandIds.h"
+#include "instrument/shell/api/CommandIds.h"
 #include "plot/CPlot.h"
 
 #include <QEvent>

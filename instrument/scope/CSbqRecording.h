@@ -3,7 +3,7 @@
 #include "instrument/recording/Cdlgtemploadpro.h"
 #include "instrument/recording/engine/RecordKind.h"
 #include "instrument/scope/engine/CRecorderSink.h"
-#include "instrument/shell/DocumentView.h"
+#include "instrument/shell/api/DocumentView.h"
 
 #include <QObject>
 #include <QPointer>

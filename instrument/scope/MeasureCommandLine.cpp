@@ -129,15 +129,15 @@ std::optional<MeasureCommandLine::Options> MeasureCommandLine::parse(const QStri
         if (args.contains(QLatin1String("--channels")) || args.contains(QLatin1String("--op")) ||
             args.contains(QLatin1String("--rate")) || args.contains(QLatin1String("--input")))
             return fail(QStringLiteral("--source usb takes no --channels, --op, --rate or --input"));
+        if (!o.record.isEmpty())
+            return fail(
+                QStringLiteral("--record takes the sound card's blocks; the USB module's are not recorded"));
         o.left = true;
         o.right = false;
         return o;
     }
     if (!o.usbPort.isEmpty())
         return fail(QStringLiteral("--usb-port needs --source usb"));
-    if (!o.record.isEmpty() && o.source != 0)
-        return fail(
-            QStringLiteral("--record takes the sound card's blocks; the USB module's are not recorded"));
     if (o.op != 0 && !(o.left && o.right))
         return fail(QStringLiteral("--op needs both channels (--channels KA1,CH2)"));
     return o;

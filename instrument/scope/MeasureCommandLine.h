@@ -20,8 +20,8 @@ namespace scope {
 // (the first one included); the command never waits longer. With the USB module (channel KA1
 // only, samples in input units) each line also carries "usb":{"rate_Hz","range","freq_Hz"}; a
 // module that stops answering ends with the watchdog's message (its period: --watchdog-ms).
-// --record writes the measured blocks to a recording (WAV file, or a folder of text or hex files), batch by
-// batch as the instrument does.
+// --record writes the measured blocks to a recording (WAV file, or a folder of text or hex
+// files), batch by batch as the instrument does.
 class MeasureCommandLine
 {
 public:

@@ -10,7 +10,7 @@
 #include "instrument/recording/engine/Ctempfile.h"
 #include "instrument/scope/CSbqRecording.h"
 #include "instrument/scope/CSbqView.h"
-#include "instrument/shell/CommandIds.h"
+#include "instrument/shell/api/CommandIds.h"
 #include "plot/CPlot.h"
 
 #include <QDir>

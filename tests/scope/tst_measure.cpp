@@ -80,6 +80,7 @@ private slots:
         QTest::newRow("unknown") << "--colour red";
         QTest::newRow("record without a known extension") << "--record rec.dat";
         QTest::newRow("record without a path") << "--record";
+        QTest::newRow("record from the USB module") << "--source usb --record rec.wav";
     }
     void badArguments()
     {
