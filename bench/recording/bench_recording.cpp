@@ -72,8 +72,9 @@ void BM_RecordBlock(benchmark::State& state)
     }
     writer.reset();
     std::filesystem::remove_all(folder);
+    // elapsed ÷ (iterations × block duration) × 100
     state.counters["percent_of_block"] = benchmark::Counter(
-        100.0 / kBlockSeconds, benchmark::Counter::kAvgIterations | benchmark::Counter::kInvert);
+        kBlockSeconds / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetLabel(recording::RecordKind::extension(kind));
 }
 BENCHMARK(BM_RecordBlock)
