@@ -1,15 +1,21 @@
 #include "instrument/scope/CSbqPropertyCtrl.h"
 
-#include "instrument/scope/CCheckBoxProp.h"
-#include "instrument/scope/CListProp.h"
-#include "instrument/scope/CPropertyGrid.h"
+#include "instrument/properties/CCheckBoxProp.h"
+#include "instrument/properties/CListProp.h"
+#include "instrument/properties/CPropertyGrid.h"
+#include "instrument/properties/CSimBoundedNumberSubProp.h"
 #include "instrument/scope/CSbqView.h"
-#include "instrument/scope/CSimBoundedNumberSubProp.h"
 #include "platform/core/AppSettings.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QVBoxLayout>
+
+using props::CCheckBoxProp;
+using props::CListProp;
+using props::CProperty;
+using props::CPropertyGrid;
+using props::CSimBoundedNumberSubProp;
 
 namespace scope {
 

@@ -3,14 +3,17 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace scope {
-
+namespace props {
 class CCheckBoxProp;
 class CListProp;
 class CProperty;
 class CPropertyGrid;
-class CSbqView;
 class CSimBoundedNumberSubProp;
+} // namespace props
+
+namespace scope {
+
+class CSbqView;
 
 // The oscilloscope's settings pane "属性设置": source, channel switches, trigger, the sound card's
 // sample rate and input device, and which extremes the screen shows. Every change goes to the
@@ -40,27 +43,27 @@ public:
     // The view the pane drives (null: changes are ignored). Also hands it the remembered input.
     void setView(CSbqView* view);
 
-    CPropertyGrid* grid() const { return m_grid; }
-    CProperty* property(int data) const;
+    props::CPropertyGrid* grid() const { return m_grid; }
+    props::CProperty* property(int data) const;
     int paneSampleRate() const { return m_paneSampleRate; }
 
     // Lists the inputs Qt offers again ("系统默认" first).
     void refreshInputDevices();
 
 private:
-    void onPropertyChanged(CProperty* property);
-    void onCheckBoxClicked(int data, CProperty* property);
+    void onPropertyChanged(props::CProperty* property);
+    void onCheckBoxClicked(int data, props::CProperty* property);
     void updateEnabling();
     void syncChannels();
 
-    CPropertyGrid* m_grid = nullptr;
+    props::CPropertyGrid* m_grid = nullptr;
     QPointer<CSbqView> m_view;
     int m_paneSampleRate = 48000;
-    CListProp* m_source = nullptr;
-    CListProp* m_sampleRate = nullptr;
-    CListProp* m_inputDevice = nullptr;
-    CCheckBoxProp* m_left = nullptr;
-    CCheckBoxProp* m_right = nullptr;
+    props::CListProp* m_source = nullptr;
+    props::CListProp* m_sampleRate = nullptr;
+    props::CListProp* m_inputDevice = nullptr;
+    props::CCheckBoxProp* m_left = nullptr;
+    props::CCheckBoxProp* m_right = nullptr;
 };
 
 } // namespace scope

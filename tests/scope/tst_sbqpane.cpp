@@ -2,12 +2,12 @@
 // greying, the check-box rules, the bounded number, refused switches and a lost capture.
 #include "FakeCaptureBackend.h"
 #include "FakeShellFrame.h"
-#include "instrument/scope/CCheckBoxProp.h"
-#include "instrument/scope/CListProp.h"
-#include "instrument/scope/CPropertyGrid.h"
+#include "instrument/properties/CCheckBoxProp.h"
+#include "instrument/properties/CListProp.h"
+#include "instrument/properties/CPropertyGrid.h"
+#include "instrument/properties/CSimBoundedNumberSubProp.h"
 #include "instrument/scope/CSbqPropertyCtrl.h"
 #include "instrument/scope/CSbqView.h"
-#include "instrument/scope/CSimBoundedNumberSubProp.h"
 #include "instrument/shell/api/CommandIds.h"
 #include "instrument/shell/api/ShellFrame.h"
 #include "platform/core/AppSettings.h"
@@ -40,15 +40,15 @@ class TestSbqPane : public QObject
     QStringList m_gridMessages;
     bool m_formatSupported = true;
 
-    scope::CCheckBoxProp* box(int data)
+    props::CCheckBoxProp* box(int data)
     {
-        return qobject_cast<scope::CCheckBoxProp*>(m_pane->property(data));
+        return qobject_cast<props::CCheckBoxProp*>(m_pane->property(data));
     }
-    scope::CListProp* list(int data) { return qobject_cast<scope::CListProp*>(m_pane->property(data)); }
+    props::CListProp* list(int data) { return qobject_cast<props::CListProp*>(m_pane->property(data)); }
 
     void clickBox(int data)
     {
-        scope::CCheckBoxProp* b = box(data);
+        props::CCheckBoxProp* b = box(data);
         QTest::mouseClick(b->editor(), Qt::LeftButton, {}, b->checkRect().center());
     }
 
@@ -127,7 +127,7 @@ private slots:
 
     void spaceTogglesWithoutSwitching()
     {
-        scope::CCheckBoxProp* b = box(CSbqPropertyCtrl::DataLeftChannel);
+        props::CCheckBoxProp* b = box(CSbqPropertyCtrl::DataLeftChannel);
         b->editor()->setFocus();
         QTest::keyClick(b->editor(), Qt::Key_Space);
         QVERIFY(b->value());
@@ -141,7 +141,7 @@ private slots:
 
     void triggerLevelBounds()
     {
-        auto* level = qobject_cast<scope::CSimBoundedNumberSubProp*>(
+        auto* level = qobject_cast<props::CSimBoundedNumberSubProp*>(
             m_pane->property(CSbqPropertyCtrl::DataTriggerLevel));
         QLineEdit* edit = level->lineEdit();
         edit->setFocus();
@@ -169,7 +169,7 @@ private slots:
 
     void parseLikeAtoi()
     {
-        using P = scope::CSimBoundedNumberSubProp;
+        using P = props::CSimBoundedNumberSubProp;
         QCOMPARE(P::ParseLeadingInteger(QStringLiteral("  +12abc")), int64_t(12));
         QCOMPARE(P::ParseLeadingInteger(QStringLiteral("abc")), int64_t(0));
         QCOMPARE(P::ParseLeadingInteger(QStringLiteral("-")), int64_t(0));

@@ -11,7 +11,7 @@ class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace scope {
+namespace props {
 
 class CProperty;
 
@@ -45,9 +45,9 @@ public:
 
 signals:
     // A list or number property took a new value.
-    void propertyChanged(scope::CProperty* property);
+    void propertyChanged(props::CProperty* property);
     // A check box was clicked (not toggled by key or double click).
-    void checkBoxClicked(int data, scope::CProperty* property);
+    void checkBoxClicked(int data, props::CProperty* property);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -63,4 +63,4 @@ private:
     QColor m_text{46, 70, 165};
 };
 
-} // namespace scope
+} // namespace props

@@ -1,6 +1,6 @@
-#include "instrument/scope/CSimBoundedNumberSubProp.h"
+#include "instrument/properties/CSimBoundedNumberSubProp.h"
 
-#include "instrument/scope/CPropertyGrid.h"
+#include "instrument/properties/CPropertyGrid.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,7 +11,7 @@
 
 #include <limits>
 
-namespace scope {
+namespace props {
 
 namespace {
 
@@ -169,4 +169,4 @@ void CSimBoundedNumberSubProp::commit(int32_t value)
         grid()->notifyChanged(this);
 }
 
-} // namespace scope
+} // namespace props

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "instrument/scope/CProperty.h"
+#include "instrument/properties/CProperty.h"
 
 #include <cstdint>
 
 class QLineEdit;
 class QToolButton;
 
-namespace scope {
+namespace props {
 
 // A property whose value is an integer between two bounds, edited as text with spin buttons that
 // step within the bounds. When the user ends an edit (Enter, leaving the field) the text is read
@@ -50,4 +50,4 @@ private:
     QToolButton* m_down = nullptr;
 };
 
-} // namespace scope
+} // namespace props

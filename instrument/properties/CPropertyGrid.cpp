@@ -1,6 +1,6 @@
-#include "instrument/scope/CPropertyGrid.h"
+#include "instrument/properties/CPropertyGrid.h"
 
-#include "instrument/scope/CProperty.h"
+#include "instrument/properties/CProperty.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -9,7 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace scope {
+namespace props {
 
 namespace {
 const QColor kBackground(228, 243, 254);
@@ -134,4 +134,4 @@ void CPropertyGrid::paintEvent(QPaintEvent*)
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-} // namespace scope
+} // namespace props

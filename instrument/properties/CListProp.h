@@ -1,12 +1,12 @@
 #pragma once
 
-#include "instrument/scope/CProperty.h"
+#include "instrument/properties/CProperty.h"
 
 #include <QStringList>
 
 class QComboBox;
 
-namespace scope {
+namespace props {
 
 // A property whose value is one of a fixed list of texts (no free text).
 class CListProp : public CProperty
@@ -39,4 +39,4 @@ private:
     QComboBox* m_combo = nullptr;
 };
 
-} // namespace scope
+} // namespace props

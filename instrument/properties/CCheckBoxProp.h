@@ -1,8 +1,8 @@
 #pragma once
 
-#include "instrument/scope/CProperty.h"
+#include "instrument/properties/CProperty.h"
 
-namespace scope {
+namespace props {
 
 // A property whose value is a boolean drawn as a check box at the left of the value cell (the
 // cell's left square, one pixel in on each side). A click inside the box toggles it and reports the
@@ -33,4 +33,4 @@ private:
     bool m_value;
 };
 
-} // namespace scope
+} // namespace props

@@ -1,13 +1,13 @@
-#include "instrument/scope/CCheckBoxProp.h"
+#include "instrument/properties/CCheckBoxProp.h"
 
-#include "instrument/scope/CPropertyGrid.h"
+#include "instrument/properties/CPropertyGrid.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
 
-namespace scope {
+namespace props {
 
 namespace {
 
@@ -118,4 +118,4 @@ void CCheckBoxProp::toggledQuietly()
     setValue(!m_value);
 }
 
-} // namespace scope
+} // namespace props

@@ -7,7 +7,7 @@ class QEvent;
 class QTreeWidgetItem;
 class QWidget;
 
-namespace scope {
+namespace props {
 
 class CPropertyGrid;
 
@@ -57,4 +57,4 @@ private:
     QWidget* m_editor = nullptr; // owned by the tree
 };
 
-} // namespace scope
+} // namespace props

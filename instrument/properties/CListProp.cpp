@@ -1,11 +1,11 @@
-#include "instrument/scope/CListProp.h"
+#include "instrument/properties/CListProp.h"
 
-#include "instrument/scope/CPropertyGrid.h"
+#include "instrument/properties/CPropertyGrid.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
 
-namespace scope {
+namespace props {
 
 CListProp::CListProp(const QString& name, const QString& value, const QStringList& choices,
                      const QString& description, int data)
@@ -68,4 +68,4 @@ void CListProp::choose(const QString& value)
         grid()->notifyChanged(this);
 }
 
-} // namespace scope
+} // namespace props

@@ -1,6 +1,6 @@
-#include "instrument/scope/CProperty.h"
+#include "instrument/properties/CProperty.h"
 
-#include "instrument/scope/CPropertyGrid.h"
+#include "instrument/properties/CPropertyGrid.h"
 
 #include <QEvent>
 #include <QFont>
@@ -8,7 +8,7 @@
 #include <QTreeWidgetItem>
 #include <QWidget>
 
-namespace scope {
+namespace props {
 
 CProperty::CProperty(const QString& name, const QString& description, int data)
     : m_name(name), m_description(description), m_data(data)
@@ -59,4 +59,4 @@ void CProperty::refreshModified()
         m_editor->setFont(font);
 }
 
-} // namespace scope
+} // namespace props
