@@ -7,6 +7,28 @@
 
 namespace props {
 
+namespace {
+
+// The list of a list property: tells its property before it opens.
+class ListCombo : public QComboBox
+{
+public:
+    ListCombo(std::function<void()> aboutToOpen, QWidget* parent)
+        : QComboBox(parent), m_aboutToOpen(std::move(aboutToOpen))
+    {
+    }
+    void showPopup() override
+    {
+        m_aboutToOpen();
+        QComboBox::showPopup();
+    }
+
+private:
+    std::function<void()> m_aboutToOpen;
+};
+
+} // namespace
+
 CListProp::CListProp(const QString& name, const QString& value, const QStringList& choices,
                      const QString& description, int data)
     : CProperty(name, description, data), m_value(value), m_choices(choices)
@@ -15,7 +37,12 @@ CListProp::CListProp(const QString& name, const QString& value, const QStringLis
 
 QWidget* CListProp::createEditor(QWidget* parent)
 {
-    m_combo = new QComboBox(parent);
+    m_combo = new ListCombo(
+        [this] {
+            if (m_aboutToOpen)
+                m_aboutToOpen();
+        },
+        parent);
     m_combo->setEditable(false);
     m_combo->setFrame(false);
     m_combo->addItems(m_choices);
@@ -66,6 +93,14 @@ void CListProp::choose(const QString& value)
     setValue(value);
     if (grid())
         grid()->notifyChanged(this);
+}
+
+void CListProp::openList()
+{
+    if (m_combo)
+        m_combo->showPopup();
+    else if (m_aboutToOpen)
+        m_aboutToOpen();
 }
 
 } // namespace props

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QComboBox;
 
 namespace props {
@@ -28,6 +30,10 @@ public:
     void choose(const QString& value);
 
     QComboBox* comboBox() const { return m_combo; }
+    // Called just before the list opens, so that its owner can rebuild the choices.
+    void setAboutToOpen(std::function<void()> handler) { m_aboutToOpen = std::move(handler); }
+    // Opens the list as a click would (the handler above runs first).
+    void openList();
 
 protected:
     QWidget* createEditor(QWidget* parent) override;
@@ -37,6 +43,7 @@ private:
     QStringList m_choices;
     QStringList m_itemData;
     QComboBox* m_combo = nullptr;
+    std::function<void()> m_aboutToOpen;
 };
 
 } // namespace props

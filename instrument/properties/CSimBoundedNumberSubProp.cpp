@@ -169,4 +169,10 @@ void CSimBoundedNumberSubProp::commit(int32_t value)
         grid()->notifyChanged(this);
 }
 
+void CSimBoundedNumberSubProp::setBounds(int32_t lower, int32_t upper)
+{
+    m_lower = lower;
+    m_upper = upper;
+}
+
 } // namespace props

@@ -26,6 +26,8 @@ public:
     QString valueText() const override { return QString::number(m_value); }
     // Sets the value without reporting a change.
     void setValue(int32_t value);
+    // New bounds for the next edits; the value shown stays as it is.
+    void setBounds(int32_t lower, int32_t upper);
 
     // Ends the edit of the text now in the field; returns false when it was refused.
     bool endEdit();

@@ -1,9 +1,10 @@
 #include "instrument/shell/ViewFactory.h"
 
+#include "instrument/generator/CHsfPropertyCtrl.h"
+#include "instrument/generator/CHsfsqView.h"
 #include "instrument/scope/CSbqPropertyCtrl.h"
 #include "instrument/scope/CSbqView.h"
 #include "instrument/scope/CUsbSource.h"
-#include "instrument/shell/PlaceholderView.h"
 #include "instrument/shell/api/ShellFrame.h"
 
 #include <QCoreApplication>
@@ -14,9 +15,10 @@ namespace shell {
 
 QWidget* ViewFactory::createGeneratorView(ShellFrame& frame, QWidget* parent)
 {
-    auto* view =
-        new PlaceholderView(frame, QStringLiteral("函数发生器"), PlaceholderView::Panes::Generator, parent);
-    frame.setPaneContents(ShellFrame::Pane::GeneratorSettings, new QWidget);
+    auto* view = new generator::CHsfsqView(&frame, parent);
+    auto* settings = new generator::CHsfPropertyCtrl;
+    settings->setView(view);
+    frame.setPaneContents(ShellFrame::Pane::GeneratorSettings, settings);
     return view;
 }
 
