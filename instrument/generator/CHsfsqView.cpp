@@ -3,6 +3,7 @@
 #include "instrument/generator/CHsfPropertyCtrl.h"
 #include "instrument/generator/engine/CHsfStatusText.h"
 #include "instrument/generator/engine/GeneratorUnits.h"
+#include "instrument/shell/ScopeLink.h"
 #include "instrument/shell/api/CommandIds.h"
 #include "instrument/shell/api/ShellFrame.h"
 #include "platform/audio/CWaveError.h"
@@ -80,8 +81,12 @@ CHsfsqView::CHsfsqView(shell::ShellFrame* frame, QWidget* parent,
 CHsfsqView::~CHsfsqView()
 {
     m_formatReady = false;
-    m_linked = false;
-    m_forward = nullptr;
+    if (m_linked && m_scope) {
+        shell::ScopeLink* scope = m_scope;
+        m_linked = false;
+        m_scope = nullptr;
+        scope->generatorUnlinked();
+    }
     Stop(CWaveSynthesizer::KA1);
     Stop(CWaveSynthesizer::CH2);
     // Close the device before the screen goes: no block may reach a half-destroyed view.
@@ -138,8 +143,10 @@ void CHsfsqView::markSendOnce(Channel which)
 
 bool CHsfsqView::Start(Channel which, int waveform, int amplitude, int frequency)
 {
-    if (!setupFormat())
+    if (!setupFormat()) {
+        UpdateStatusBar();
         return false;
+    }
     const QString name = QString::fromLatin1(kNames[which]);
     const int points = kDisplaySpan / m_format.blockAlign;
     m_screen->RemoveSeries(name);
@@ -313,12 +320,12 @@ int CHsfsqView::ReadAmplitude(Channel which) const
     return m_wave->Settings().channel[which].amplitude;
 }
 
-bool CHsfsqView::Link(bool on, std::function<void(int, int32_t*, int)> forward)
+bool CHsfsqView::link(bool on, shell::ScopeLink* scope)
 {
     if (isPlaying(CWaveSynthesizer::KA1) || isPlaying(CWaveSynthesizer::CH2))
         return false;
     m_linked = on;
-    m_forward = on ? std::move(forward) : nullptr;
+    m_scope = on ? scope : nullptr;
     if (on)
         setupFormat(); // a refusal is reported; the channels' starts will say it again
     m_wave->SetContinuousFeed(on);
@@ -327,16 +334,66 @@ bool CHsfsqView::Link(bool on, std::function<void(int, int32_t*, int)> forward)
     return true;
 }
 
+bool CHsfsqView::linkScope(shell::ScopeLink* scope)
+{
+    return scope != nullptr && link(true, scope);
+}
+
+void CHsfsqView::unlinkScope()
+{
+    if (!m_linked)
+        return;
+    m_linked = false; // so that a stop below cannot forward anything
+    if (m_pane) {
+        m_pane->StopGeneratorChannel(CWaveSynthesizer::KA1);
+        m_pane->StopGeneratorChannel(CWaveSynthesizer::CH2);
+    } else {
+        Stop(CWaveSynthesizer::KA1);
+        Stop(CWaveSynthesizer::CH2);
+    }
+    link(false, nullptr);
+}
+
+shell::GeneratorLink::OutputFormat CHsfsqView::outputFormat() const
+{
+    OutputFormat f;
+    f.samplesPerSecond = m_sampleRate;
+    f.channels = 2;
+    f.bitsPerSample = 16;
+    f.blockAlign = 4;
+    f.blockBytes = kDisplaySpan;
+    return f;
+}
+
+bool CHsfsqView::startGeneratorChannel(int channel)
+{
+    if (channel != CWaveSynthesizer::KA1 && channel != CWaveSynthesizer::CH2)
+        return false;
+    if (m_pane)
+        return m_pane->StartGeneratorChannel(Channel(channel));
+    return Start(Channel(channel), kSine, kDefaultAmplitude, kDefaultFrequency);
+}
+
+void CHsfsqView::stopGeneratorChannel(int channel)
+{
+    if (channel != CWaveSynthesizer::KA1 && channel != CWaveSynthesizer::CH2)
+        return;
+    if (m_pane)
+        m_pane->StopGeneratorChannel(Channel(channel));
+    else
+        Stop(Channel(channel));
+}
+
 void CHsfsqView::onBlock(Channel which, const std::vector<int32_t>& block)
 {
     if (!isPlaying(which))
         return; // a block posted before the channel stopped
     m_screen->SetSeriesData(QString::fromLatin1(kNames[which]), block);
     emit blockShown(which);
-    if (m_linked && m_forward) {
+    if (m_linked && m_scope) {
         // The oscilloscope may change the samples in place: it gets a copy of its own.
         std::vector<int32_t> copy = block;
-        m_forward(which, copy.data(), int(copy.size()));
+        m_scope->generatedBlock(which, copy.data(), int(copy.size()));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "instrument/generator/CCreatWave.h"
+#include "instrument/shell/GeneratorLink.h"
 #include "instrument/shell/api/DocumentView.h"
 #include "instrument/shell/api/PlotCommandTarget.h"
 #include "platform/audio/CWaveDevice.h"
@@ -32,7 +33,10 @@ class CHsfPropertyCtrl;
 // percent, degrees, sample rates) into the synthesizer's parameters, writes the generator's state
 // into the status bar, and, while the oscilloscope is linked to it (demonstration mode), hands every
 // block it plays on to the oscilloscope.
-class CHsfsqView : public QWidget, public shell::DocumentView, public shell::PlotCommandTarget
+class CHsfsqView : public QWidget,
+                   public shell::DocumentView,
+                   public shell::PlotCommandTarget,
+                   public shell::GeneratorLink
 {
     Q_OBJECT
 public:
@@ -83,12 +87,14 @@ public:
     plot::CPlot* screen() const { return m_screen; }
     const CCreatWave& synthesizer() const { return *m_wave; }
 
-    // Demonstration mode: while linked every block played goes to `forward` (channel 0 KA1, 1 CH2)
-    // and both channels play in blocks of the display span. Refused (false) while a channel plays.
-    bool Link(bool on, std::function<void(int channel, int32_t* samples, int count)> forward = {});
+    // Demonstration mode: while linked every block played goes to the oscilloscope and both
+    // channels play in blocks of the display span. Refused (false) while a channel plays.
+    bool linkScope(shell::ScopeLink* scope) override;
+    void unlinkScope() override;
+    OutputFormat outputFormat() const override;
+    bool startGeneratorChannel(int channel) override;
+    void stopGeneratorChannel(int channel) override;
     bool linked() const { return m_linked; }
-    // Bytes of one played block while linked.
-    int linkedBlockBytes() const { return kDisplaySpan; }
 
     // Where the view's messages go: a modal box on the main window by default.
     void setMessageSink(std::function<void(const QString&)> sink) { m_messageSink = std::move(sink); }
@@ -115,6 +121,7 @@ protected:
 
 private:
     bool setupFormat();
+    bool link(bool on, shell::ScopeLink* scope);
     void onBlock(Channel which, const std::vector<int32_t>& block);
     void onPlaybackLost(int code);
     void markSendOnce(Channel which);
@@ -133,7 +140,7 @@ private:
     int m_calibration = 1000;
     int m_phase = 0;
     bool m_linked = false;
-    std::function<void(int, int32_t*, int)> m_forward;
+    shell::ScopeLink* m_scope = nullptr;
     std::function<void(const QString&)> m_messageSink;
     FormatQuery m_formatQuery;
 };

@@ -29,7 +29,7 @@ public:
         // the call. Blocks of one acquisition come KA1 first, then CH2.
         virtual void sourceBlock(Channel c, int32_t* samples, int count) = 0;
         // The source stopped on its own (service gone, module silent, generator closed); message
-        // says so. The view switches both channels off.
+        // says so (empty: the user has been told already). The view switches both channels off.
         virtual void sourceLost(const QString& message) = 0;
         // format() changed while running (a new rate chosen by the module's range control).
         virtual void sourceFormatChanged() = 0;

@@ -417,7 +417,8 @@ void CSbqView::sourceLost(const QString& text)
     if (!m_leftOn && !m_rightOn)
         return;
     switchBothOff();
-    message(text);
+    if (!text.isEmpty()) // empty: the source's owner has told the user already
+        message(text);
 }
 
 void CSbqView::sourceFormatChanged()

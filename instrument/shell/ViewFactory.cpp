@@ -2,6 +2,7 @@
 
 #include "instrument/generator/CHsfPropertyCtrl.h"
 #include "instrument/generator/CHsfsqView.h"
+#include "instrument/scope/CDemoSource.h"
 #include "instrument/scope/CSbqPropertyCtrl.h"
 #include "instrument/scope/CSbqView.h"
 #include "instrument/scope/CUsbSource.h"
@@ -29,6 +30,8 @@ QWidget* ViewFactory::createScopeView(ShellFrame& frame, QWidget* parent)
     auto usb = std::make_unique<scope::CUsbSource>();
     usb->setPortOverride(scope::CUsbSource::configuredPort(QCoreApplication::arguments()));
     view->addSource(std::move(usb));
+    // Demonstration mode: the generator's output straight into the oscilloscope.
+    view->addSource(std::make_unique<scope::CDemoSource>([&frame] { return frame.generatorLink(); }));
     frame.setPaneContents(ShellFrame::Pane::AnalysisTree, new QWidget);
     auto* settings = new scope::CSbqPropertyCtrl;
     settings->setView(view);

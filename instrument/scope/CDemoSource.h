@@ -1,0 +1,56 @@
+#pragma once
+
+#include "instrument/scope/CChannelSource.h"
+#include "instrument/shell/ScopeLink.h"
+
+#include <functional>
+
+namespace shell {
+class GeneratorLink;
+}
+
+namespace scope {
+
+// Demonstration mode ("演示模式"): the oscilloscope's channels come straight from the instrument's own
+// function generator, without any cable. Choosing it links the generator (refused while the
+// generator plays); switching a channel on starts the generator's channel (a 1000 Hz sine of
+// amplitude 10000, ticked in its pane), whose every played block arrives here and goes to the view
+// like a sound-card block, at the generator's rate and block size.
+class CDemoSource : public CChannelSource, public shell::ScopeLink
+{
+public:
+    static constexpr int kFullScale = 1000; // mV for a sample value of 32767
+
+    // findGenerator: the generator view's side of the link (the frame's), null when there is none.
+    explicit CDemoSource(std::function<shell::GeneratorLink*()> findGenerator);
+    ~CDemoSource() override;
+
+    int kind() const override { return 2; }
+    bool select() override;
+    void deselect() override;
+    SourceFormat format() const override;
+    bool startChannel(Channel c) override;
+    void stopChannel(Channel c) override;
+    bool isDelivering(Channel c) const override { return m_on[c]; }
+    QString errorText() const override { return m_error; }
+
+    // The block size the generator announced when it was linked.
+    int demoBlockBytes() const { return m_blockBytes; }
+    bool linked() const { return m_link != nullptr; }
+
+    // shell::ScopeLink
+    void generatedBlock(int channel, int32_t* samples, int count) override;
+    void generatorUnlinked() override;
+
+private:
+    bool link();
+
+    std::function<shell::GeneratorLink*()> m_findGenerator;
+    shell::GeneratorLink* m_link = nullptr;
+    SourceFormat m_format;
+    int m_blockBytes = 0;
+    bool m_on[2] = {false, false};
+    QString m_error;
+};
+
+} // namespace scope
