@@ -2,12 +2,14 @@
 //
 //   KA1 [FILE]                                   the main window; FILE goes to the ordinary open handling
 //   KA1 measure ...                              measurement from the command line, no window
+//   KA1 generate ...                             the function generator from the command line, no window
 //   KA1 --screenshot PNG [--screenshot-delay MS] [--screenshot-tab generator|scope]
 //   KA1 --usb-port PATH                          the USB module on this port (a pseudo-terminal, say)
 //
-// A first argument that is a mode word ("measure") selects that mode; a file of that name is opened
-// as ./measure.
+// A first argument that is a mode word ("measure", "generate") selects that mode; a file of that name is
+// opened as ./measure or ./generate.
 
+#include "instrument/generator/GenerateCommandLine.h"
 #include "instrument/scope/MeasureCommandLine.h"
 #include "instrument/shell/CMainFrame.h"
 
@@ -36,6 +38,8 @@ int main(int argc, char* argv[])
 {
     if (argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("measure"))
         return runMeasureMode(argc, argv);
+    if (generator::GenerateCommandLine::handles(argc, argv))
+        return generator::GenerateCommandLine::run(argc, argv);
 
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QString::fromLatin1(platform::AppSettings::kMaker));

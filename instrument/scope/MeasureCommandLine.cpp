@@ -38,7 +38,11 @@ QString MeasureCommandLine::usage()
         "--source usb takes channel KA1 from the USB module (found by its USB ids, or at PATH) in\n"
         "blocks of up to 4096 samples with automatic rate and range; each object adds\n"
         "\"usb\":{\"rate_Hz\",\"range\",\"freq_Hz\"}. A silent module ends after ten watchdog periods\n"
-        "(1500 ms each unless --watchdog-ms is given).\n");
+        "(1500 ms each unless --watchdog-ms is given).\n"
+        "       KA1 measure --source demo [--channels ...] [--ka1 WAVE,HZ,MV[,duty=P]] [--ch2 ...]\n"
+        "                   [--phase DEG] [--out-ka1 MODE] [--out-ch2 MODE] [--calibration MV] [--rate HZ]\n"
+        "--source demo measures the function generator's own output without capturing (generator\n"
+        "options as for KA1 generate; a channel without one is a 1000 Hz sine of amplitude 10000).\n");
 }
 
 std::optional<MeasureCommandLine::Options> MeasureCommandLine::parse(const QStringList& args, QString* error)
@@ -97,8 +101,10 @@ std::optional<MeasureCommandLine::Options> MeasureCommandLine::parse(const QStri
                 o.source = 0;
             else if (value == QLatin1String("usb"))
                 o.source = 1;
+            else if (value == QLatin1String("demo"))
+                o.source = 2;
             else
-                return fail(QStringLiteral("bad --source '%1': use soundcard or usb").arg(value));
+                return fail(QStringLiteral("bad --source '%1': use soundcard, usb or demo").arg(value));
         } else if (key == QLatin1String("--usb-port")) {
             if (value.isEmpty())
                 return fail(QStringLiteral("--usb-port needs a path"));
@@ -121,7 +127,11 @@ std::optional<MeasureCommandLine::Options> MeasureCommandLine::parse(const QStri
                     QStringLiteral("bad --record '%1': use a name ending in .wav, .txt or .hex").arg(value));
             o.record = value;
         } else {
-            return fail(QStringLiteral("unknown option '%1'").arg(key));
+            bool known = false;
+            std::string why;
+            if (!o.generator.take(key.toStdString(), value.toStdString(), &known, &why))
+                return fail(known ? QString::fromStdString(why)
+                                  : QStringLiteral("unknown option '%1'").arg(key));
         }
     }
     if (o.source == 1) {
@@ -138,6 +148,12 @@ std::optional<MeasureCommandLine::Options> MeasureCommandLine::parse(const QStri
     }
     if (!o.usbPort.isEmpty())
         return fail(QStringLiteral("--usb-port needs --source usb"));
+    if (o.source != 2 && (o.generator.ka1.on || o.generator.ch2.on))
+        return fail(QStringLiteral("--ka1 and --ch2 need --source demo"));
+    o.generator.rate = o.rate;
+    std::string why;
+    if (!o.generator.check(&why))
+        return fail(QString::fromStdString(why));
     if (o.op != 0 && !(o.left && o.right))
         return fail(QStringLiteral("--op needs both channels (--channels KA1,CH2)"));
     return o;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "instrument/generator/engine/GeneratorSetup.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +11,8 @@ namespace scope {
 
 // `KA1 measure [--input DEVICE_ID] [--rate 11025|22050|44100|48000|96000] [--channels KA1|CH2|KA1,CH2]
 //              [--trigger rising|falling|none] [--level N] [--op none|sum|diff|product]
-//              [--blocks N] [--timeout S] [--record FILE.wav|FILE.txt|FILE.hex]`
+//              [--blocks N] [--timeout S] [--record FILE.wav|FILE.txt|FILE.hex]
+//              [--source soundcard|demo] [generator options]`
 // `KA1 measure --source usb [--usb-port PATH] [--trigger ...] [--level N] [--blocks N] [--timeout S]
 //              [--watchdog-ms MS]`
 //
@@ -22,6 +25,8 @@ namespace scope {
 // module that stops answering ends with the watchdog's message (its period: --watchdog-ms).
 // --record writes the measured blocks to a recording (WAV file, or a folder of text or hex
 // files), batch by batch as the instrument does.
+// With --source demo the blocks come from the generator's synthesizer (the options of
+// `KA1 generate`), in its blocks of 12000 frames, without any device.
 class MeasureCommandLine
 {
 public:
@@ -35,10 +40,13 @@ public:
         int op = 0;        // 0 none, 1 sum, 2 difference, 4 product
         long long blocks = 5;
         double timeoutSeconds = 10.0;
-        int source = 0;        // 0 sound card, 1 USB module
+        int source = 0;        // 0 sound card, 1 USB module, 2 the generator (demonstration)
         QString usbPort;       // the module's port; empty: found by its USB ids
         int watchdogMs = 1500; // USB watchdog period
         QString record;        // recording path; empty: nothing is recorded
+        // --source demo: channels without --ka1/--ch2 carry the demonstration signal (1000 Hz,
+        // amplitude 10000).
+        generator::GeneratorSetup generator;
     };
 
     // args[1] is "measure".

@@ -14,7 +14,8 @@ namespace scope {
 
 namespace {
 
-constexpr int kCaptureBytes = 32768; // as the oscilloscope: 8192 frames of 16-bit stereo
+constexpr int kCaptureBytes = 32768;   // as the oscilloscope: 8192 frames of 16-bit stereo
+constexpr int kDemoBlockBytes = 48000; // the generator's blocks in demonstration mode
 
 std::string number(double v, int decimals)
 {
@@ -85,8 +86,45 @@ bool MeasureSession::startRecording(const platform::CWaveFormat& format)
     return true;
 }
 
+bool MeasureSession::startDemo()
+{
+    generator::GeneratorSetup setup = m_options.generator;
+    if (m_options.left && !setup.ka1.on)
+        setup.ka1 = generator::GeneratorSetup::demonstrationChannel();
+    if (m_options.right && !setup.ch2.on)
+        setup.ch2 = generator::GeneratorSetup::demonstrationChannel();
+    m_synth = std::make_unique<generator::CWaveSynthesizer>();
+    setup.apply(*m_synth);
+    m_pipeline.setScale(ValueScale::soundCard(setup.calibration));
+    const int n = kDemoBlockBytes / 4;
+    if (m_options.left)
+        m_pipeline.switchOn(CChannelPipeline::Left, n);
+    if (m_options.right)
+        m_pipeline.switchOn(CChannelPipeline::Right, n);
+    connect(&m_demoFeed, &QTimer::timeout, this, &MeasureSession::feedDemo);
+    m_demoFeed.start(0);
+    return true;
+}
+
+void MeasureSession::feedDemo()
+{
+    std::vector<char> bytes(kDemoBlockBytes);
+    const int frames = m_synth->fill(bytes.data(), int64_t(bytes.size()));
+    std::vector<int32_t> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
+    platform::CWaveIn::SplitBlock(bytes.data(), frames * 4, platform::CWaveFormat::pcm16(m_synth->sampleRate),
+                                  left.data(), frames, right.data(), frames);
+    if (m_options.left)
+        onBlock(CChannelPipeline::Left, left.data(), frames);
+    if (m_options.right && m_exitCode < 0)
+        onBlock(CChannelPipeline::Right, right.data(), frames);
+    if (m_exitCode >= 0)
+        m_demoFeed.stop();
+}
+
 bool MeasureSession::start()
 {
+    if (m_options.source == 2)
+        return startDemo();
     platform::CWaveDevice device;
     device.id = m_options.input.toUtf8();
     if (device.inputDevice().isNull()) {
@@ -130,6 +168,7 @@ int MeasureSession::exec()
     while (m_exitCode < 0)
         loop.processEvents(QEventLoop::WaitForMoreEvents);
     m_running = false;
+    m_demoFeed.stop();
     m_capture->StopDevice();
     return m_exitCode;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "instrument/generator/engine/CWaveSynthesizer.h"
 #include "instrument/recording/engine/Cbasicfile.h"
 #include "instrument/scope/MeasureCommandLine.h"
 #include "instrument/scope/engine/CChannelPipeline.h"
@@ -33,6 +34,9 @@ public:
 private:
     bool start();
     bool startRecording(const platform::CWaveFormat& format);
+    // --source demo: blocks from the generator's synthesizer, one pair per turn of the event loop.
+    bool startDemo();
+    void feedDemo();
     void onBlock(CChannelPipeline::Channel c, int32_t* samples, int count);
     void finish(int code, const QString& message = QString());
 
@@ -42,6 +46,8 @@ private:
     CChannelPipeline m_pipeline;
     std::unique_ptr<platform::CWaveIn> m_capture;
     std::unique_ptr<recording::Cbasicfile> m_recorder;
+    std::unique_ptr<generator::CWaveSynthesizer> m_synth;
+    QTimer m_demoFeed;
     QTimer m_timeout;
     long long m_blocks = 0;
     int m_exitCode = -1;
