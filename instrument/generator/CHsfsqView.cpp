@@ -8,6 +8,7 @@
 #include "instrument/shell/api/ShellFrame.h"
 #include "platform/audio/CWaveError.h"
 #include "plot/CPlot.h"
+#include "plot/PlotCommandTable.h"
 
 #include <QIcon>
 #include <QMenu>
@@ -50,7 +51,12 @@ QIcon lampIcon(bool on)
 
 CHsfsqView::CHsfsqView(shell::ShellFrame* frame, QWidget* parent,
                        std::unique_ptr<platform::CPlaybackBackend> backend)
-    : QWidget(parent), m_frame(frame), m_formatQuery(&platform::CWaveDevice::QueryOutputFormat)
+    : QWidget(parent), m_frame(frame), m_formatQuery(&platform::CWaveDevice::QueryOutputFormat),
+      m_presence([](const QByteArray& id) {
+          platform::CWaveDevice device;
+          device.id = id;
+          return !device.outputDevice().isNull();
+      })
 {
     setWindowTitle(QStringLiteral("函数发生器"));
     setFocusPolicy(Qt::NoFocus);
@@ -80,6 +86,9 @@ CHsfsqView::CHsfsqView(shell::ShellFrame* frame, QWidget* parent,
 
 CHsfsqView::~CHsfsqView()
 {
+    // The frame may be closing too: nothing more goes to its status bar or to the pane.
+    m_closing = true;
+    m_pane = nullptr;
     m_formatReady = false;
     if (m_linked && m_scope) {
         shell::ScopeLink* scope = m_scope;
@@ -119,8 +128,8 @@ bool CHsfsqView::setupFormat()
     const platform::CWaveFormat format = platform::CWaveFormat::pcm16(uint32_t(m_sampleRate));
     if (!m_formatQuery(format, m_device)) {
         // No output at all (no audio server, a device that has gone) is told as such.
-        message(m_device.outputDevice().isNull() ? platform::CWaveError::Text(platform::CWaveError::NoDevice)
-                                                 : QStringLiteral("Format non support!"));
+        message(!m_presence(m_device.id) ? platform::CWaveError::Text(platform::CWaveError::NoDevice)
+                                         : QStringLiteral("Format non support!"));
         return false;
     }
     m_format = format;
@@ -407,7 +416,7 @@ void CHsfsqView::onPlaybackLost(int code)
 
 void CHsfsqView::UpdateStatusBar()
 {
-    if (!m_frame || !m_wave)
+    if (!m_frame || !m_wave || m_closing)
         return;
     const CWaveSynthesizer s = m_wave->Settings();
     CHsfStatusText::State state;
@@ -443,53 +452,12 @@ void CHsfsqView::onViewActivated()
 
 void CHsfsqView::routePlotCommand(int command)
 {
-    using plot::PlotBase;
-    switch (command) {
-    case shell::cmd::MouseTracking:
-        m_screen->toggleReadout();
-        return;
-    case shell::cmd::AreaSelection:
-        m_screen->toggleAreaSelection();
-        return;
-    case shell::cmd::ZoomArea:
-        m_screen->runCommand(PlotBase::Command::ZoomToCursors);
-        return;
-    case shell::cmd::ZoomInHorizontal:
-        m_screen->runCommand(PlotBase::Command::ZoomXIn);
-        return;
-    case shell::cmd::ZoomOutHorizontal:
-        m_screen->runCommand(PlotBase::Command::ZoomXOut);
-        return;
-    case shell::cmd::ZoomInVertical:
-        m_screen->runCommand(PlotBase::Command::ZoomYIn);
-        return;
-    case shell::cmd::ZoomOutVertical:
-        m_screen->runCommand(PlotBase::Command::ZoomYOut);
-        return;
-    case shell::cmd::MoveLeft:
-        m_screen->runCommand(PlotBase::Command::MoveLeft);
-        return;
-    case shell::cmd::MoveRight:
-        m_screen->runCommand(PlotBase::Command::MoveRight);
-        return;
-    case shell::cmd::MoveUp:
-        m_screen->runCommand(PlotBase::Command::MoveUp);
-        return;
-    case shell::cmd::MoveDown:
-        m_screen->runCommand(PlotBase::Command::MoveDown);
-        return;
-    default:
-        return;
-    }
+    plot::PlotCommandTable::instrument().run(*m_screen, command);
 }
 
 bool CHsfsqView::isPlotCommandChecked(int command) const
 {
-    if (command == shell::cmd::MouseTracking)
-        return m_screen->readoutOn();
-    if (command == shell::cmd::AreaSelection)
-        return m_screen->areaSelectionOn();
-    return false;
+    return plot::PlotCommandTable::instrument().isChecked(*m_screen, command);
 }
 
 // Context menu 346 "函数发生器弹出": full screen, tracking and selection, zoom and move submenus, as

@@ -101,6 +101,9 @@ public:
     // Whether the sound card can play a format (CWaveDevice::QueryOutputFormat by default).
     using FormatQuery = std::function<bool(const platform::CWaveFormat&, const platform::CWaveDevice&)>;
     void setFormatQuery(FormatQuery query) { m_formatQuery = std::move(query); }
+    // Whether an output device is listed: the one with this id, or (empty id) a default output.
+    using DevicePresence = std::function<bool(const QByteArray& id)>;
+    void setDevicePresence(DevicePresence presence) { m_presence = std::move(presence); }
 
     void UpdateStatusBar();
 
@@ -140,9 +143,11 @@ private:
     int m_calibration = 1000;
     int m_phase = 0;
     bool m_linked = false;
+    bool m_closing = false;
     shell::ScopeLink* m_scope = nullptr;
     std::function<void(const QString&)> m_messageSink;
     FormatQuery m_formatQuery;
+    DevicePresence m_presence;
 };
 
 } // namespace generator

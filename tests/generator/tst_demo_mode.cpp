@@ -14,6 +14,7 @@
 #include "tests/scope/FakeCaptureBackend.h"
 #include "tests/scope/FakeShellFrame.h"
 
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -128,6 +129,18 @@ private slots:
         QCOMPARE(ka1.extremes.maximum, 10000);
         QCOMPARE(int(m_scope->screen()->seriesValues(QStringLiteral("KA1")).size()), 12000);
         QCOMPARE(m_scope->screen()->totalTime(), int64_t(250000000));
+        // The trace is drawn on the screen in KA1's colour (0, 255, 255).
+        m_scope->show();
+        QCoreApplication::processEvents();
+        const QImage picture = m_scope->grab().toImage();
+        if (qEnvironmentVariableIsSet("KA1_DEMO_PICTURE"))
+            picture.save(qEnvironmentVariable("KA1_DEMO_PICTURE"));
+        int traced = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                traced += picture.pixelColor(x, y) == QColor(0, 255, 255);
+        }
+        QVERIFY2(traced > 500, qPrintable(QString::number(traced)));
 
         // CH2 joins; the oscilloscope's switches drive the generator's.
         QVERIFY(m_scope->SwitchRightOn());

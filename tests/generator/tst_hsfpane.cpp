@@ -9,6 +9,7 @@
 #include "instrument/properties/CPropertyGrid.h"
 #include "instrument/properties/CSimBoundedNumberSubProp.h"
 #include "instrument/shell/ScopeLink.h"
+#include "instrument/shell/api/CommandIds.h"
 #include "platform/core/AppSettings.h"
 #include "plot/CPlot.h"
 #include "tests/scope/FakeShellFrame.h"
@@ -88,6 +89,7 @@ private slots:
         m_view->setMessageSink([this](const QString& text) { m_messages << text; });
         m_view->setFormatQuery(
             [this](const platform::CWaveFormat&, const platform::CWaveDevice&) { return m_formatAccepted; });
+        m_view->setDevicePresence([](const QByteArray&) { return true; });
         m_view->resize(800, 600);
         m_pane = std::make_unique<CHsfPropertyCtrl>();
         m_pane->grid()->setMessageSink([this](const QString& text) { m_messages << text; });
@@ -317,6 +319,18 @@ private slots:
         QVERIFY(box(P::DataLeft)->isEnabled());
         QVERIFY(list(P::DataSampleRate)->isEnabled());
         QCOMPARE(scope.unlinked, 0);
+    }
+
+    void plotCommandsActOnTheScreen()
+    {
+        const bool tracking = m_view->isPlotCommandChecked(shell::cmd::MouseTracking);
+        QCOMPARE(tracking, m_view->screen()->readoutOn());
+        m_view->routePlotCommand(shell::cmd::MouseTracking);
+        QCOMPARE(m_view->isPlotCommandChecked(shell::cmd::MouseTracking), !tracking);
+        QCOMPARE(m_view->screen()->readoutOn(), !tracking);
+        const int before = m_view->screen()->timeIndex();
+        m_view->routePlotCommand(shell::cmd::ZoomInHorizontal);
+        QVERIFY(m_view->screen()->timeIndex() != before);
     }
 
     void outputDeviceIsRemembered()
