@@ -1,8 +1,8 @@
 #pragma once
 
 #include "instrument/generator/CCreatWave.h"
-#include "instrument/shell/GeneratorLink.h"
 #include "instrument/shell/api/DocumentView.h"
+#include "instrument/shell/api/GeneratorLink.h"
 #include "instrument/shell/api/PlotCommandTarget.h"
 #include "platform/audio/CWaveDevice.h"
 #include "platform/audio/CWaveFormat.h"

@@ -1,6 +1,6 @@
 #include "instrument/scope/CDemoSource.h"
 
-#include "instrument/shell/GeneratorLink.h"
+#include "instrument/shell/api/GeneratorLink.h"
 
 namespace scope {
 

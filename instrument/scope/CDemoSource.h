@@ -1,7 +1,7 @@
 #pragma once
 
 #include "instrument/scope/CChannelSource.h"
-#include "instrument/shell/ScopeLink.h"
+#include "instrument/shell/api/ScopeLink.h"
 
 #include <functional>
 
