@@ -4,6 +4,7 @@
 #include "dsp/filters/CoefficientExport.h"
 
 #include <memory>
+#include <vector>
 
 namespace designer {
 
@@ -26,13 +27,16 @@ public:
     static constexpr std::uint32_t kQuantisedColour = 0xFF40FF; // violet (0xBBGGRR)
 
 private:
-    void drawOverlay(const dsp::CBasicFilter& filter);
+    bool quantisedResponse(const dsp::CBasicFilter& filter, std::vector<double>& out,
+                           bool& poleOutside) const;
+    void drawOverlay(const std::vector<double>& quantised, bool poleOutside);
 
     dsp::CoefficientExport::NumberType m_quantisation = dsp::CoefficientExport::NumberType::Double;
     std::unique_ptr<dsp::CBasicFilter> m_last; // the filter drawn last (a copy)
     static constexpr int kPoints = 2048;
     static constexpr int kLog2Points = 11;
-    static constexpr std::int32_t kRangeMinimum = -15000; // -150 dB
+    static constexpr std::int32_t kRangeMinimum = -15000;  // -150 dB
+    static constexpr std::int32_t kOverlayCeiling = 15000; // +150 dB, the most the axis reaches up
     static constexpr double kFactor = 100;
 };
 

@@ -10,6 +10,7 @@
 #include "designer/app/CqunshiyanView.h"
 #include "designer/app/CxiangpinView.h"
 #include "dsp/filters/CFirFilter.h"
+#include "dsp/filters/CIirFilter.h"
 #include "plot/CPfxPlot.h"
 
 #include <QTest>
@@ -63,6 +64,7 @@ private slots:
     void zeroMagnitudeIsClippedToTheDbRange();
     void firGroupDelayIsAHorizontalLine();
     void timeResponsesHaveTheFilterLength();
+    void quantisedOverlayIsPaintedInItsOwnColour();
     void poleZeroSeriesLayout();
     void poleZeroSearchThatThrowsEndsWithAnError();
     void poleZeroLatestDesignWinsOverALongSearch();
@@ -192,6 +194,49 @@ void ResponseViewsTest::timeResponsesHaveTheFilterLength()
     CjieyueView step;
     step.drawFilter(f);
     QCOMPARE(curve(step), (std::vector<std::int32_t>{250, 750, 1000}));
+}
+
+void ResponseViewsTest::quantisedOverlayIsPaintedInItsOwnColour()
+{
+    // A narrow elliptic lowpass of high order: Q15 lifts its −90 dB stopband well above the exact one.
+    dsp::CIirFilter f;
+    f.SetType(0);
+    f.SetMethod(dsp::CIirFilter::Bilinear);
+    f.SetPrototype(dsp::CIirFilter::Elliptic);
+    f.SetSampleRate(48000);
+    f.SetF1(1000);
+    f.SetF3(1100);
+    f.SetPassAttenuation(1);
+    f.SetStopAttenuation(90);
+    QVERIFY(f.Estimate() > 0);
+    QVERIFY(f.Design() > 0.0);
+    f.SetName("test");
+
+    CFupindBView view;
+    view.resize(800, 500);
+    view.drawFilter(f);
+    // Pixels of the overlay's hue in a grab of the view (the axis texts have it too): a whole
+    // curve's worth more with the overlay, whichever order or drawing mode the plot uses.
+    const auto overlayPixels = [&view] {
+        const QImage image = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += c.red() > 160 && c.blue() > 160 && c.green() < 120;
+            }
+        return count;
+    };
+    const int without = overlayPixels();
+    view.setQuantisation(dsp::CoefficientExport::NumberType::Q15);
+    QCOMPARE(view.plot()->seriesCount(), 2);
+    QVERIFY(view.plot()->look().infoRight.startsWith(QStringLiteral("Q15")));
+    QVERIFY(view.grab().save(designer_test::pictureFolder() + QStringLiteral("/db-view-q15-overlay.png")));
+    QVERIFY2(overlayPixels() > without + 1000, "the quantised response is not visible");
+    // Its passband, lifted far above 0 dB by the rounded sections, is on the axis, not off it.
+    QVERIFY(view.plot()->leftAxis().maximum >= 3500);
+    view.setQuantisation(dsp::CoefficientExport::NumberType::Double);
+    QCOMPARE(view.plot()->seriesCount(), 1);
 }
 
 void ResponseViewsTest::poleZeroSeriesLayout()

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -249,4 +251,106 @@ TEST(CoefficientExport, FixedPointScaling)
     EXPECT_EQ(Export::toFixed(-1.0, 1, 15), -16384);
     EXPECT_EQ(Export::toFixed(0.99999999, 0, 15), 32767); // saturates rather than wraps
     EXPECT_EQ(Export::toFixed(-1.0, 0, 15), -32768);
+}
+
+namespace {
+
+// Response in dB of sections b0 b1 b2 a0 a1 a2 at ω, straight from the rational function.
+double sectionsDbAt(const std::vector<std::vector<double>>& sections, double w)
+{
+    const std::complex<double> z1 = std::polar(1.0, -w);
+    std::complex<double> h = 1.0;
+    for (const auto& s : sections)
+        h *= (s[0] + s[1] * z1 + s[2] * z1 * z1) / (s[3] + s[4] * z1 + s[5] * z1 * z1);
+    return 20.0 * std::log10(std::abs(h));
+}
+
+dsp::CIirFilter oneSection(double b0, double b1, double b2, double a1, double a2)
+{
+    dsp::CIirFilter f;
+    f.SetType(0);
+    f.SetMethod(dsp::CIirFilter::Bilinear);
+    f.SetOrder(2);
+    f.SetSampleRate(48000);
+    f.SetGain(1.0);
+    f.SetSections({b2, b1, b0}, {a2, a1, 1.0});
+    f.SetName("test");
+    return f;
+}
+
+} // namespace
+
+TEST(CoefficientExport, QuantisedResponse)
+{
+    constexpr int kPoints = 2048;
+    const double pi = 4.0 * std::atan(1.0);
+    // A narrow elliptic lowpass of high order: Q15 lifts its deep stopband visibly.
+    const dsp::CIirFilter ellip = designedIir(0, 3, 1000, 0, 1100, 0, 1, 90);
+    ASSERT_GE(ellip.GetOrder(), 8);
+
+    std::vector<double> exact, same, q15;
+    bool poleOutside = true;
+    ASSERT_TRUE(ellip.GetMagnitudeDb(exact, kPoints, 11));
+    ASSERT_TRUE(Export::quantisedMagnitudeDb(ellip, Export::NumberType::Double, kPoints, same, poleOutside));
+    EXPECT_FALSE(poleOutside);
+    ASSERT_EQ(same.size(), exact.size());
+    for (size_t i = 0; i < exact.size(); ++i) {
+        if (exact[i] > -200.0) {
+            ASSERT_NEAR(same[i], exact[i], 1e-6) << "point " << i;
+        }
+    }
+
+    ASSERT_TRUE(Export::quantisedMagnitudeDb(ellip, Export::NumberType::Q15, kPoints, q15, poleOutside));
+    ASSERT_EQ(q15.size(), exact.size());
+    // Stopband from 1100 Hz: the exact filter holds −90 dB, the Q15 numbers lose at least 10 dB of it.
+    const auto firstStop = static_cast<size_t>(std::ceil(1100.0 / 24000.0 * (kPoints - 1)));
+    double worstExact = -1e9, worstQ15 = -1e9;
+    for (size_t i = firstStop; i < exact.size(); ++i) {
+        worstExact = std::max(worstExact, exact[i]);
+        worstQ15 = std::max(worstQ15, q15[i]);
+    }
+    EXPECT_LT(worstExact, -89.0);
+    EXPECT_GT(worstQ15, worstExact + 10.0);
+
+    // Q15 is the response of the rounded section numbers, as the exported file holds them.
+    std::vector<Export::Row> rows;
+    std::string error;
+    ASSERT_TRUE(Export::rows(ellip, Export::NumberType::Q15, rows, error)) << error;
+    std::vector<std::vector<double>> rounded;
+    for (const Export::Row& r : rows) {
+        std::vector<double> s;
+        for (long long v : r.fixed)
+            s.push_back(std::ldexp(static_cast<double>(v), r.shift - 15));
+        rounded.push_back(s);
+    }
+    for (int t = 0; t < kPoints; t += 97)
+        EXPECT_NEAR(q15[static_cast<size_t>(t)], sectionsDbAt(rounded, pi * t / (kPoints - 1)), 1e-6)
+            << "point " << t;
+}
+
+TEST(CoefficientExport, QuantisedPoleOnOrOutsideTheUnitCircle)
+{
+    // Complex poles at radius √a2; a1 ≈ −1.99 gives shift 1, a Q15 step of 2⁻¹⁴ ≈ 6.1e-5 in a2.
+    struct Case {
+        const char* name;
+        double a2;
+        Export::NumberType type;
+        bool outside;
+    };
+    const Case cases[] = {
+        {"just inside, exact", 1.0 - 2e-5, Export::NumberType::Double, false},
+        {"just inside, rounded onto the circle", 1.0 - 2e-5, Export::NumberType::Q15, true},
+        {"just inside, Q31 keeps it inside", 1.0 - 2e-5, Export::NumberType::Q31, false},
+        {"rounded further inside", 1.0 - 5e-5, Export::NumberType::Q15, false},
+        {"outside already", 1.0 + 1e-3, Export::NumberType::Double, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const dsp::CIirFilter f = oneSection(1e-4, 2e-4, 1e-4, -1.99, c.a2);
+        std::vector<double> db;
+        bool poleOutside = !c.outside;
+        ASSERT_TRUE(Export::quantisedMagnitudeDb(f, c.type, 512, db, poleOutside));
+        EXPECT_EQ(poleOutside, c.outside);
+        EXPECT_EQ(db.size(), 512u);
+    }
 }
