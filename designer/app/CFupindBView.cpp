@@ -83,8 +83,14 @@ void CFupindBView::drawOverlay(const std::vector<double>& quantised, bool poleOu
     m_plot->AddSeries(name, static_cast<int>(values.size()), kQuantisedColour, values.data(), -1);
     // The label is written in the overlay's colour: it names the second curve.
     m_plot->look().infoColour = kQuantisedColour;
+    // A deep, narrow filter's first section carries the whole gain: its numerator may round to
+    // zero, and the exported numbers then put out silence. Its curve lies on the axis floor,
+    // where the user could not tell it from the frame, so the label says it.
+    const bool silent =
+        std::all_of(quantised.begin(), quantised.end(), [](double v) { return v <= kZeroDb; });
     m_plot->SetInfoTextRight(poleOutside ? QStringLiteral("%1量化后有极点在单位圆上或单位圆外！").arg(name)
-                                         : QStringLiteral("%1量化系数的响应").arg(name));
+                             : silent ? QStringLiteral("%1量化后输出恒为零！").arg(name)
+                                      : QStringLiteral("%1量化系数的响应").arg(name));
     m_plot->update();
 }
 

@@ -38,6 +38,7 @@ private:
     static constexpr std::int32_t kRangeMinimum = -15000;  // -150 dB
     static constexpr std::int32_t kOverlayCeiling = 15000; // +150 dB, the most the axis reaches up
     static constexpr double kFactor = 100;
+    static constexpr double kZeroDb = -2000; // what the quantised response gives for a zero
 };
 
 } // namespace designer

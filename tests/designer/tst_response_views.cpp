@@ -237,6 +237,20 @@ void ResponseViewsTest::quantisedOverlayIsPaintedInItsOwnColour()
     QVERIFY(view.plot()->leftAxis().maximum >= 3500);
     view.setQuantisation(dsp::CoefficientExport::NumberType::Double);
     QCOMPARE(view.plot()->seriesCount(), 1);
+
+    // Order 13 at 100 dB: the first section's numerator rounds to zero in Q15, the curve lies on
+    // the axis floor, and the label tells the user the exported numbers put out nothing.
+    f.SetF1(2000);
+    f.SetF3(2200);
+    f.SetStopAttenuation(100);
+    QVERIFY(f.Estimate() > 0);
+    QVERIFY(f.Design() > 0.0);
+    view.drawFilter(f);
+    view.setQuantisation(dsp::CoefficientExport::NumberType::Q15);
+    QCOMPARE(view.plot()->seriesCount(), 2);
+    QVERIFY(view.plot()->look().infoRight.contains(QStringLiteral("输出恒为零")));
+    view.setQuantisation(dsp::CoefficientExport::NumberType::Q31);
+    QVERIFY(view.plot()->look().infoRight.startsWith(QStringLiteral("Q31量化系数的响应")));
 }
 
 void ResponseViewsTest::poleZeroSeriesLayout()
