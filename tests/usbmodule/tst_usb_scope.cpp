@@ -6,8 +6,8 @@
 #include "../scope/FakeCaptureBackend.h"
 #include "../scope/FakeShellFrame.h"
 
-#include "instrument/scope/CCheckBoxProp.h"
-#include "instrument/scope/CListProp.h"
+#include "instrument/properties/CCheckBoxProp.h"
+#include "instrument/properties/CListProp.h"
 #include "instrument/scope/CSbqPropertyCtrl.h"
 #include "instrument/scope/CSbqView.h"
 #include "instrument/scope/CUsbSource.h"
@@ -179,11 +179,11 @@ private slots:
         auto* pane = qobject_cast<scope::CSbqPropertyCtrl*>(
             frame.paneContents(shell::ShellFrame::Pane::ScopeSettings));
         QVERIFY(pane);
-        qobject_cast<scope::CListProp*>(pane->property(scope::CSbqPropertyCtrl::DataSource))
+        qobject_cast<props::CListProp*>(pane->property(scope::CSbqPropertyCtrl::DataSource))
             ->choose(QStringLiteral("USB模块"));
         QCOMPARE(view->source(), int(CSbqView::UsbModule));
         auto* left =
-            qobject_cast<scope::CCheckBoxProp*>(pane->property(scope::CSbqPropertyCtrl::DataLeftChannel));
+            qobject_cast<props::CCheckBoxProp*>(pane->property(scope::CSbqPropertyCtrl::DataLeftChannel));
         QTest::mouseClick(left->editor(), Qt::LeftButton, {}, left->checkRect().center());
         QVERIFY(view->leftOn());
         QTRY_COMPARE_WITH_TIMEOUT(view->currentSource().format().sampleRate, 2500000, 20000);
