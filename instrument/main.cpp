@@ -5,15 +5,18 @@
 //   KA1 generate ...                             the function generator from the command line, no window
 //   KA1 --screenshot PNG [--screenshot-delay MS] [--screenshot-tab generator|scope]
 //   KA1 --usb-port PATH                          the USB module on this port (a pseudo-terminal, say)
+//   KA1 --help | --version
 //
 // A first argument that is a mode word ("measure", "generate") selects that mode; a file of that name is
-// opened as ./measure or ./generate.
+// opened as ./measure or ./generate. Modes and options are declared in declareCommandLine() below, the one
+// place to add them.
 
 #include "instrument/generator/GenerateCommandLine.h"
 #include "instrument/scope/MeasureCommandLine.h"
 #include "instrument/shell/CMainFrame.h"
 
 #include "platform/core/AppSettings.h"
+#include "platform/core/ProgramOptions.h"
 #include "platform/core/ScreenshotOption.h"
 #include "platform/core/UiLanguage.h"
 
@@ -32,16 +35,48 @@ int runMeasureMode(int argc, char* argv[])
     return scope::MeasureCommandLine::run(argc, argv);
 }
 
+int runGenerateMode(int argc, char* argv[])
+{
+    return generator::GenerateCommandLine::run(argc, argv);
+}
+
+// The modes, options and file arguments of the instrument.
+void declareCommandLine(platform::ProgramOptions& options)
+{
+    options.addMode(
+        QStringLiteral("measure"),
+        QStringLiteral("KA1 measure [OPTIONS]    measure without a window (see KA1 measure --help)"),
+        runMeasureMode);
+    options.addMode(
+        QStringLiteral("generate"),
+        QStringLiteral(
+            "KA1 generate [OPTIONS]   play the generator without a window (see KA1 generate --help)"),
+        runGenerateMode);
+    options.addValueOption(QStringLiteral("--screenshot"), QStringLiteral("FILE.png"),
+                           QStringLiteral("start, write a picture of the main window to FILE.png and exit"));
+    options.addValueOption(QStringLiteral("--screenshot-delay"), QStringLiteral("MS"),
+                           QStringLiteral("wait MS milliseconds before the picture"));
+    options.addValueOption(kTabOption, QStringLiteral("generator|scope"),
+                           QStringLiteral("the tab the picture shows"));
+    options.addValueOption(QStringLiteral("--usb-port"), QStringLiteral("PATH"),
+                           QStringLiteral("the USB module on this port (a pseudo-terminal, say)"));
+    options.setFiles(QStringLiteral("FILE"), QStringLiteral("a file to open after start-up"), 1);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("measure"))
-        return runMeasureMode(argc, argv);
-    if (generator::GenerateCommandLine::handles(argc, argv))
-        return generator::GenerateCommandLine::run(argc, argv);
+    platform::ProgramOptions options(
+        QStringLiteral("KA1"), QStringLiteral(KA1_VERSION),
+        QStringLiteral("oscilloscope, spectrum analyzer and function generator"));
+    declareCommandLine(options);
+    if (const std::optional<int> status = options.runEarly(argc, argv))
+        return *status;
 
     QApplication app(argc, argv);
+    if (const std::optional<int> status = options.check(QCoreApplication::arguments()))
+        return *status;
     QCoreApplication::setOrganizationName(QString::fromLatin1(platform::AppSettings::kMaker));
     QCoreApplication::setApplicationName(QStringLiteral("KA1"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KA1_VERSION));
@@ -61,7 +96,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "KA1: --screenshot-tab takes generator or scope, not \"%s\"\n", qPrintable(tab));
         return 2;
     }
-    const QStringList files = screenshot.remainingArguments().mid(1);
+    const QStringList files = options.files();
 
     // Armed before the window exists, so that a box opened during start-up cannot hold the picture up.
     screenshot.start(nullptr);

@@ -127,6 +127,9 @@ CSbqView::CSbqView(shell::ShellFrame* frame, QWidget* parent,
     });
     m_screen->installEventFilter(this);
     m_analysis->installEventFilter(this);
+    // The status-bar pane widths are computed from the window's width, so they follow its resizing.
+    if (QWidget* window = m_frame ? m_frame->frameWindow() : nullptr)
+        window->installEventFilter(this);
 
     CSbqRecording::Host host;
     host.message = [this](const QString& text) { message(text); };
@@ -578,6 +581,8 @@ bool CSbqView::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn && (watched == m_screen || watched == m_analysis))
         m_commandPlot = static_cast<plot::PlotBase*>(watched);
+    if (event->type() == QEvent::Resize && m_frame && watched == m_frame->frameWindow())
+        UpdateStatusBar();
     return QWidget::eventFilter(watched, event);
 }
 

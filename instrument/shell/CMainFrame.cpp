@@ -27,9 +27,9 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -164,12 +164,6 @@ void CMainFrame::createActions()
                 [this, action] { openDocumentFile(action->data().toString()); });
         m_recentActions.append(action);
     }
-    // Full-screen mode is left with Escape as well.
-    auto* leave = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(leave, &QShortcut::activated, this, [this] {
-        if (m_fullScreen)
-            toggleFullScreen();
-    });
 }
 
 void CMainFrame::createTabs()
@@ -382,12 +376,13 @@ void CMainFrame::openDocument(ShellDocument::Kind kind)
     case ShellDocument::Kind::Generator:
         doc = new CKA1Doc(this);
         templateTitle = QStringLiteral("函数发生器");
-        view = ViewFactory::createGeneratorView(*this, m_tabs);
+        view =
+            m_viewMaker ? m_viewMaker(kind, *this, m_tabs) : ViewFactory::createGeneratorView(*this, m_tabs);
         break;
     case ShellDocument::Kind::Scope:
         doc = new CCH2Doc(kind, this);
         templateTitle = QStringLiteral("示波器");
-        view = ViewFactory::createScopeView(*this, m_tabs);
+        view = m_viewMaker ? m_viewMaker(kind, *this, m_tabs) : ViewFactory::createScopeView(*this, m_tabs);
         break;
     case ShellDocument::Kind::Launcher:
         doc = new CCH2Doc(kind, this);
@@ -719,6 +714,18 @@ void CMainFrame::updateLookIcons()
         button->setIcon(LookScheme::dropDownIcon(ink, false));
 }
 
+// Full-screen mode is left with Escape as well, but only when the key reaches the frame: a property
+// field, a list or a dialog that takes Escape (to revert an edit or close a list) gets it first.
+void CMainFrame::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_fullScreen) {
+        toggleFullScreen();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
 void CMainFrame::toggleFullScreen()
 {
     if (!m_fullScreen) {
@@ -833,6 +840,14 @@ void CMainFrame::setStatusPaneText(int pane, const QString& text)
 QString CMainFrame::statusPaneText(int pane) const
 {
     return pane >= 0 && pane < kStatusPaneCount ? m_statusPanes[size_t(pane)]->text() : QString();
+}
+
+int CMainFrame::statusPaneWidth(int pane) const
+{
+    if (pane < 0 || pane >= kStatusPaneCount)
+        return 0;
+    const StatusPaneWidget* widget = m_statusPanes[size_t(pane)];
+    return widget->minimumWidth() == widget->maximumWidth() ? widget->minimumWidth() : 0;
 }
 
 void CMainFrame::setStatusPaneWidth(int pane, int pixels)

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
 
 class QActionGroup;
 class QDockWidget;
@@ -57,6 +58,10 @@ public:
     // Where the designer program is looked for; empty (the default) is the instrument's own folder.
     // For tests, which put a stand-in program into a temporary folder.
     void setDesignerFolder(const QString& folder) { m_designerFolder = folder; }
+    // Makes the view of a generator or oscilloscope document; the default is ViewFactory. Set before
+    // openInitialDocuments(), for tests that put views of their own into the frame.
+    using ViewMaker = std::function<QWidget*(ShellDocument::Kind kind, ShellFrame& frame, QWidget* parent)>;
+    void setViewMaker(ViewMaker maker) { m_viewMaker = std::move(maker); }
     int designerTabActivations() const { return m_designerTabActivations; }
 
     int currentLook() const { return m_look; }
@@ -75,6 +80,8 @@ public:
     QWidget* paneContents(Pane pane) const override;
     void setStatusPaneText(int pane, const QString& text) override;
     QString statusPaneText(int pane) const override;
+    // The fixed width of a status-bar pane in pixels, 0 when it follows its contents.
+    int statusPaneWidth(int pane) const;
     void setStatusPaneWidth(int pane, int pixels) override;
     void setStatusPaneIcon(int pane, const QIcon& icon) override;
     QAction* commandAction(int command) const override;
@@ -91,6 +98,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     QMenu* createPopupMenu() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape leaves full-screen mode, once the widget with the focus has let it pass.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void createActions();
@@ -134,6 +143,7 @@ private:
     int m_look;
     QTabWidget* m_tabs = nullptr;
     QHash<QWidget*, ShellDocument*> m_documents;
+    ViewMaker m_viewMaker;
     QPointer<QWidget> m_activePage;
     QPointer<QWidget> m_lastPage; // the last active page other than the launcher
     CFilterView* m_launcher = nullptr;

@@ -16,9 +16,13 @@ private slots:
     void unwritableScreenshotFailsWithAMessage();
     void badScreenshotOptionsAreRefused_data();
     void badScreenshotOptionsAreRefused();
+    void screenshotShowsTheWantedTab();
+    void commandLineIsAnsweredWithoutAWindow_data();
+    void commandLineIsAnsweredWithoutAWindow();
+    void fileArgumentStillOpensTheWindow();
 
 private:
-    int run(const QStringList& args, QString* errors = nullptr);
+    int run(const QStringList& args, QString* errors = nullptr, QString* output = nullptr);
 
     std::unique_ptr<QTemporaryDir> m_home;
 };
@@ -29,7 +33,7 @@ void TestKa1Process::init()
     QVERIFY(m_home->isValid());
 }
 
-int TestKa1Process::run(const QStringList& args, QString* errors)
+int TestKa1Process::run(const QStringList& args, QString* errors, QString* output)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -46,6 +50,8 @@ int TestKa1Process::run(const QStringList& args, QString* errors)
     }
     if (errors)
         *errors = QString::fromUtf8(process.readAllStandardError());
+    if (output)
+        *output = QString::fromUtf8(process.readAllStandardOutput());
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
 }
 
@@ -97,6 +103,74 @@ void TestKa1Process::badScreenshotOptionsAreRefused()
     QString errors;
     QCOMPARE(run(args, &errors), 2);
     QVERIFY(!errors.isEmpty());
+}
+
+void TestKa1Process::screenshotShowsTheWantedTab()
+{
+    // Had the tab option no effect, both pictures would show the same start-up tab.
+    QImage images[2];
+    const char* tabs[2] = {"generator", "scope"};
+    for (int i = 0; i < 2; ++i) {
+        const QString png = m_home->filePath(QStringLiteral("%1.png").arg(QLatin1String(tabs[i])));
+        QString errors;
+        QCOMPARE(run({QStringLiteral("--screenshot"), png, QStringLiteral("--screenshot-tab"),
+                      QLatin1String(tabs[i])},
+                     &errors),
+                 0);
+        images[i] = QImage(png).convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(!images[i].isNull(), qPrintable(errors));
+    }
+    QCOMPARE(images[0].size(), images[1].size());
+    QVERIFY(images[0] != images[1]);
+}
+
+void TestKa1Process::commandLineIsAnsweredWithoutAWindow_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0
+                            << QStringLiteral("--screenshot-tab") << QString();
+    QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << 0 << QStringLiteral("KA1 measure")
+                        << QString();
+    QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0 << QStringLiteral("KA1 ")
+                               << QString();
+    QTest::newRow("help after a file") << QStringList{QStringLiteral("a.wav"), QStringLiteral("--help")} << 0
+                                       << QStringLiteral("usage:") << QString();
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << 2 << QString()
+                                    << QStringLiteral("unknown option \"--frobnicate\"");
+    QTest::newRow("two files") << QStringList{QStringLiteral("a.wav"), QStringLiteral("b.wav")} << 2
+                               << QString() << QStringLiteral("at most 1");
+    QTest::newRow("measure keeps its own help")
+        << QStringList{QStringLiteral("measure"), QStringLiteral("--help")} << 0
+        << QStringLiteral("usage: KA1 measure") << QString();
+}
+
+void TestKa1Process::commandLineIsAnsweredWithoutAWindow()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, output);
+    QFETCH(QString, error);
+    QString errors;
+    QString out;
+    QCOMPARE(run(args, &errors, &out), status);
+    QVERIFY2(out.contains(output), qPrintable(out));
+    QVERIFY2(errors.contains(error), qPrintable(errors));
+    if (status == 0)
+        QVERIFY2(!errors.contains(QStringLiteral("无法打开文件")), qPrintable(errors));
+}
+
+void TestKa1Process::fileArgumentStillOpensTheWindow()
+{
+    // A file that does not exist: the window opens with the refusal, which the screenshot closes.
+    const QString png = m_home->filePath(QStringLiteral("file.png"));
+    QString errors;
+    QCOMPARE(
+        run({m_home->filePath(QStringLiteral("missing.wav")), QStringLiteral("--screenshot"), png}, &errors),
+        0);
+    QVERIFY2(!QImage(png).isNull(), qPrintable(errors));
 }
 
 QTEST_MAIN(TestKa1Process)

@@ -1,8 +1,10 @@
 #include "instrument/shell/CMainFrame.h"
 #include "instrument/shell/DesignerLauncher.h"
 #include "instrument/shell/LookScheme.h"
-#include "instrument/shell/PlaceholderView.h"
+#include "instrument/shell/ViewFactory.h"
 #include "instrument/shell/api/CommandIds.h"
+#include "instrument/shell/api/DocumentView.h"
+#include "instrument/shell/api/PlotCommandTarget.h"
 
 #include "platform/core/AppSettings.h"
 
@@ -10,6 +12,8 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -67,6 +71,42 @@ QStringList readLines(const QString& file)
     return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// A generator view of the test's own that counts the plot commands it is given.
+class CountingView : public QWidget, public shell::DocumentView, public shell::PlotCommandTarget
+{
+public:
+    CountingView(ShellFrame& frame, QWidget* parent) : QWidget(parent), m_frame(frame)
+    {
+        setWindowTitle(QStringLiteral("函数发生器"));
+    }
+    void onViewActivated() override { m_frame.ShowGeneratorPanes(); }
+    void routePlotCommand(int command) override { routed.append(command); }
+    bool isPlotCommandChecked(int) const override { return false; }
+
+    QList<int> routed;
+
+private:
+    ShellFrame& m_frame;
+};
+
+// A property field that takes Escape to revert its edit, as the settings panes' fields do.
+class RevertingEdit : public QLineEdit
+{
+public:
+    int escapes = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape) {
+            ++escapes;
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+};
+
 } // namespace
 
 class TestMainFrame : public QObject
@@ -87,6 +127,8 @@ private slots:
     void paneTogglesShowAndHideWithCheckMarks();
     void routesPlotCommandsToTheActiveViewOnly();
     void hasSixStatusPanesAndThreeDocks();
+    void statusPaneWidthsFollowTheWindow();
+    void escapeReachesPaneFieldsAndLeavesFullScreen();
     void keepsLayoutAndShortcutsAcrossRestarts();
     void opensFilesThroughTheRecentList();
 
@@ -324,11 +366,18 @@ void TestMainFrame::paneTogglesShowAndHideWithCheckMarks()
 
 void TestMainFrame::routesPlotCommandsToTheActiveViewOnly()
 {
-    auto frame = makeFrame();
-    QVERIFY(frame->activateDocument(ShellDocument::Kind::Generator));
-    auto* generatorView = qobject_cast<shell::PlaceholderView*>(frame->activeView());
-    if (!generatorView)
-        QSKIP("the generator's real view is in place; its own tests cover its plot");
+    // The generator's place holds a counting view; the oscilloscope is the real one.
+    CountingView* generatorView = nullptr;
+    auto frame = std::make_unique<CMainFrame>(*m_settings);
+    frame->setViewMaker([&generatorView](ShellDocument::Kind kind, ShellFrame& shellFrame, QWidget* parent) {
+        if (kind == ShellDocument::Kind::Scope)
+            return shell::ViewFactory::createScopeView(shellFrame, parent);
+        generatorView = new CountingView(shellFrame, parent);
+        return static_cast<QWidget*>(generatorView);
+    });
+    frame->openInitialDocuments();
+    frame->show();
+    QVERIFY(generatorView);
 
     // On the oscilloscope with the focus away from its plots, zoom and move commands change nothing
     // here and never reach another document's view.
@@ -339,7 +388,7 @@ void TestMainFrame::routesPlotCommandsToTheActiveViewOnly()
     for (int command :
          {cmd::ZoomArea, cmd::ZoomInHorizontal, cmd::ZoomOutVertical, cmd::MoveLeft, cmd::MoveDown})
         frame->runCommand(command);
-    QCOMPARE(generatorView->routedCommandCount(), 0);
+    QVERIFY(generatorView->routed.isEmpty());
     QCOMPARE(frame->activeView(), scopeView);
     QCOMPARE(frame->windowTitle(), title);
     // The recording items of the menu follow the oscilloscope view: nothing is being recorded.
@@ -351,7 +400,7 @@ void TestMainFrame::routesPlotCommandsToTheActiveViewOnly()
     QVERIFY(frame->activateDocument(ShellDocument::Kind::Generator));
     for (int command : {cmd::ZoomArea, cmd::MoveRight, cmd::AreaSelection})
         frame->runCommand(command);
-    QCOMPARE(generatorView->routedCommandCount(), 3);
+    QCOMPARE(generatorView->routed, (QList<int>{cmd::ZoomArea, cmd::MoveRight, cmd::AreaSelection}));
     QVERIFY(!frame->commandAction(cmd::AreaSelection)->isChecked());
     // Commands only the oscilloscope takes are off on the generator.
     QVERIFY(!frame->commandAction(cmd::SingleDisplay)->isEnabled());
@@ -394,6 +443,52 @@ void TestMainFrame::hasSixStatusPanesAndThreeDocks()
             QVERIFY(!action->toolTip().isEmpty());
         }
     }
+}
+
+void TestMainFrame::statusPaneWidthsFollowTheWindow()
+{
+    // The oscilloscope gives the summary pane half the window's width.
+    auto frame = makeFrame();
+    QVERIFY(frame->activateDocument(ShellDocument::Kind::Scope));
+    for (const QSize size : {QSize(900, 600), QSize(1300, 700), QSize(1000, 650)}) {
+        frame->resize(size);
+        QTRY_COMPARE(frame->width(), size.width());
+        QTRY_COMPARE(frame->statusPaneWidth(ShellFrame::StatusSummary), size.width() / 2);
+    }
+    // Also while the generator is the active tab.
+    QVERIFY(frame->activateDocument(ShellDocument::Kind::Generator));
+    frame->resize(1100, 650);
+    QTRY_COMPARE(frame->statusPaneWidth(ShellFrame::StatusSummary), 1100 / 2);
+}
+
+void TestMainFrame::escapeReachesPaneFieldsAndLeavesFullScreen()
+{
+    auto frame = makeFrame();
+    auto* edit = new RevertingEdit;
+    frame->setPaneContents(ShellFrame::Pane::GeneratorSettings, edit);
+    QVERIFY(frame->activateDocument(ShellDocument::Kind::Generator));
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QCOMPARE(edit->escapes, 1);
+
+    // In full screen a field that takes Escape still gets it first ...
+    frame->runCommand(cmd::FullScreen);
+    QVERIFY(frame->isFullScreenMode());
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QCOMPARE(edit->escapes, 2);
+    QVERIFY(frame->isFullScreenMode());
+    // ... and Escape that nothing else takes leaves full screen.
+    QTabBar* tabs = frame->documentTabs()->tabBar();
+    tabs->setFocus();
+    QTest::keyClick(tabs, Qt::Key_Escape);
+    QVERIFY(!frame->isFullScreenMode());
+    QVERIFY(!frame->commandAction(cmd::FullScreen)->isChecked());
+    QCOMPARE(edit->escapes, 2);
 }
 
 void TestMainFrame::keepsLayoutAndShortcutsAcrossRestarts()
