@@ -5,6 +5,7 @@
 //   KA1 generate ...                             the function generator from the command line, no window
 //   KA1 --screenshot PNG [--screenshot-delay MS] [--screenshot-tab generator|scope]
 //   KA1 --usb-port PATH                          the USB module on this port (a pseudo-terminal, say)
+//   KA1 ... --ipc-suffix TEXT                    hand-over names of their own (tests)
 //   KA1 --help | --version
 //
 // A first argument that is a mode word ("measure", "generate") selects that mode; a file of that name is
@@ -60,6 +61,8 @@ void declareCommandLine(platform::ProgramOptions& options)
                            QStringLiteral("the tab the picture shows"));
     options.addValueOption(QStringLiteral("--usb-port"), QStringLiteral("PATH"),
                            QStringLiteral("the USB module on this port (a pseudo-terminal, say)"));
+    options.addValueOption(QStringLiteral("--ipc-suffix"), QStringLiteral("TEXT"),
+                           QStringLiteral("hand-over names of their own, to run beside another instrument"));
     options.setFiles(QStringLiteral("FILE"), QStringLiteral("a file to open after start-up"), 1);
 }
 
@@ -86,6 +89,7 @@ int main(int argc, char* argv[])
     screenshot.addValueOption(kTabOption);
     // The USB module's port named directly (the oscilloscope's USB source reads it).
     screenshot.addValueOption(QStringLiteral("--usb-port"));
+    screenshot.addValueOption(QStringLiteral("--ipc-suffix")); // read by the analysis pane
     QString error;
     if (!screenshot.parse(QCoreApplication::arguments(), &error)) {
         std::fprintf(stderr, "KA1: %s\n", qPrintable(error));

@@ -1,6 +1,7 @@
 #include "instrument/scope/MeasureCommandLine.h"
 
 #include "instrument/recording/engine/RecordKind.h"
+#include "instrument/scope/MeasureAnalysis.h"
 #include "instrument/scope/MeasureSession.h"
 #include "instrument/scope/UsbMeasureSession.h"
 
@@ -28,6 +29,10 @@ QString MeasureCommandLine::usage()
         "                   [--channels KA1|CH2|KA1,CH2] [--trigger rising|falling|none] [--level N]\n"
         "                   [--op none|sum|diff|product] [--blocks N] [--timeout S]\n"
         "                   [--record FILE.wav|FILE.txt|FILE.hex]\n"
+        "                   [--analysis spectrum|spectrum-db|spectrum-phase|auto-power|auto-power-db|\n"
+        "                               auto-corr|cross-power|cross-power-db|cross-corr]\n"
+        "                   [--window none|rectangle|triangle|hann|hamming|blackman]\n"
+        "                   [--filter-ka1 FILE.fdd] [--filter-ch2 FILE.fdd] [--curves FILE.csv]\n"
         "       KA1 measure --source usb [--usb-port PATH] [--trigger rising|falling|none] [--level N]\n"
         "                   [--blocks N] [--timeout S] [--watchdog-ms MS]\n"
         "Captures N blocks of 8192 frames from the sound card and prints one JSON object per block.\n"
@@ -126,6 +131,20 @@ std::optional<MeasureCommandLine::Options> MeasureCommandLine::parse(const QStri
                 return fail(
                     QStringLiteral("bad --record '%1': use a name ending in .wav, .txt or .hex").arg(value));
             o.record = value;
+        } else if (key == QLatin1String("--analysis")) {
+            o.analysis = int(MeasureAnalysis::itemForWord(value.toStdString(), &ok));
+            if (!ok)
+                return fail(QStringLiteral("bad --analysis '%1': use %2")
+                                .arg(value, MeasureAnalysis::analysisWords()));
+        } else if (key == QLatin1String("--window")) {
+            o.window = MeasureAnalysis::windowForWord(value.toStdString(), &ok);
+            if (!ok)
+                return fail(
+                    QStringLiteral("bad --window '%1': use %2").arg(value, MeasureAnalysis::windowWords()));
+        } else if (key == QLatin1String("--filter-ka1") || key == QLatin1String("--filter-ch2")) {
+            o.filters[key == QLatin1String("--filter-ka1") ? 0 : 1] = value;
+        } else if (key == QLatin1String("--curves")) {
+            o.curves = value;
         } else {
             bool known = false;
             std::string why;
@@ -156,6 +175,10 @@ std::optional<MeasureCommandLine::Options> MeasureCommandLine::parse(const QStri
         return fail(QString::fromStdString(why));
     if (o.op != 0 && !(o.left && o.right))
         return fail(QStringLiteral("--op needs both channels (--channels KA1,CH2)"));
+    if (o.analysis >= CAnalysisSelection::CrossLinearPower && !(o.left && o.right))
+        return fail(QStringLiteral("--analysis cross-... needs both channels (--channels KA1,CH2)"));
+    if (!o.curves.isEmpty() && o.analysis < 0)
+        return fail(QStringLiteral("--curves needs --analysis"));
     return o;
 }
 

@@ -12,7 +12,9 @@ namespace scope {
 // `KA1 measure [--input DEVICE_ID] [--rate 11025|22050|44100|48000|96000] [--channels KA1|CH2|KA1,CH2]
 //              [--trigger rising|falling|none] [--level N] [--op none|sum|diff|product]
 //              [--blocks N] [--timeout S] [--record FILE.wav|FILE.txt|FILE.hex]
-//              [--source soundcard|demo] [generator options]`
+//              [--source soundcard|demo] [generator options]
+//              [--analysis KIND] [--window WINDOW]
+//              [--filter-ka1 FILE.fdd] [--filter-ch2 FILE.fdd] [--curves FILE.csv]`
 // `KA1 measure --source usb [--usb-port PATH] [--trigger ...] [--level N] [--blocks N] [--timeout S]
 //              [--watchdog-ms MS]`
 //
@@ -27,6 +29,9 @@ namespace scope {
 // files), batch by batch as the instrument does.
 // With --source demo the blocks come from the generator's synthesizer (the options of
 // `KA1 generate`), in its blocks of 12000 frames, without any device.
+// With --analysis the analysis of the window runs on every block (on the combined signal
+// with --op); the channels' objects gain "freq_Hz" and the line "phase_rad" and "phase_deg" when
+// the analysis gives them. --curves writes the last block's plotted analysis curves.
 class MeasureCommandLine
 {
 public:
@@ -47,6 +52,10 @@ public:
         // --source demo: channels without --ka1/--ch2 carry the demonstration signal (1000 Hz,
         // amplitude 10000).
         generator::GeneratorSetup generator;
+        int analysis = -1;     // CAnalysisSelection::Item; -1: none
+        int window = 5;        // WindowValue's type; 5: no window chosen
+        QString filters[2];    // filter files of KA1 and CH2
+        QString curves;        // CSV file of the last block's curves
     };
 
     // args[1] is "measure".

@@ -4,9 +4,11 @@
 #include "instrument/generator/CHsfsqView.h"
 #include "instrument/scope/CDemoSource.h"
 #include "instrument/scope/CSbqPropertyCtrl.h"
+#include "instrument/scope/CSbqTreeCtrl.h"
 #include "instrument/scope/CSbqView.h"
 #include "instrument/scope/CUsbSource.h"
 #include "instrument/shell/api/ShellFrame.h"
+#include "platform/core/HandoverNames.h"
 
 #include <QCoreApplication>
 
@@ -32,7 +34,10 @@ QWidget* ViewFactory::createScopeView(ShellFrame& frame, QWidget* parent)
     view->addSource(std::move(usb));
     // Demonstration mode: the generator's output straight into the oscilloscope.
     view->addSource(std::make_unique<scope::CDemoSource>([&frame] { return frame.generatorLink(); }));
-    frame.setPaneContents(ShellFrame::Pane::AnalysisTree, new QWidget);
+    // The tree owns the designer's hand-over (--ipc-suffix gives tests names of their own).
+    auto* tree =
+        new scope::CSbqTreeCtrl(platform::HandoverNames::suffixFromArguments(QCoreApplication::arguments()));
+    frame.setPaneContents(ShellFrame::Pane::AnalysisTree, tree);
     auto* settings = new scope::CSbqPropertyCtrl;
     settings->setView(view);
     frame.setPaneContents(ShellFrame::Pane::ScopeSettings, settings);

@@ -17,9 +17,11 @@ inline bool writeFirLowpass(const std::string& path, int fs = 48000, int f1 = 20
     f.SetSampleRate(fs);
     f.SetF1(f1);
     f.SetF3(f3);
-    f.SetWindow(2);
     f.SetStopAttenuation(40);
-    if (f.Estimate() < 0 || f.Design() < 0)
+    if (f.Estimate() < 0)
+        return false;
+    f.SetWindow(2); // the estimate proposes Kaiser; the user picked Hann
+    if (f.Design() < 0)
         return false;
     return f.WriteFile(path);
 }

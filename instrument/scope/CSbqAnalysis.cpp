@@ -1,0 +1,142 @@
+#include "instrument/scope/CSbqAnalysis.h"
+
+#include "instrument/scope/CSbqView.h"
+#include "plot/CPfxPlot.h"
+#include "plot/CPlot.h"
+
+namespace scope {
+
+CSbqAnalysis::CSbqAnalysis(CSbqView& view) : m_view(view), m_sink(view.analysisPlot())
+{
+    m_analyzer.setSink(&m_sink);
+}
+
+const char* CSbqAnalysis::ScreenTitle(int timeOp)
+{
+    switch (timeOp) {
+    case CChannelPipeline::Sum:
+        return "波形相加";
+    case CChannelPipeline::Difference:
+        return "波形相减 KA1-CH2";
+    case CChannelPipeline::Product:
+        return "波形相乘";
+    default:
+        return "示波特性";
+    }
+}
+
+void CSbqAnalysis::setTimeOp(int op)
+{
+    // A new signal goes through the filters: they start from rest.
+    m_filters.resetHistory();
+    m_view.SetTimeOp(op);
+    m_view.screen()->SetTitle(QString::fromUtf8(ScreenTitle(op)));
+    applyCurveVisibility();
+    m_view.setShowAnalysis(false);
+    m_view.UpdateStatusBar();
+}
+
+void CSbqAnalysis::selectAnalysis(CAnalysisSelection::Item item, bool checked)
+{
+    plot::CPfxPlot* plot = m_view.analysisPlot();
+    CAnalysisSelection::PlotContext context;
+    context.sampleRate = m_view.sampleRate();
+    context.blockLength = m_view.blockLength();
+    context.anyChannelOn = m_view.leftOn() || m_view.rightOn();
+    const CAnalysisSelection::PlotSetup setup = m_selection.select(item, checked, context);
+    if (setup.title)
+        plot->SetTitle(QString::fromStdString(*setup.title), false);
+    if (setup.leftTitle)
+        plot->SetYTitle(QString::fromStdString(*setup.leftTitle), false);
+    if (setup.rightTitle)
+        plot->SetY2Title(QString::fromStdString(*setup.rightTitle), false);
+    if (setup.bottomTitle)
+        plot->SetXTitle(QString::fromStdString(*setup.bottomTitle), false);
+    if (setup.xRange)
+        plot->SetXRange(setup.xRange->first, setup.xRange->second);
+    if (setup.yRange)
+        plot->SetYRange(setup.yRange->first, setup.yRange->second);
+    if (setup.resetPeaks)
+        m_analyzer.resetPeaks();
+    applyCurveVisibility();
+    plot->leftAxis().numberFormat = 'f';
+    plot->leftAxis().labelWidth = 0;
+    plot->leftAxis().precision = 0;
+    plot->RecalcLayout();
+    plot->update();
+    m_view.setShowAnalysis(true);
+    m_view.UpdateStatusBar();
+}
+
+void CSbqAnalysis::applyCurveVisibility()
+{
+    plot::CPfxPlot* plot = m_view.analysisPlot();
+    const int timeOp = m_view.pipeline().timeOp();
+    for (const std::string& curve : CAnalysisSelection::allCurves())
+        plot->ShowSeries(QString::fromStdString(curve), m_selection.curveVisible(curve, timeOp));
+}
+
+void CSbqAnalysis::setWindowType(int type)
+{
+    m_selection.setWindowType(type);
+}
+
+void CSbqAnalysis::setChannelFilter(int channel, const dsp::CBasicFilter& filter)
+{
+    m_filters.setFilter(channel, filter);
+    m_view.UpdateStatusBar();
+}
+
+void CSbqAnalysis::switchChannelFilterOff(int channel)
+{
+    m_filters.switchOff(channel);
+    m_view.UpdateStatusBar();
+}
+
+void CSbqAnalysis::captureRestarted()
+{
+    m_filters.resetHistory();
+}
+
+void CSbqAnalysis::channelSwitchedOff(Channel c)
+{
+    m_analyzer.clearChannel(c);
+}
+
+void CSbqAnalysis::updateContext()
+{
+    CAnalyzer::Context context;
+    context.sampleRate = m_view.sampleRate();
+    context.fftSize = m_view.fftSize();
+    int order = 0;
+    while ((1 << order) < context.fftSize)
+        ++order;
+    context.fftOrder = order;
+    context.correlationStep = m_view.source() == CSbqView::UsbModule ? 2 : 8;
+    context.scale = m_view.pipeline().scale();
+    const CAnalyzer::Context& old = m_analyzer.context();
+    if (old.sampleRate != context.sampleRate || old.fftSize != context.fftSize ||
+        old.correlationStep != context.correlationStep || old.scale.numerator != context.scale.numerator ||
+        old.scale.denominator != context.scale.denominator)
+        m_analyzer.setContext(context);
+}
+
+void CSbqAnalysis::filterBlock(Channel c, int32_t* x, int n)
+{
+    m_filters.filterBlock(c, x, n);
+}
+
+void CSbqAnalysis::analyseBlock(Channel c, const int32_t* x, int n)
+{
+    updateContext();
+    m_analyzer.processBlock(m_selection, m_view.pipeline(), c, x, n);
+}
+
+void CSbqAnalysis::fillStatus(CStatusText::State& state) const
+{
+    state.analysis = m_selection.statusSelection();
+    state.leftFilterOn = m_filters.isOn(0);
+    state.rightFilterOn = m_filters.isOn(1);
+}
+
+} // namespace scope

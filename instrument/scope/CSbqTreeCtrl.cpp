@@ -1,0 +1,722 @@
+#include "instrument/scope/CSbqTreeCtrl.h"
+
+#include "dsp/filters/CFirFilter.h"
+#include "dsp/filters/CIirFilter.h"
+#include "instrument/scope/CAnalysisTarget.h"
+#include "instrument/scope/CDropListCombo.h"
+#include "instrument/scope/CPropertyGrid.h"
+#include "instrument/scope/CTextProp.h"
+#include "platform/core/HandoverReceiver.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+namespace scope {
+
+namespace {
+
+using Item = CAnalysisSelection::Item;
+
+const QColor kText(33, 102, 49);
+const QColor kBackground(228, 243, 254);
+constexpr int kGap = 7;
+
+// Roles of the tree's items: the item's text (widget items draw their own) and what it is.
+constexpr int kTextRole = Qt::UserRole;
+constexpr int kKindRole = Qt::UserRole + 1;
+enum ItemKind { PlainKind = 0, GroupKind, FilterKind, DataKind };
+
+const QStringList kWindows{QStringLiteral("不加窗"), QStringLiteral("矩形窗"), QStringLiteral("三角窗"),
+                           QStringLiteral("汉宁窗"), QStringLiteral("海明窗"), QStringLiteral("布莱克曼窗")};
+constexpr int kWindowTypes[] = {0, 0, 1, 2, 3, 4};
+
+const char* const kChannelLists[] = {"KA1滤波", "CH2滤波"};
+const char* const kDataItems[] = {"开始记录", "停止记录", "载入数据", "卸除数据",
+                                  "保存图像", "载入图像", "卸除图像"};
+
+QString u(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+QString hz(int value)
+{
+    return QString::number(value);
+}
+
+} // namespace
+
+CSbqTreeCtrl::CSbqTreeCtrl(const QString& handoverSuffix, bool listen, QWidget* parent) : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("波形处理"));
+    setObjectName(QStringLiteral("CSbqTreeCtrl"));
+    m_choice[0] = m_choice[1] = QString::fromUtf8(CFilterSlots::kNoFilterLoaded);
+
+    m_tree = new QTreeWidget(this);
+    m_tree->setObjectName(QStringLiteral("analysisTree"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setColumnCount(1);
+    m_tree->setIndentation(16);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_tree->setStyleSheet(
+        QStringLiteral("QTreeWidget { background: %1; color: %2; border: 1px solid #9f9fff; }"
+                       "QTreeWidget QRadioButton, QTreeWidget QCheckBox, QTreeWidget QLabel"
+                       " { color: %2; background: transparent; }")
+            .arg(kBackground.name(), kText.name()));
+    m_tree->installEventFilter(this);
+    buildTree();
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { onItemClicked(item); });
+    connect(m_tree, &QTreeWidget::customContextMenuRequested, this, &CSbqTreeCtrl::showContextMenu);
+
+    m_grid = new CPropertyGrid(this);
+    m_grid->setObjectName(QStringLiteral("filterParameters"));
+    buildGrid();
+    m_grid->hide();
+
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("handoverNote"));
+    m_note->setWordWrap(true);
+    m_note->setStyleSheet(QStringLiteral("QLabel { background: #fff4d6; color: #804000; padding: 3px; }"));
+    m_note->hide();
+
+    setMouseTracking(true);
+
+    if (listen) {
+        m_receiver = std::make_unique<platform::HandoverReceiver>(handoverSuffix);
+        // The receiving thread only reads the path; loading runs here, on this thread.
+        connect(m_receiver.get(), &platform::HandoverReceiver::pathReceived, this,
+                &CSbqTreeCtrl::loadFilterFile, Qt::QueuedConnection);
+        const bool owned = m_receiver->start();
+        using State = platform::HandoverReceiver::State;
+        if (m_receiver->state() == State::OwnedElsewhere) {
+            m_handoverNote = QStringLiteral("另一个KA1正在接收滤波器设计程序保存的滤波器，"
+                                            "本窗口不会自动载入新设计的滤波器。");
+        } else if (!owned || !m_receiver->isListening()) {
+            const QString reason = m_receiver->errorText();
+            m_handoverNote = QStringLiteral("启动线程失败！  %1").arg(reason);
+        }
+        setNote(m_handoverNote);
+    }
+    layoutChildren();
+}
+
+CSbqTreeCtrl::~CSbqTreeCtrl()
+{
+    if (m_receiver)
+        m_receiver->stop();
+}
+
+// ---- building ---------------------------------------------------------------------------------
+
+QTreeWidgetItem* CSbqTreeCtrl::addGroup(QTreeWidgetItem* parent, const QString& text)
+{
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
+    item->setText(0, text);
+    item->setData(0, kTextRole, text);
+    item->setData(0, kKindRole, GroupKind);
+    QFont font = item->font(0);
+    font.setBold(true);
+    item->setFont(0, font);
+    item->setForeground(0, kText);
+    return item;
+}
+
+QTreeWidgetItem* CSbqTreeCtrl::addPlain(QTreeWidgetItem* parent, const QString& text)
+{
+    auto* item = new QTreeWidgetItem(parent);
+    item->setText(0, text);
+    item->setData(0, kTextRole, text);
+    item->setData(0, kKindRole, PlainKind);
+    item->setForeground(0, kText);
+    return item;
+}
+
+QAbstractButton* CSbqTreeCtrl::addButton(QTreeWidgetItem* parent, const QString& text, bool radio)
+{
+    auto* item = new QTreeWidgetItem(parent);
+    item->setData(0, kTextRole, text);
+    item->setData(0, kKindRole, PlainKind);
+    QAbstractButton* button = radio ? static_cast<QAbstractButton*>(new QRadioButton(text))
+                                    : static_cast<QAbstractButton*>(new QCheckBox(text));
+    button->setObjectName(text);
+    button->setAutoExclusive(false);
+    m_tree->setItemWidget(item, 0, button);
+    return button;
+}
+
+QComboBox* CSbqTreeCtrl::addList(QTreeWidgetItem* parent, const QString& text, QComboBox* combo)
+{
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
+    item->setData(0, kTextRole, text);
+    item->setData(0, kKindRole, PlainKind);
+    auto* holder = new QWidget;
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 2, 0);
+    layout->setSpacing(6);
+    auto* label = new QLabel(text);
+    if (!parent) {
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+    }
+    layout->addWidget(label);
+    combo->setObjectName(text);
+    combo->setParent(holder);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    layout->addWidget(combo);
+    layout->addStretch(1);
+    m_tree->setItemWidget(item, 0, holder);
+    return combo;
+}
+
+void CSbqTreeCtrl::buildTree()
+{
+    QTreeWidgetItem* time = addGroup(nullptr, QStringLiteral("时域分析"));
+    m_timeOps = new QButtonGroup(this);
+    const std::pair<const char*, int> ops[] = {
+        {"示波特性", 0}, {"波形相加", 1}, {"波形相减", 2}, {"波形相乘", 4}};
+    for (const auto& [text, op] : ops) {
+        QAbstractButton* b = addButton(time, QString::fromUtf8(text), true);
+        b->setAutoExclusive(true);
+        m_timeOps->addButton(b, op);
+        b->setChecked(op == 0);
+    }
+    connect(m_timeOps, &QButtonGroup::idClicked, this, &CSbqTreeCtrl::chooseTimeOp);
+
+    auto analysisButton = [this](QTreeWidgetItem* parent, const char* text, Item item, bool radio) {
+        QAbstractButton* b = addButton(parent, QString::fromUtf8(text), radio);
+        m_analysisButtons[item] = b;
+        connect(b, &QAbstractButton::clicked, this,
+                [this, item, radio](bool checked) { chooseAnalysis(item, radio ? true : checked); });
+    };
+    QTreeWidgetItem* correlation = addGroup(time, QStringLiteral("相关性分析"));
+    analysisButton(correlation, "自相关分析", Item::AutoCorrelation, true);
+    analysisButton(correlation, "互相关分析", Item::CrossCorrelation, true);
+
+    m_window = addList(nullptr, QStringLiteral("频域分析"), new QComboBox);
+    m_window->addItems(kWindows);
+    connect(m_window, &QComboBox::activated, this, &CSbqTreeCtrl::chooseWindow);
+    QTreeWidgetItem* frequency = m_tree->topLevelItem(m_tree->topLevelItemCount() - 1);
+    QTreeWidgetItem* spectra = addGroup(frequency, QStringLiteral("频谱分析"));
+    analysisButton(spectra, "线性频谱", Item::LinearSpectrum, false);
+    analysisButton(spectra, "对数频谱", Item::DbSpectrum, false);
+    analysisButton(spectra, "相频频谱", Item::PhaseSpectrum, false);
+    QTreeWidgetItem* autoPower = addGroup(frequency, QStringLiteral("自功率谱"));
+    analysisButton(autoPower, "线性自功率谱", Item::AutoLinearPower, true);
+    analysisButton(autoPower, "对数自功率谱", Item::AutoDbPower, true);
+    QTreeWidgetItem* crossPower = addGroup(frequency, QStringLiteral("互功率谱"));
+    analysisButton(crossPower, "线性互功率谱", Item::CrossLinearPower, true);
+    analysisButton(crossPower, "对数互功率谱", Item::CrossDbPower, true);
+
+    QTreeWidgetItem* filters = addGroup(nullptr, QStringLiteral("滤波器"));
+    m_filterGroup = addGroup(filters, QStringLiteral("已设计滤波器"));
+    m_filtering = static_cast<QCheckBox*>(addButton(filters, QStringLiteral("滤波处理"), false));
+    connect(m_filtering, &QCheckBox::clicked, this, &CSbqTreeCtrl::setFilteringChecked);
+    QTreeWidgetItem* filteringItem = filters->child(filters->childCount() - 1);
+    for (int channel = 0; channel < 2; ++channel) {
+        auto* list = new CDropListCombo;
+        m_lists[channel] = list;
+        addList(filteringItem, QString::fromUtf8(kChannelLists[channel]), list);
+        list->addItem(m_choice[channel]);
+        connect(list, &CDropListCombo::aboutToShowPopup, this, [this, channel] { openChannelList(channel); });
+        connect(list, &QComboBox::activated, this,
+                [this, channel, list](int index) { chooseChannelFilter(channel, list->itemText(index)); });
+    }
+
+    QTreeWidgetItem* data = addGroup(nullptr, QStringLiteral("数据操作"));
+    QTreeWidgetItem* records = addGroup(data, QStringLiteral("数据"));
+    QTreeWidgetItem* images = addGroup(data, QStringLiteral("图像"));
+    for (int i = 0; i <= UnloadImage; ++i) {
+        QTreeWidgetItem* item =
+            addPlain(i <= UnloadData ? records : images, QString::fromUtf8(kDataItems[i]));
+        item->setData(0, kKindRole, DataKind);
+        item->setData(0, kKindRole + 1, i);
+    }
+    m_tree->expandAll();
+    refreshMarks();
+}
+
+void CSbqTreeCtrl::buildGrid()
+{
+    QTreeWidgetItem* group = m_grid->addGroup(QStringLiteral("滤波器参数"));
+    struct Row {
+        int number;
+        const char* label;
+        const char* description; // empty: "滤波器的" + the label without "(Hz)"
+    };
+    const Row rows[] = {
+        {1, "滤波器名字", "滤波器的名字"},    {2, "滤波器类型", "选择设计滤波器的类型"},
+        {20, "变换方法", "滤波器的变换方法"}, {3, "采样率(Hz)", "滤波器的采样率"},
+        {6, "通带截止频率(Hz)", ""},          {7, "阻带截止频率(Hz)", ""},
+        {8, "阻带下限频率(Hz)", ""},          {9, "通带上限频率(Hz)", ""},
+        {10, "带通下限频率(Hz)", ""},         {11, "带通上限频率(Hz)", ""},
+        {12, "下阻带截止频率(Hz)", ""},       {13, "上阻带截止频率(Hz)", ""},
+        {14, "阻带下限频率(Hz)", ""},         {15, "阻带上限频率(Hz)", ""},
+        {16, "下通带截止频率(Hz)", ""},       {17, "上通带截止频率(Hz)", ""},
+        {4, "窗类型", "滤波器的窗类型"},      {5, "窗的长度", "滤波器的窗的长度"},
+        {18, "类型", "滤波器的类型"},         {19, "阶数", "滤波器的阶数"},
+    };
+    for (const Row& row : rows) {
+        const QString label = QString::fromUtf8(row.label);
+        QString description = QString::fromUtf8(row.description);
+        if (description.isEmpty())
+            description = QStringLiteral("滤波器的") + QString(label).remove(QStringLiteral("(Hz)"));
+        m_parameters[row.number] = static_cast<CTextProp*>(
+            m_grid->addProperty(group, std::make_unique<CTextProp>(label, description, row.number)));
+    }
+    m_grid->tree()->expandAll();
+}
+
+// ---- lookups ----------------------------------------------------------------------------------
+
+QTreeWidgetItem* CSbqTreeCtrl::findItem(const QString& text) const
+{
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        if ((*it)->data(0, kTextRole).toString() == text)
+            return *it;
+    return nullptr;
+}
+
+QTreeWidgetItem* CSbqTreeCtrl::filterItem(const QString& name) const
+{
+    for (int i = 0; i < m_filterGroup->childCount(); ++i)
+        if (m_filterGroup->child(i)->data(0, kTextRole).toString() == name)
+            return m_filterGroup->child(i);
+    return nullptr;
+}
+
+QStringList CSbqTreeCtrl::filterItemNames() const
+{
+    QStringList names;
+    for (int i = 0; i < m_filterGroup->childCount(); ++i)
+        names << m_filterGroup->child(i)->data(0, kTextRole).toString();
+    return names;
+}
+
+bool CSbqTreeCtrl::filteringChecked() const
+{
+    return m_filtering->isChecked();
+}
+
+bool CSbqTreeCtrl::marked(const QString& itemText) const
+{
+    QTreeWidgetItem* item = findItem(itemText);
+    auto* button = item ? qobject_cast<QAbstractButton*>(m_tree->itemWidget(item, 0)) : nullptr;
+    return button && button->isChecked();
+}
+
+CTextProp* CSbqTreeCtrl::parameter(int number) const
+{
+    const auto it = m_parameters.find(number);
+    return it == m_parameters.end() ? nullptr : it->second;
+}
+
+bool CSbqTreeCtrl::gridShown() const
+{
+    return !m_grid->isHidden();
+}
+
+QString CSbqTreeCtrl::note() const
+{
+    return m_note->isHidden() ? QString() : m_note->text();
+}
+
+// ---- analyses and time-domain processing ------------------------------------------------------
+
+void CSbqTreeCtrl::chooseTimeOp(int op)
+{
+    hideGrid();
+    if (QAbstractButton* b = m_timeOps->button(op))
+        b->setChecked(true);
+    if (m_target)
+        m_target->setTimeOp(op);
+}
+
+void CSbqTreeCtrl::chooseAnalysis(Item item, bool checked)
+{
+    hideGrid();
+    m_selection.select(item, checked, {});
+    refreshMarks();
+    if (m_target)
+        m_target->selectAnalysis(item, checked);
+}
+
+void CSbqTreeCtrl::chooseWindow(int index)
+{
+    hideGrid();
+    if (index < 0 || index >= int(std::size(kWindowTypes)))
+        return;
+    m_window->setCurrentIndex(index);
+    m_selection.setWindowType(kWindowTypes[index]);
+    if (m_target)
+        m_target->setWindowType(kWindowTypes[index]);
+}
+
+void CSbqTreeCtrl::refreshMarks()
+{
+    for (const auto& [item, button] : m_analysisButtons)
+        button->setChecked(m_selection.marked(Item(item)));
+}
+
+// ---- filters ----------------------------------------------------------------------------------
+
+void CSbqTreeCtrl::addFilterFromDialog()
+{
+    const QString path =
+        m_chooseFile ? m_chooseFile()
+                     : QFileDialog::getOpenFileName(this, QStringLiteral("选择滤波器文件"), QString(),
+                                                    QStringLiteral("Filter Files (*.fdd);;All files (*.*)"));
+    if (path.isEmpty() || QFileInfo(path).suffix().compare(QLatin1String("fdd"), Qt::CaseInsensitive) != 0)
+        return;
+    if (m_slots.full() && m_slots.findPath(path.toStdString()) < 0) {
+        message(QStringLiteral("最多只能有10个滤波器！"));
+        return;
+    }
+    loadFilterFile(path);
+}
+
+void CSbqTreeCtrl::loadFilterFile(const QString& path)
+{
+    // A question box runs a nested event loop: paths announced meanwhile wait their turn.
+    if (m_loading) {
+        m_pendingPaths << path;
+        return;
+    }
+    m_loading = true;
+    const std::string file = path.toStdString();
+    int slot = m_slots.findPath(file);
+    bool load = true;
+    if (slot >= 0)
+        load = ask(QStringLiteral("该滤波器已加载，是否重新加载！"));
+    if (load) {
+        if (slot < 0 && m_slots.full()) {
+            // The designer saved a filter with every slot taken: tell the user, without a box.
+            setNote(QStringLiteral("已有10个滤波器，新设计的滤波器“%1”没有载入。请先删除不用的滤波器。")
+                        .arg(u(CFilterSlots::NameForPath(file))));
+        } else {
+            const CFilterSlots::LoadOutcome outcome = m_slots.load(file, slot);
+            if (outcome.slot < 0) {
+                message(u(outcome.error));
+            } else {
+                const QString name = u(m_slots.filter(outcome.slot)->GetName());
+                if (outcome.added) {
+                    QTreeWidgetItem* item = addPlain(m_filterGroup, name);
+                    item->setData(0, kKindRole, FilterKind);
+                    m_filterGroup->setExpanded(true);
+                }
+                setNote(m_handoverNote);
+                emit filtersChanged();
+            }
+        }
+    }
+    m_loading = false;
+    if (!m_pendingPaths.isEmpty())
+        loadFilterFile(m_pendingPaths.takeFirst());
+}
+
+void CSbqTreeCtrl::deleteFilter(QTreeWidgetItem* item)
+{
+    if (!item || item->data(0, kKindRole).toInt() != FilterKind || m_slots.empty())
+        return;
+    const QString name = item->data(0, kTextRole).toString();
+    // Exactly the filters a channel uses are kept.
+    if (m_choice[0] == name || m_choice[1] == name) {
+        message(QStringLiteral(
+            "你正在使用该滤波器滤波处理，请先关闭滤波或选择别的滤波器滤波处理！然后再删除该滤波器。"));
+        return;
+    }
+    m_slots.removeByName(name.toStdString());
+    for (int i = m_filterGroup->childCount() - 1; i >= 0; --i)
+        if (m_filterGroup->child(i)->data(0, kTextRole).toString() == name)
+            delete m_filterGroup->takeChild(i);
+    hideGrid();
+    emit filtersChanged();
+}
+
+QStringList CSbqTreeCtrl::openChannelList(int channel)
+{
+    QStringList entries;
+    for (const std::string& e : m_slots.listEntries())
+        entries << u(e);
+    CDropListCombo* list = m_lists[channel];
+    const QSignalBlocker block(list);
+    list->clear();
+    list->addItems(entries);
+    list->setCurrentIndex(std::max<int>(0, int(entries.indexOf(m_choice[channel]))));
+    return entries;
+}
+
+void CSbqTreeCtrl::chooseChannelFilter(int channel, const QString& choice)
+{
+    if (channel < 0 || channel > 1)
+        return;
+    hideGrid();
+    m_choice[channel] = choice;
+    {
+        const QSignalBlocker block(m_lists[channel]);
+        if (m_lists[channel]->findText(choice) < 0)
+            m_lists[channel]->addItem(choice);
+        m_lists[channel]->setCurrentText(choice);
+    }
+    const std::string name = choice.toStdString();
+    if (!CFilterSlots::ChoiceNamesFilter(name)) {
+        // This channel is no longer filtered; with neither channel naming a filter the
+        // filtering is off altogether.
+        if (m_target)
+            m_target->switchChannelFilterOff(channel);
+        if (!CFilterSlots::ChoiceNamesFilter(m_choice[1 - channel].toStdString()))
+            m_filtering->setChecked(false);
+        return;
+    }
+    if (m_slots.findByName(name)) {
+        applyChannelFilter(channel);
+        m_filtering->setChecked(true);
+    }
+}
+
+void CSbqTreeCtrl::applyChannelFilter(int channel)
+{
+    const dsp::CBasicFilter* filter = m_slots.findByName(m_choice[channel].toStdString());
+    if (filter && m_target)
+        m_target->setChannelFilter(channel, *filter);
+}
+
+void CSbqTreeCtrl::setFilteringChecked(bool checked)
+{
+    hideGrid();
+    m_filtering->setChecked(checked);
+    if (!checked) {
+        if (m_target) {
+            m_target->switchChannelFilterOff(0);
+            m_target->switchChannelFilterOff(1);
+        }
+        return;
+    }
+    const bool any = CFilterSlots::ChoiceNamesFilter(m_choice[0].toStdString()) ||
+                     CFilterSlots::ChoiceNamesFilter(m_choice[1].toStdString());
+    if (!any) {
+        message(QStringLiteral("你还没有选择滤波器或设计了但是没有选择，无法启动滤波处理！"));
+        m_filtering->setChecked(false);
+        return;
+    }
+    for (int channel = 0; channel < 2; ++channel)
+        applyChannelFilter(channel);
+}
+
+// ---- the parameter grid -----------------------------------------------------------------------
+
+void CSbqTreeCtrl::showFilterParameters(const dsp::CBasicFilter& f)
+{
+    static const QStringList types{QStringLiteral("低通"), QStringLiteral("高通"), QStringLiteral("带通"),
+                                   QStringLiteral("带阻")};
+    static const QStringList windows{QStringLiteral("矩形窗"),     QStringLiteral("三角窗"),
+                                     QStringLiteral("汉宁窗"),     QStringLiteral("海明窗"),
+                                     QStringLiteral("布莱克曼窗"), QStringLiteral("凯塞窗")};
+    static const QStringList prototypes{QStringLiteral("巴特沃斯"), QStringLiteral("切比雪夫I"),
+                                        QStringLiteral("切比雪夫II"), QStringLiteral(" 椭圆"),
+                                        QStringLiteral("贝塞尔")};
+    static const QStringList methods{QStringLiteral("脉冲响应不变法"), QStringLiteral("双线性变换法")};
+    auto text = [](const QStringList& list, int i) {
+        return i >= 0 && i < list.size() ? list.at(i) : QString();
+    };
+
+    for (auto& [number, prop] : m_parameters)
+        prop->item()->setHidden(true);
+    auto show = [this](int number, const QString& value) {
+        CTextProp* prop = m_parameters.at(number);
+        prop->setValue(value);
+        prop->item()->setHidden(false);
+    };
+    show(1, u(f.GetName()));
+    show(2, text(types, f.GetType()));
+    show(3, hz(f.GetSampleRate()));
+    const int edges[4][4] = {{6, 0, 7, 0}, {8, 0, 9, 0}, {10, 11, 12, 13}, {14, 15, 16, 17}};
+    const int values[4] = {f.GetF1(), f.GetF2(), f.GetF3(), f.GetF4()};
+    if (f.GetType() >= 0 && f.GetType() < 4)
+        for (int i = 0; i < 4; ++i)
+            if (edges[f.GetType()][i] != 0)
+                show(edges[f.GetType()][i], hz(values[i]));
+    if (dynamic_cast<const dsp::CFirFilter*>(&f)) {
+        show(4, text(windows, f.GetVariant()));
+        show(5, QString::number(f.GetLength()));
+    } else {
+        show(18, text(prototypes, f.GetVariant()));
+        show(19, QString::number(f.GetLength()));
+        show(20, text(methods, f.GetMethod()));
+    }
+    m_grid->show();
+    layoutChildren();
+}
+
+void CSbqTreeCtrl::hideGrid()
+{
+    if (m_grid->isHidden())
+        return;
+    m_grid->hide();
+    layoutChildren();
+}
+
+// ---- clicks, menu, keys -----------------------------------------------------------------------
+
+void CSbqTreeCtrl::onItemClicked(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    switch (item->data(0, kKindRole).toInt()) {
+    case FilterKind:
+        if (const dsp::CBasicFilter* f =
+                m_slots.findByName(item->data(0, kTextRole).toString().toStdString()))
+            showFilterParameters(*f);
+        return;
+    case DataKind:
+        hideGrid();
+        emit dataCommand(DataItem(item->data(0, kKindRole + 1).toInt()));
+        return;
+    default:
+        hideGrid();
+        return;
+    }
+}
+
+void CSbqTreeCtrl::showContextMenu(const QPoint& pos)
+{
+    QTreeWidgetItem* item = m_tree->itemAt(pos);
+    const bool onFilter = item && item->data(0, kKindRole).toInt() == FilterKind;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("analysisTreeMenu"));
+    QAction* add = menu.addAction(QStringLiteral("添加滤波器"));
+    add->setData(kMenuAddFilter);
+    QAction* remove = nullptr;
+    if (onFilter) {
+        remove = menu.addAction(QStringLiteral("删除"));
+        remove->setData(kMenuDelete);
+    }
+    QAction* chosen = menu.exec(m_tree->viewport()->mapToGlobal(pos));
+    if (chosen == add)
+        addFilterFromDialog();
+    else if (chosen && chosen == remove)
+        deleteFilter(item);
+}
+
+bool CSbqTreeCtrl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_tree && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        deleteFilter(m_tree->currentItem());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- layout and the draggable boundary --------------------------------------------------------
+
+void CSbqTreeCtrl::setShare(double share)
+{
+    if (!(share >= 0.05 && share <= 0.95))
+        return;
+    m_share = share;
+    layoutChildren();
+}
+
+void CSbqTreeCtrl::layoutChildren()
+{
+    const int w = width();
+    int h = height();
+    if (!m_note->isHidden()) {
+        const int noteHeight = m_note->heightForWidth(w);
+        m_note->setGeometry(0, h - noteHeight, w, noteHeight);
+        h -= noteHeight;
+    }
+    if (m_grid->isHidden()) {
+        m_tree->setGeometry(1, 1, std::max(w - 2, 0), std::max(h - 2, 0));
+        return;
+    }
+    const int treeHeight = int(h * m_share);
+    m_tree->setGeometry(0, 0, w, treeHeight);
+    m_grid->setGeometry(0, treeHeight + kGap, w, std::max(h - treeHeight - kGap, 0));
+}
+
+bool CSbqTreeCtrl::inGap(int y) const
+{
+    return !m_grid->isHidden() && y >= m_tree->geometry().bottom() && y <= m_grid->geometry().top();
+}
+
+void CSbqTreeCtrl::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+void CSbqTreeCtrl::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && inGap(event->position().toPoint().y())) {
+        m_dragging = true;
+        setCursor(Qt::SplitVCursor);
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void CSbqTreeCtrl::mouseMoveEvent(QMouseEvent* event)
+{
+    const int y = event->position().toPoint().y();
+    if (m_dragging) {
+        const int h = height() - (m_note->isHidden() ? 0 : m_note->height());
+        if (h > 0)
+            setShare(double(y) / h); // refused outside 0.05 … 0.95
+        return;
+    }
+    if (inGap(y))
+        setCursor(Qt::SplitVCursor);
+    else
+        unsetCursor();
+}
+
+void CSbqTreeCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_dragging && event->button() == Qt::LeftButton) {
+        m_dragging = false;
+        unsetCursor();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+// ---- messages ---------------------------------------------------------------------------------
+
+void CSbqTreeCtrl::setNote(const QString& text)
+{
+    m_note->setText(text);
+    m_note->setVisible(!text.isEmpty());
+    layoutChildren();
+}
+
+void CSbqTreeCtrl::message(const QString& text)
+{
+    if (m_message) {
+        m_message(text);
+        return;
+    }
+    QMessageBox::warning(window(), QStringLiteral("KA1"), text, QMessageBox::Ok);
+}
+
+bool CSbqTreeCtrl::ask(const QString& text)
+{
+    if (m_question)
+        return m_question(text);
+    return QMessageBox::question(window(), QStringLiteral("KA1"), text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+} // namespace scope

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "instrument/scope/engine/CAnalysisSelection.h"
+#include "instrument/scope/engine/CFilterSlots.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace platform {
+class HandoverReceiver;
+}
+
+namespace scope {
+
+class CAnalysisTarget;
+class CDropListCombo;
+class CPropertyGrid;
+class CTextProp;
+
+// The docking pane "波形处理": a tree of options for the time-domain processing, the analysis and
+// its window, the designed filters with the filter of each channel, and the data and image
+// commands; below it, while a filter's item is selected, a read-only grid of that filter's
+// parameters. The pane owns the ten filter slots and the receiving end of the designer's
+// hand-over: every path the designer announces is loaded here, on the user-interface thread.
+class CSbqTreeCtrl : public QWidget
+{
+    Q_OBJECT
+public:
+    // The plain items under "数据操作"; their commands belong to the recording (dataCommand).
+    enum DataItem { StartRecording, StopRecording, LoadData, UnloadData, SaveImage, LoadImage, UnloadImage };
+
+    static constexpr int kMenuAddFilter = 32890; // "添加滤波器"
+    static constexpr int kMenuDelete = 32804;    // "删除"
+
+    // handoverSuffix: the --ipc-suffix of the command line. listen: own the hand-over (tests of the
+    // tree alone pass false).
+    explicit CSbqTreeCtrl(const QString& handoverSuffix = {}, bool listen = true, QWidget* parent = nullptr);
+    ~CSbqTreeCtrl() override;
+
+    // The oscilloscope view the pane drives; null: none is active.
+    void setTarget(CAnalysisTarget* target) { m_target = target; }
+
+    // How the pane talks to the user: messages (OK), Yes/No questions and the file-open dialog.
+    // Modal boxes by default; tests record them.
+    void setMessageSink(std::function<void(const QString&)> sink) { m_message = std::move(sink); }
+    void setQuestionSink(std::function<bool(const QString&)> sink) { m_question = std::move(sink); }
+    void setFileChooser(std::function<QString()> chooser) { m_chooseFile = std::move(chooser); }
+
+    // ---- the user's actions ----------------------------------------------------------------
+    void addFilterFromDialog();               // "添加滤波器"
+    void loadFilterFile(const QString& path); // the designer's hand-over and the dialog
+    void deleteFilter(QTreeWidgetItem* item); // "删除" on a filter's item
+    void chooseChannelFilter(int channel, const QString& choice);
+    void setFilteringChecked(bool checked); // "滤波处理" clicked
+    void chooseTimeOp(int op);
+    void chooseAnalysis(CAnalysisSelection::Item item, bool checked);
+    void chooseWindow(int index); // index in the window list
+
+    // ---- what the pane shows ---------------------------------------------------------------
+    QTreeWidget* tree() const { return m_tree; }
+    CPropertyGrid* grid() const { return m_grid; }
+    QTreeWidgetItem* findItem(const QString& text) const;
+    QTreeWidgetItem* filterItem(const QString& name) const;
+    QStringList filterItemNames() const;
+    // The entries of a channel's filter list, rebuilt as when the list opens.
+    QStringList openChannelList(int channel);
+    QString channelChoice(int channel) const { return m_choice[channel]; }
+    bool filteringChecked() const;
+    bool marked(const QString& itemText) const;
+    const CFilterSlots& filterSlots() const { return m_slots; }
+    const CAnalysisSelection& selection() const { return m_selection; }
+    bool gridShown() const;
+    // The tree's share of the pane's height while the grid shows (0.05 … 0.95).
+    double share() const { return m_share; }
+    void setShare(double share);
+    // The note under the tree (hand-over state, a filter that found no free slot); empty: none.
+    QString note() const;
+    platform::HandoverReceiver* receiver() const { return m_receiver.get(); }
+    // The grid row of a parameter number (1 … 20), or null.
+    CTextProp* parameter(int number) const;
+
+signals:
+    void dataCommand(scope::CSbqTreeCtrl::DataItem item);
+    // A filter was loaded, reloaded or deleted (the slot table changed).
+    void filtersChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildTree();
+    void buildGrid();
+    QTreeWidgetItem* addGroup(QTreeWidgetItem* parent, const QString& text);
+    QTreeWidgetItem* addPlain(QTreeWidgetItem* parent, const QString& text);
+    QAbstractButton* addButton(QTreeWidgetItem* parent, const QString& text, bool radio);
+    QComboBox* addList(QTreeWidgetItem* parent, const QString& text, QComboBox* combo);
+    void onItemClicked(QTreeWidgetItem* item);
+    void showContextMenu(const QPoint& pos);
+    void refreshMarks();
+    void applyChannelFilter(int channel);
+    void showFilterParameters(const dsp::CBasicFilter& filter);
+    void hideGrid();
+    void layoutChildren();
+    void setNote(const QString& text);
+    void message(const QString& text);
+    bool ask(const QString& text);
+    bool inGap(int y) const;
+
+    CAnalysisTarget* m_target = nullptr;
+    QTreeWidget* m_tree = nullptr;
+    CPropertyGrid* m_grid = nullptr;
+    QLabel* m_note = nullptr;
+    QTreeWidgetItem* m_filterGroup = nullptr;
+    QCheckBox* m_filtering = nullptr;
+    QButtonGroup* m_timeOps = nullptr;
+    CDropListCombo* m_lists[2] = {nullptr, nullptr};
+    QComboBox* m_window = nullptr;
+    std::map<int, QAbstractButton*> m_analysisButtons; // by CAnalysisSelection::Item
+    std::map<int, CTextProp*> m_parameters;            // by number
+    CFilterSlots m_slots;
+    CAnalysisSelection m_selection;
+    QString m_choice[2];
+    double m_share = 0.6;
+    bool m_dragging = false;
+    bool m_loading = false;
+    QStringList m_pendingPaths;
+    QString m_handoverNote;
+    std::unique_ptr<platform::HandoverReceiver> m_receiver;
+    std::function<void(const QString&)> m_message;
+    std::function<bool(const QString&)> m_question;
+    std::function<QString()> m_chooseFile;
+};
+
+} // namespace scope

@@ -1,0 +1,167 @@
+#include "instrument/scope/MeasureAnalysis.h"
+
+#include "dsp/filters/CBasicFilter.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+namespace scope {
+
+namespace {
+
+using Item = CAnalysisSelection::Item;
+
+struct Word {
+    const char* word;
+    Item item;
+};
+const Word kAnalyses[] = {
+    {"spectrum", Item::LinearSpectrum},      {"spectrum-db", Item::DbSpectrum},
+    {"spectrum-phase", Item::PhaseSpectrum}, {"auto-power", Item::AutoLinearPower},
+    {"auto-power-db", Item::AutoDbPower},    {"auto-corr", Item::AutoCorrelation},
+    {"cross-power", Item::CrossLinearPower}, {"cross-power-db", Item::CrossDbPower},
+    {"cross-corr", Item::CrossCorrelation},
+};
+const char* const kWindows[] = {"rectangle", "triangle", "hann", "hamming", "blackman"};
+
+std::string number(double v, int decimals)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
+    return buffer;
+}
+
+} // namespace
+
+CAnalysisSelection::Item MeasureAnalysis::itemForWord(const std::string& word, bool* ok)
+{
+    for (const Word& w : kAnalyses) {
+        if (word == w.word) {
+            *ok = true;
+            return w.item;
+        }
+    }
+    *ok = false;
+    return Item::LinearSpectrum;
+}
+
+const char* MeasureAnalysis::analysisWords()
+{
+    return "spectrum|spectrum-db|spectrum-phase|auto-power|auto-power-db|auto-corr|cross-power|cross-power-db|"
+           "cross-corr";
+}
+
+int MeasureAnalysis::windowForWord(const std::string& word, bool* ok)
+{
+    *ok = true;
+    if (word == "none")
+        return CAnalysisSelection::kNoWindow;
+    for (int i = 0; i < 5; ++i)
+        if (word == kWindows[i])
+            return i;
+    *ok = false;
+    return CAnalysisSelection::kNoWindow;
+}
+
+const char* MeasureAnalysis::windowWords()
+{
+    return "none|rectangle|triangle|hann|hamming|blackman";
+}
+
+MeasureAnalysis::MeasureAnalysis(std::optional<CAnalysisSelection::Item> analysis, int window)
+    : m_analysis(analysis)
+{
+    if (m_analysis) {
+        // The phase spectrum is shown beside the linear amplitude spectrum, as in the window.
+        m_selection.select(*m_analysis, true, {});
+    }
+    m_selection.setWindowType(window);
+}
+
+bool MeasureAnalysis::loadFilter(int channel, const std::string& path, std::string& error)
+{
+    std::unique_ptr<dsp::CBasicFilter> filter = dsp::CBasicFilter::LoadFile(path, error);
+    if (!filter) {
+        if (error.empty())
+            error = dsp::CBasicFilter::kFileFormatError;
+        return false;
+    }
+    m_filters.setFilter(channel, *filter);
+    return true;
+}
+
+void MeasureAnalysis::analyseBlock(const CChannelPipeline& pipeline, CChannelPipeline::Channel c, const int32_t* x,
+                                   int n)
+{
+    if (m_analysis)
+        m_analyzer.processBlock(m_selection, pipeline, c, x, n);
+}
+
+std::string MeasureAnalysis::channelFields(CChannelPipeline::Channel c, int timeOp) const
+{
+    if (!m_analysis || timeOp != 0 || m_selection.analysisClass() != CAnalysisSelection::Spectra)
+        return {};
+    const auto& f = m_analyzer.result(c).frequencyHz;
+    return f ? ",\"freq_Hz\":" + number(*f, 2) : std::string();
+}
+
+std::string MeasureAnalysis::combinedFields() const
+{
+    if (!m_analysis || m_selection.analysisClass() != CAnalysisSelection::Spectra)
+        return {};
+    const auto f = m_analyzer.combinedFrequency();
+    return f ? ",\"freq_Hz\":" + std::to_string(*f) : std::string();
+}
+
+std::string MeasureAnalysis::lineFields(const CChannelPipeline& pipeline) const
+{
+    if (!m_analysis || pipeline.timeOp() != 0 || !pipeline.bothOn() ||
+        m_selection.analysisClass() != CAnalysisSelection::Spectra)
+        return {};
+    const auto phase = m_analyzer.phaseDifference();
+    if (!phase)
+        return {};
+    const double pi = 4.0 * std::atan(1.0);
+    return ",\"phase_rad\":" + number(*phase, 4) + ",\"phase_deg\":" + number(*phase * 180.0 / pi, 2);
+}
+
+bool MeasureAnalysis::writeCurves(const std::string& path, int timeOp, std::string& error) const
+{
+    std::vector<std::pair<std::string, const CAnalyzer::Curve*>> columns;
+    for (const std::string& name : CAnalysisSelection::allCurves()) {
+        if (!m_selection.curveVisible(name, timeOp))
+            continue;
+        const auto it = m_analyzer.curves().find(name);
+        if (it != m_analyzer.curves().end())
+            columns.emplace_back(name, &it->second);
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = "cannot write " + path;
+        return false;
+    }
+    size_t rows = 0;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        out << (i ? "," : "") << columns[i].first << "/" << columns[i].second->divisor;
+        rows = std::max(rows, columns[i].second->values.size());
+    }
+    out << "\n";
+    for (size_t r = 0; r < rows; ++r) {
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const auto& v = columns[i].second->values;
+            out << (i ? "," : "");
+            if (r < v.size())
+                out << v[r];
+        }
+        out << "\n";
+    }
+    out.flush();
+    if (!out) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+} // namespace scope

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "instrument/scope/engine/CAnalysisSelection.h"
+#include "instrument/scope/engine/CAnalyzer.h"
+#include "instrument/scope/engine/CChannelFilters.h"
+
+#include <optional>
+#include <string>
+
+namespace scope {
+
+// The analyses and channel filters of `KA1 measure`: the window's analysis chosen by
+// --analysis/--window, the filters of --filter-ka1/--filter-ch2, the values the JSON line gains
+// and the curves of --curves.
+class MeasureAnalysis
+{
+public:
+    // The --analysis words in the order of their items; -1 when unknown.
+    static CAnalysisSelection::Item itemForWord(const std::string& word, bool* ok);
+    static const char* analysisWords();
+    // The --window words: none (no window chosen), rectangle, triangle, hann, hamming, blackman.
+    static int windowForWord(const std::string& word, bool* ok);
+    static const char* windowWords();
+
+    // analysis: an item, or nothing for no analysis. window: WindowValue's type.
+    MeasureAnalysis(std::optional<CAnalysisSelection::Item> analysis, int window);
+
+    // Loads the filter of a channel (0 KA1, 1 CH2); false with the message in `error`.
+    bool loadFilter(int channel, const std::string& path, std::string& error);
+
+    void setContext(const CAnalyzer::Context& context) { m_analyzer.setContext(context); }
+    CChannelFilters& filters() { return m_filters; }
+    bool analysing() const { return m_analysis.has_value(); }
+
+    void analyseBlock(const CChannelPipeline& pipeline, CChannelPipeline::Channel c, const int32_t* x, int n);
+
+    // JSON fields for the line of a block (each with a leading comma; empty when not measured).
+    std::string channelFields(CChannelPipeline::Channel c, int timeOp) const;
+    std::string combinedFields() const;
+    std::string lineFields(const CChannelPipeline& pipeline) const;
+
+    // Writes the last plotted values of the curves the analysis shows, one column per curve with a
+    // header "NAME/DIVISOR"; false with a message when the file cannot be written.
+    bool writeCurves(const std::string& path, int timeOp, std::string& error) const;
+
+private:
+    std::optional<CAnalysisSelection::Item> m_analysis;
+    CAnalysisSelection m_selection;
+    CAnalyzer m_analyzer;
+    CChannelFilters m_filters;
+};
+
+} // namespace scope

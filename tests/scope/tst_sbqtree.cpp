@@ -1,0 +1,330 @@
+// The analysis pane "波形处理": its items, the filter slots with their messages, the channel filter
+// choice, the parameter grid, the boundary above the grid and the designer's hand-over.
+#include "FilterFiles.h"
+#include "instrument/scope/CAnalysisTarget.h"
+#include "instrument/scope/CPropertyGrid.h"
+#include "instrument/scope/CSbqTreeCtrl.h"
+#include "instrument/scope/CTextProp.h"
+#include "platform/core/HandoverPublisher.h"
+#include "platform/core/HandoverReceiver.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUuid>
+
+using scope::CSbqTreeCtrl;
+using Item = scope::CAnalysisSelection::Item;
+
+namespace {
+
+// Records what the pane asks of the view.
+class FakeTarget : public scope::CAnalysisTarget
+{
+public:
+    void setTimeOp(int op) override { timeOp = op; }
+    void selectAnalysis(Item item, bool checked) override { selections.push_back({item, checked}); }
+    void setWindowType(int type) override { window = type; }
+    void setChannelFilter(int channel, const dsp::CBasicFilter& filter) override
+    {
+        filters[channel] = QString::fromStdString(filter.GetName());
+    }
+    void switchChannelFilterOff(int channel) override { filters[channel].clear(); }
+
+    int timeOp = 0;
+    int window = -1;
+    std::vector<std::pair<Item, bool>> selections;
+    QString filters[2];
+};
+
+} // namespace
+
+class TstSbqTree : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QStringList m_messages;
+    QStringList m_questions;
+    bool m_answer = false;
+    FakeTarget m_target;
+
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+
+    std::unique_ptr<CSbqTreeCtrl> makeTree()
+    {
+        m_messages.clear();
+        m_questions.clear();
+        m_target = FakeTarget();
+        auto tree = std::make_unique<CSbqTreeCtrl>(QString(), false);
+        tree->setTarget(&m_target);
+        tree->setMessageSink([this](const QString& text) { m_messages << text; });
+        tree->setQuestionSink([this](const QString& text) {
+            m_questions << text;
+            return m_answer;
+        });
+        tree->resize(300, 700);
+        return tree;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(filterfiles::writeFirLowpass(file("fir_lp.fdd").toStdString()));
+        QVERIFY(filterfiles::writeIirLowpass(file("iir_lp.fdd").toStdString()));
+        for (int i = 0; i < 11; ++i)
+            QVERIFY(filterfiles::writeFirDelay(file(QStringLiteral("d%1.fdd").arg(i)).toStdString(), i, 1.0));
+    }
+
+    void itemsInOrderWithTheirInitialMarks()
+    {
+        auto tree = makeTree();
+        QStringList texts;
+        for (QTreeWidgetItemIterator it(tree->tree()); *it; ++it)
+            texts << (*it)->data(0, Qt::UserRole).toString();
+        const QStringList expected{
+            "时域分析",     "示波特性",   "波形相加",     "波形相减",     "波形相乘", "相关性分析",
+            "自相关分析",   "互相关分析", "频域分析",     "频谱分析",     "线性频谱", "对数频谱",
+            "相频频谱",     "自功率谱",   "线性自功率谱", "对数自功率谱", "互功率谱", "线性互功率谱",
+            "对数互功率谱", "滤波器",     "已设计滤波器", "滤波处理",     "KA1滤波",  "CH2滤波",
+            "数据操作",     "数据",       "开始记录",     "停止记录",     "载入数据", "卸除数据",
+            "图像",         "保存图像",   "载入图像",     "卸除图像"};
+        QCOMPARE(texts, expected);
+        QVERIFY(tree->marked("示波特性"));
+        QVERIFY(tree->marked("线性频谱"));
+        QVERIFY(!tree->marked("对数频谱"));
+        QVERIFY(!tree->filteringChecked());
+        QCOMPARE(tree->tree()->findChild<QComboBox*>("频域分析")->currentText(), QStringLiteral("不加窗"));
+        QCOMPARE(tree->tree()->palette().color(QPalette::Base).isValid(), true);
+    }
+
+    void analysisMarksAndWindow()
+    {
+        auto tree = makeTree();
+        tree->tree()->findChild<QAbstractButton*>("对数频谱")->click();
+        QVERIFY(tree->marked("对数频谱"));
+        QVERIFY(!tree->marked("线性频谱"));
+        tree->tree()->findChild<QAbstractButton*>("互相关分析")->click();
+        QVERIFY(tree->marked("互相关分析"));
+        QVERIFY(!tree->marked("对数频谱"));
+        tree->tree()->findChild<QAbstractButton*>("线性自功率谱")->click();
+        QVERIFY(!tree->marked("互相关分析"));
+        QVERIFY(tree->marked("线性自功率谱"));
+        QCOMPARE(m_target.selections.size(), size_t(3));
+        QCOMPARE(m_target.selections[1].first, Item::CrossCorrelation);
+
+        tree->tree()->findChild<QAbstractButton*>("波形相减")->click();
+        QCOMPARE(m_target.timeOp, 2);
+        tree->chooseWindow(4);
+        QCOMPARE(m_target.window, 3); // "海明窗"
+        tree->chooseWindow(1);
+        QCOMPARE(m_target.window, 0); // "矩形窗"
+    }
+
+    void noFilterLoaded()
+    {
+        auto tree = makeTree();
+        QCOMPARE(tree->openChannelList(0), QStringList{"无滤波器"});
+        tree->setFilteringChecked(true);
+        QCOMPARE(m_messages, QStringList{"你还没有选择滤波器或设计了但是没有选择，无法启动滤波处理！"});
+        QVERIFY(!tree->filteringChecked());
+    }
+
+    void sameFileTwice()
+    {
+        auto tree = makeTree();
+        tree->loadFilterFile(file("fir_lp.fdd"));
+        QCOMPARE(tree->filterItemNames(), QStringList{"fir_lp"});
+        m_answer = false;
+        tree->loadFilterFile(file("fir_lp.fdd"));
+        QCOMPARE(m_questions, QStringList{"该滤波器已加载，是否重新加载！"});
+        QCOMPARE(tree->filterSlots().count(), 1);
+        m_answer = true;
+        tree->loadFilterFile(file("FIR_LP.fdd").replace("FIR_LP", "fir_lp"));
+        QCOMPARE(m_questions.size(), 2);
+        QCOMPARE(tree->filterSlots().count(), 1);
+        QCOMPARE(tree->filterItemNames(), QStringList{"fir_lp"});
+        QCOMPARE(tree->openChannelList(1), (QStringList{"不滤波", "fir_lp"}));
+    }
+
+    void refusedFile()
+    {
+        auto tree = makeTree();
+        QFile bad(file("bad.fdd"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("FIR garbage");
+        bad.close();
+        tree->setFileChooser([this] { return file("bad.fdd"); });
+        tree->addFilterFromDialog();
+        QCOMPARE(m_messages, QStringList{"文件格式错误！"});
+        QVERIFY(tree->filterItemNames().isEmpty());
+        tree->setFileChooser([this] { return file("notes.txt"); });
+        tree->addFilterFromDialog(); // another extension: ignored
+        QCOMPARE(m_messages.size(), 1);
+    }
+
+    void eleventhFilter()
+    {
+        auto tree = makeTree();
+        for (int i = 0; i < 10; ++i) {
+            tree->setFileChooser([this, i] { return file(QStringLiteral("d%1.fdd").arg(i)); });
+            tree->addFilterFromDialog();
+        }
+        QCOMPARE(tree->filterItemNames().size(), 10);
+        tree->setFileChooser([this] { return file("d10.fdd"); });
+        tree->addFilterFromDialog();
+        QCOMPARE(m_messages, QStringList{"最多只能有10个滤波器！"});
+        QCOMPARE(tree->filterItemNames().size(), 10);
+        // The designer's save with every slot taken: no box, but the user is told.
+        tree->loadFilterFile(file("d10.fdd"));
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(tree->note().contains("d10"));
+        QCOMPARE(tree->filterItemNames().size(), 10);
+    }
+
+    void channelFilterChoices()
+    {
+        auto tree = makeTree();
+        tree->loadFilterFile(file("fir_lp.fdd"));
+        tree->loadFilterFile(file("iir_lp.fdd"));
+        QCOMPARE(tree->openChannelList(0), (QStringList{"不滤波", "fir_lp", "iir_lp"}));
+        tree->chooseChannelFilter(0, "fir_lp");
+        QCOMPARE(m_target.filters[0], QStringLiteral("fir_lp"));
+        QVERIFY(tree->filteringChecked());
+        tree->chooseChannelFilter(1, "iir_lp");
+        QCOMPARE(m_target.filters[1], QStringLiteral("iir_lp"));
+        // "不滤波" on one channel stops only that channel; the other keeps its filter.
+        tree->chooseChannelFilter(0, "不滤波");
+        QVERIFY(m_target.filters[0].isEmpty());
+        QCOMPARE(m_target.filters[1], QStringLiteral("iir_lp"));
+        QVERIFY(tree->filteringChecked());
+        tree->chooseChannelFilter(1, "不滤波");
+        QVERIFY(!tree->filteringChecked());
+        QVERIFY(m_target.filters[1].isEmpty());
+        // Ticking the box again gives each channel its chosen filter back.
+        tree->chooseChannelFilter(1, "fir_lp");
+        tree->setFilteringChecked(false);
+        QVERIFY(m_target.filters[1].isEmpty());
+        tree->setFilteringChecked(true);
+        QCOMPARE(m_target.filters[1], QStringLiteral("fir_lp"));
+    }
+
+    void deleteOnlyUnusedFilters()
+    {
+        auto tree = makeTree();
+        tree->loadFilterFile(file("fir_lp.fdd"));
+        tree->loadFilterFile(file("iir_lp.fdd"));
+        tree->chooseChannelFilter(1, "iir_lp");
+        tree->deleteFilter(tree->filterItem("iir_lp"));
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages.first().startsWith("你正在使用该滤波器滤波处理"));
+        QCOMPARE(tree->filterItemNames(), (QStringList{"fir_lp", "iir_lp"}));
+        // An unrelated filter goes, by the menu command or by the Delete key.
+        tree->tree()->setCurrentItem(tree->filterItem("fir_lp"));
+        QTest::keyClick(tree->tree(), Qt::Key_Delete);
+        QCOMPARE(tree->filterItemNames(), QStringList{"iir_lp"});
+        QCOMPARE(tree->filterSlots().count(), 1);
+        QCOMPARE(m_messages.size(), 1);
+    }
+
+    void parameterGrid_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QList<int>>("shown");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("FIR") << "fir_lp" << QList<int>{1, 2, 3, 6, 7, 4, 5}
+                             << QStringList{"fir_lp", "低通", "48000", "2000", "4000", "汉宁窗", ""};
+        QTest::newRow("IIR") << "iir_lp" << QList<int>{1, 2, 3, 6, 7, 18, 19, 20}
+                             << QStringList{"iir_lp", "低通",     "48000", "2000",
+                                            "6000",   "巴特沃斯", "",      "双线性变换法"};
+    }
+
+    void parameterGrid()
+    {
+        QFETCH(QString, name);
+        QFETCH(QList<int>, shown);
+        QFETCH(QStringList, values);
+        auto tree = makeTree();
+        tree->show();
+        tree->loadFilterFile(file("fir_lp.fdd"));
+        tree->loadFilterFile(file("iir_lp.fdd"));
+        QVERIFY(!tree->gridShown());
+        QTreeWidgetItem* item = tree->filterItem(name);
+        QVERIFY(item);
+        emit tree->tree()->itemClicked(item, 0);
+        QVERIFY(tree->gridShown());
+        for (int number = 1; number <= 20; ++number) {
+            scope::CTextProp* prop = tree->parameter(number);
+            QVERIFY(prop);
+            const qsizetype at = shown.indexOf(number);
+            QCOMPARE(!prop->item()->isHidden(), at >= 0);
+            if (at >= 0 && !values.at(at).isEmpty())
+                QCOMPARE(prop->valueText(), values.at(at));
+        }
+        QVERIFY(tree->parameter(19)->valueText().toInt() > 0 || tree->parameter(5)->valueText().toInt() > 0);
+        // The grid sits below the tree at the tree's share of the height.
+        QCOMPARE(tree->tree()->height(), int(tree->height() * 0.6));
+        emit tree->tree()->itemClicked(tree->findItem("开始记录"), 0);
+        QVERIFY(!tree->gridShown());
+    }
+
+    void boundaryShare()
+    {
+        auto tree = makeTree();
+        tree->show();
+        tree->loadFilterFile(file("fir_lp.fdd"));
+        emit tree->tree()->itemClicked(tree->filterItem("fir_lp"), 0);
+        const int gapY = tree->tree()->geometry().bottom() + 3;
+        QTest::mousePress(tree.get(), Qt::LeftButton, {}, QPoint(100, gapY));
+        QCOMPARE(tree->cursor().shape(), Qt::SplitVCursor);
+        QMouseEvent move(QEvent::MouseMove, QPointF(100, 350), QPointF(100, 350), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree.get(), &move);
+        QCOMPARE(tree->share(), 0.5);
+        QMouseEvent far(QEvent::MouseMove, QPointF(100, 5), QPointF(100, 5), Qt::NoButton, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(tree.get(), &far); // 5 ÷ 700 is below 0.05: refused
+        QCOMPARE(tree->share(), 0.5);
+        QTest::mouseRelease(tree.get(), Qt::LeftButton, {}, QPoint(100, 350));
+        QCOMPARE(tree->tree()->height(), 350);
+    }
+
+    void dataItemsReportTheirCommands()
+    {
+        auto tree = makeTree();
+        QSignalSpy spy(tree.get(), &CSbqTreeCtrl::dataCommand);
+        const char* texts[] = {"开始记录", "停止记录", "载入数据", "卸除数据",
+                               "保存图像", "载入图像", "卸除图像"};
+        for (const char* text : texts)
+            emit tree->tree()->itemClicked(tree->findItem(QString::fromUtf8(text)), 0);
+        QCOMPARE(spy.count(), 7);
+        for (int i = 0; i < 7; ++i)
+            QCOMPARE(spy.at(i).at(0).value<CSbqTreeCtrl::DataItem>(), CSbqTreeCtrl::DataItem(i));
+    }
+
+    void handoverLoadsAnnouncedPaths()
+    {
+        const QString suffix = QStringLiteral("tree-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        CSbqTreeCtrl tree(suffix, true);
+        tree.setMessageSink([this](const QString& text) { m_messages << text; });
+        QVERIFY(tree.receiver());
+        QCOMPARE(tree.receiver()->state(), platform::HandoverReceiver::State::Open);
+        QVERIFY(tree.note().isEmpty());
+        QCOMPARE(platform::HandoverPublisher(suffix).publish(file("iir_lp.fdd")),
+                 platform::HandoverPublisher::Result::Delivered);
+        QTRY_COMPARE(tree.filterItemNames(), QStringList{"iir_lp"});
+
+        // A second instrument finds the hand-over taken and says so.
+        CSbqTreeCtrl second(suffix, true);
+        QCOMPARE(second.receiver()->state(), platform::HandoverReceiver::State::OwnedElsewhere);
+        QVERIFY(!second.note().isEmpty());
+    }
+};
+
+QTEST_MAIN(TstSbqTree)
+#include "tst_sbqtree.moc"
