@@ -61,7 +61,7 @@ void CSbqAnalysis::selectAnalysis(CAnalysisSelection::Item item, bool checked)
     applyCurveVisibility();
     plot->leftAxis().numberFormat = 'f';
     plot->leftAxis().labelWidth = 0;
-    plot->leftAxis().precision = 0;
+    plot->leftAxis().labelPrecision = 0;
     plot->RecalcLayout();
     plot->update();
     m_view.setShowAnalysis(true);
@@ -103,17 +103,15 @@ void CSbqAnalysis::channelSwitchedOff(Channel c)
     m_analyzer.clearChannel(c);
 }
 
-void CSbqAnalysis::updateContext()
+void CSbqAnalysis::updateContext(const ValueScale& scale)
 {
+    const SourceFormat format = m_view.currentSource().format();
     CAnalyzer::Context context;
-    context.sampleRate = m_view.sampleRate();
-    context.fftSize = m_view.fftSize();
-    int order = 0;
-    while ((1 << order) < context.fftSize)
-        ++order;
-    context.fftOrder = order;
-    context.correlationStep = m_view.source() == CSbqView::UsbModule ? 2 : 8;
-    context.scale = m_view.pipeline().scale();
+    context.sampleRate = format.sampleRate;
+    context.fftSize = format.fftSize;
+    context.fftOrder = format.fftOrder;
+    context.correlationStep = format.correlationStep;
+    context.scale = scale;
     const CAnalyzer::Context& old = m_analyzer.context();
     if (old.sampleRate != context.sampleRate || old.fftSize != context.fftSize ||
         old.correlationStep != context.correlationStep || old.scale.numerator != context.scale.numerator ||
@@ -121,15 +119,10 @@ void CSbqAnalysis::updateContext()
         m_analyzer.setContext(context);
 }
 
-void CSbqAnalysis::filterBlock(Channel c, int32_t* x, int n)
+void CSbqAnalysis::analyseBlock(int channel, const int32_t* samples, int count, const ValueScale& scale)
 {
-    m_filters.filterBlock(c, x, n);
-}
-
-void CSbqAnalysis::analyseBlock(Channel c, const int32_t* x, int n)
-{
-    updateContext();
-    m_analyzer.processBlock(m_selection, m_view.pipeline(), c, x, n);
+    updateContext(scale);
+    m_analyzer.processBlock(m_selection, m_view.pipeline(), Channel(channel), samples, count);
 }
 
 void CSbqAnalysis::fillStatus(CStatusText::State& state) const

@@ -3,6 +3,7 @@
 #include "instrument/scope/CAnalysisTarget.h"
 #include "instrument/scope/CPlotAnalysisSink.h"
 #include "instrument/scope/engine/CAnalysisSelection.h"
+#include "instrument/scope/engine/CAnalysisSink.h"
 #include "instrument/scope/engine/CAnalyzer.h"
 #include "instrument/scope/engine/CChannelFilters.h"
 #include "instrument/scope/engine/CStatusText.h"
@@ -14,7 +15,7 @@ class CSbqView;
 // The oscilloscope view's analyses and channel filters: what the analysis pane chooses (through
 // CAnalysisTarget), the per-block analyses drawn on the analysis plot with their readouts, and the
 // private filter copies the channels' blocks pass through. Lives as long as its view.
-class CSbqAnalysis : public CAnalysisTarget
+class CSbqAnalysis : public CAnalysisTarget, public CAnalysisSink
 {
 public:
     using Channel = CChannelPipeline::Channel;
@@ -28,10 +29,8 @@ public:
     void setChannelFilter(int channel, const dsp::CBasicFilter& filter) override;
     void switchChannelFilterOff(int channel) override;
 
-    // The block path: the channel's filter (in place; with a combination KA1's filter runs on the
-    // combined signal instead) and the analysis of the block.
-    void filterBlock(Channel c, int32_t* x, int n);
-    void analyseBlock(Channel c, const int32_t* x, int n);
+    // CAnalysisSink: a block of a channel that is on, after its filter (the pipeline's last stage).
+    void analyseBlock(int channel, const int32_t* samples, int count, const ValueScale& scale) override;
 
     // Capture started or started again (a new rate, a new device): the filters start from rest.
     void captureRestarted();
@@ -49,7 +48,7 @@ public:
     static const char* ScreenTitle(int timeOp);
 
 private:
-    void updateContext();
+    void updateContext(const ValueScale& scale);
     void applyCurveVisibility();
 
     CSbqView& m_view;

@@ -117,6 +117,10 @@ CSbqView::CSbqView(shell::ShellFrame* frame, QWidget* parent,
     m_analysis->SetXRange(0, m_current->format().sampleRate);
     m_analysis->hide();
 
+    m_analyses = std::make_unique<CSbqAnalysis>(*this);
+    m_pipeline.setFilters(&m_analyses->filters());
+    m_pipeline.setAnalysis(m_analyses.get());
+
     connect(m_screen, &plot::PlotBase::rightButtonPressed, this,
             [this](const QPoint& pos) { showContextMenu(m_screen, pos); });
     connect(m_analysis, &plot::PlotBase::rightButtonPressed, this,
@@ -161,6 +165,8 @@ CSbqView::~CSbqView()
     // The recording writes out its last batch and the loaded recording's temporary files go.
     delete m_recording;
     m_recording = nullptr;
+    m_pipeline.setFilters(nullptr);
+    m_pipeline.setAnalysis(nullptr);
 }
 
 void CSbqView::addSource(std::unique_ptr<CChannelSource> source)
@@ -255,6 +261,8 @@ void CSbqView::SetInputDevice(const QByteArray& id)
 // took it go off; the screen and the analysis follow the new rate.
 void CSbqView::soundCardChanged(bool restarted)
 {
+    if (restarted)
+        m_analyses->captureRestarted();
     if (!restarted) {
         message(m_soundCard->errorText());
         if (m_current == m_soundCard && (m_leftOn || m_rightOn)) {
@@ -376,6 +384,8 @@ bool CSbqView::switchOn(Channel c)
         message(m_current->errorText());
         return false;
     }
+    if (!m_leftOn && !m_rightOn)
+        m_analyses->captureRestarted(); // capture starts: the filters start from rest
     applyFormat();
     const int n = m_current->format().blockLength;
     addChannelSeries(c, n);
@@ -403,6 +413,7 @@ void CSbqView::switchOff(Channel c)
     m_current->stopChannel(c);
     removeChannelSeries(c);
     m_pipeline.switchOff(c);
+    m_analyses->channelSwitchedOff(c);
     UpdateStatusBar();
 }
 
@@ -464,6 +475,7 @@ void CSbqView::UpdateStatusBar()
     state.leftDelivering = m_current->isDelivering(CChannelPipeline::Left);
     state.rightDelivering = m_current->isDelivering(CChannelPipeline::Right);
     state.recording = m_recordingTimer != nullptr;
+    m_analyses->fillStatus(state);
     QWidget* window = m_frame->frameWindow();
     const int width = window ? window->width() : this->width();
     const CStatusText::Panes panes = CStatusText::Build(state, width);
@@ -648,6 +660,12 @@ void CSbqView::setLayoutMode(int layout)
     layoutPlots();
     if (m_frame)
         m_frame->updateCommandStates();
+}
+
+void CSbqView::setShowAnalysis(bool show)
+{
+    m_showAnalysis = show;
+    layoutPlots();
 }
 
 void CSbqView::layoutPlots()

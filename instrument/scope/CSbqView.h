@@ -2,6 +2,7 @@
 
 #include "instrument/scope/CChannelSource.h"
 #include "instrument/scope/CPlotScreenSink.h"
+#include "instrument/scope/CSbqAnalysis.h"
 #include "instrument/scope/CSoundCardSource.h"
 #include "instrument/scope/engine/CChannelPipeline.h"
 #include "instrument/scope/engine/CStatusText.h"
@@ -93,6 +94,12 @@ public:
     CChannelPipeline& pipeline() { return m_pipeline; }
     const CChannelPipeline& pipeline() const { return m_pipeline; }
     const platform::CWaveIn& capture() const { return m_soundCard->capture(); }
+    // The analyses and channel filters, driven by the analysis pane.
+    CSbqAnalysis& analyses() { return *m_analyses; }
+    const CSbqAnalysis& analyses() const { return *m_analyses; }
+    int blockLength() const { return m_current->format().blockLength; }
+    // In single layout: the analysis plot instead of the screen.
+    void setShowAnalysis(bool show);
     uint64_t blocksHandled() const { return m_blocks; }
     // Recording, replay of recordings and screen images.
     CSbqRecording* recording() const { return m_recording; }
@@ -152,6 +159,7 @@ private:
     CSoundCardSource* m_soundCard = nullptr; // the first of m_sources
     CChannelSource* m_current = nullptr;     // one of m_sources
     std::function<void(const QString&)> m_messageSink;
+    std::unique_ptr<CSbqAnalysis> m_analyses;
     // The plot that the zoom, move and tracking commands act on: the one chosen last.
     QPointer<plot::PlotBase> m_commandPlot;
 

@@ -48,7 +48,8 @@ CAnalysisSelection::Item MeasureAnalysis::itemForWord(const std::string& word, b
 
 const char* MeasureAnalysis::analysisWords()
 {
-    return "spectrum|spectrum-db|spectrum-phase|auto-power|auto-power-db|auto-corr|cross-power|cross-power-db|"
+    return "spectrum|spectrum-db|spectrum-phase|auto-power|auto-power-db|auto-corr|cross-power|cross-power-"
+           "db|"
            "cross-corr";
 }
 
@@ -69,8 +70,9 @@ const char* MeasureAnalysis::windowWords()
     return "none|rectangle|triangle|hann|hamming|blackman";
 }
 
-MeasureAnalysis::MeasureAnalysis(std::optional<CAnalysisSelection::Item> analysis, int window)
-    : m_analysis(analysis)
+MeasureAnalysis::MeasureAnalysis(const CChannelPipeline& pipeline,
+                                 std::optional<CAnalysisSelection::Item> analysis, int window)
+    : m_pipeline(pipeline), m_analysis(analysis)
 {
     if (m_analysis) {
         // The phase spectrum is shown beside the linear amplitude spectrum, as in the window.
@@ -91,11 +93,17 @@ bool MeasureAnalysis::loadFilter(int channel, const std::string& path, std::stri
     return true;
 }
 
-void MeasureAnalysis::analyseBlock(const CChannelPipeline& pipeline, CChannelPipeline::Channel c, const int32_t* x,
-                                   int n)
+void MeasureAnalysis::analyseBlock(int channel, const int32_t* samples, int count, const ValueScale& scale)
 {
-    if (m_analysis)
-        m_analyzer.processBlock(m_selection, pipeline, c, x, n);
+    if (!m_analysis)
+        return;
+    if (m_analyzer.context().scale.numerator != scale.numerator ||
+        m_analyzer.context().scale.denominator != scale.denominator) {
+        CAnalyzer::Context context = m_analyzer.context();
+        context.scale = scale;
+        m_analyzer.setContext(context);
+    }
+    m_analyzer.processBlock(m_selection, m_pipeline, CChannelPipeline::Channel(channel), samples, count);
 }
 
 std::string MeasureAnalysis::channelFields(CChannelPipeline::Channel c, int timeOp) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "instrument/scope/engine/CAnalysisSelection.h"
+#include "instrument/scope/engine/CAnalysisSink.h"
 #include "instrument/scope/engine/CAnalyzer.h"
 #include "instrument/scope/engine/CChannelFilters.h"
 
@@ -12,7 +13,7 @@ namespace scope {
 // The analyses and channel filters of `KA1 measure`: the window's analysis chosen by
 // --analysis/--window, the filters of --filter-ka1/--filter-ch2, the values the JSON line gains
 // and the curves of --curves.
-class MeasureAnalysis
+class MeasureAnalysis : public CAnalysisSink
 {
 public:
     // The --analysis words in the order of their items; -1 when unknown.
@@ -22,8 +23,10 @@ public:
     static int windowForWord(const std::string& word, bool* ok);
     static const char* windowWords();
 
-    // analysis: an item, or nothing for no analysis. window: WindowValue's type.
-    MeasureAnalysis(std::optional<CAnalysisSelection::Item> analysis, int window);
+    // analysis: an item, or nothing for no analysis. window: WindowValue's type. The pipeline is the
+    // one whose analysis stage this is (its switches, processing and combined signal).
+    MeasureAnalysis(const CChannelPipeline& pipeline, std::optional<CAnalysisSelection::Item> analysis,
+                    int window);
 
     // Loads the filter of a channel (0 KA1, 1 CH2); false with the message in `error`.
     bool loadFilter(int channel, const std::string& path, std::string& error);
@@ -32,7 +35,8 @@ public:
     CChannelFilters& filters() { return m_filters; }
     bool analysing() const { return m_analysis.has_value(); }
 
-    void analyseBlock(const CChannelPipeline& pipeline, CChannelPipeline::Channel c, const int32_t* x, int n);
+    // CAnalysisSink
+    void analyseBlock(int channel, const int32_t* samples, int count, const ValueScale& scale) override;
 
     // JSON fields for the line of a block (each with a leading comma; empty when not measured).
     std::string channelFields(CChannelPipeline::Channel c, int timeOp) const;
@@ -44,6 +48,7 @@ public:
     bool writeCurves(const std::string& path, int timeOp, std::string& error) const;
 
 private:
+    const CChannelPipeline& m_pipeline;
     std::optional<CAnalysisSelection::Item> m_analysis;
     CAnalysisSelection m_selection;
     CAnalyzer m_analyzer;

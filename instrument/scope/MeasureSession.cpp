@@ -1,6 +1,7 @@
 #include "instrument/scope/MeasureSession.h"
 
 #include "instrument/recording/engine/RecordKind.h"
+#include "instrument/scope/engine/SourceFormat.h"
 #include "platform/audio/CCaptureBackend.h"
 #include "platform/audio/CWaveDevice.h"
 #include "platform/audio/CWaveError.h"
@@ -24,13 +25,14 @@ std::string number(double v, int decimals)
     return buffer;
 }
 
-std::string channelJson(const CChannelPipeline& pipeline, CChannelPipeline::Channel c)
+std::string channelJson(const CChannelPipeline& pipeline, CChannelPipeline::Channel c,
+                        const std::string& extra = std::string())
 {
     const auto& r = pipeline.readout(c);
     const ValueScale& s = pipeline.scale();
     return "{\"max_mV\":" + std::to_string(s.scaleTruncated(r.extremes.maximum)) +
            ",\"min_mV\":" + std::to_string(s.scaleTruncated(r.extremes.minimum)) +
-           ",\"rms_mV\":" + number(r.rms * s.factor(), 2) + "}";
+           ",\"rms_mV\":" + number(r.rms * s.factor(), 2) + extra + "}";
 }
 
 } // namespace
@@ -48,6 +50,12 @@ MeasureSession::MeasureSession(const MeasureCommandLine::Options& options, std::
     m_capture = std::make_unique<platform::CWaveIn>(this, std::move(handlers), std::move(backend));
     m_pipeline.setScale(ValueScale::soundCard(1000));
     m_pipeline.setTimeOp(options.op);
+    std::optional<CAnalysisSelection::Item> analysis;
+    if (options.analysis >= 0)
+        analysis = CAnalysisSelection::Item(options.analysis);
+    m_analysis = std::make_unique<MeasureAnalysis>(m_pipeline, analysis, options.window);
+    m_pipeline.setFilters(&m_analysis->filters());
+    m_pipeline.setAnalysis(m_analysis.get());
     for (auto c : {CChannelPipeline::Left, CChannelPipeline::Right}) {
         m_pipeline.setTriggerMode(c, options.trigger);
         m_pipeline.setTriggerLevel(c, options.level);
@@ -123,6 +131,25 @@ void MeasureSession::feedDemo()
 
 bool MeasureSession::start()
 {
+    // A filter file that cannot be read ends the command before anything is captured.
+    for (int c = 0; c < 2; ++c) {
+        std::string error;
+        const QString& path = m_options.filters[c];
+        if (!path.isEmpty() && !m_analysis->loadFilter(c, path.toStdString(), error)) {
+            finish(1, QStringLiteral("%1: %2").arg(path, QString::fromStdString(error)));
+            return false;
+        }
+    }
+    {
+        const SourceFormat format = SourceFormat::soundCard(m_options.rate);
+        CAnalyzer::Context context;
+        context.sampleRate = format.sampleRate;
+        context.fftSize = format.fftSize;
+        context.fftOrder = format.fftOrder;
+        context.correlationStep = format.correlationStep;
+        context.scale = m_pipeline.scale();
+        m_analysis->setContext(context);
+    }
     if (m_options.source == 2)
         return startDemo();
     platform::CWaveDevice device;
@@ -192,23 +219,35 @@ void MeasureSession::onBlock(CChannelPipeline::Channel c, int32_t* samples, int 
     if (!last)
         return;
     ++m_blocks;
-    const std::string line = formatBlock(m_blocks, m_options.rate, m_options, m_pipeline);
+    const std::string line = formatBlock(m_blocks, m_options.rate, m_options, m_pipeline, m_analysis.get());
     std::fprintf(m_out, "%s\n", line.c_str());
     std::fflush(m_out);
     m_timeout.start();
-    if (m_blocks >= m_options.blocks)
-        finish(0);
+    if (m_blocks < m_options.blocks)
+        return;
+    std::string error;
+    if (!m_options.curves.isEmpty() &&
+        !m_analysis->writeCurves(m_options.curves.toStdString(), m_options.op, error)) {
+        finish(1, QString::fromStdString(error));
+        return;
+    }
+    finish(0);
 }
 
 std::string MeasureSession::formatBlock(long long block, int rate, const MeasureCommandLine::Options& options,
-                                        const CChannelPipeline& pipeline)
+                                        const CChannelPipeline& pipeline, const MeasureAnalysis* analysis)
 {
+    auto fields = [analysis, &options](CChannelPipeline::Channel c) {
+        return analysis ? analysis->channelFields(c, options.op) : std::string();
+    };
     std::string json = "{\"block\":" + std::to_string(block) + ",\"rate\":" + std::to_string(rate);
     if (options.op == CChannelPipeline::NoOp) {
         if (options.left)
-            json += ",\"KA1\":" + channelJson(pipeline, CChannelPipeline::Left);
+            json +=
+                ",\"KA1\":" + channelJson(pipeline, CChannelPipeline::Left, fields(CChannelPipeline::Left));
         if (options.right)
-            json += ",\"CH2\":" + channelJson(pipeline, CChannelPipeline::Right);
+            json +=
+                ",\"CH2\":" + channelJson(pipeline, CChannelPipeline::Right, fields(CChannelPipeline::Right));
         if (options.left && options.right) {
             const auto pf = pipeline.powerFactor();
             json += ",\"pf\":" + (pf ? number(*pf, 3) : std::string("null"));
@@ -218,8 +257,11 @@ std::string MeasureSession::formatBlock(long long block, int rate, const Measure
         const ValueScale& s = pipeline.scale();
         json += ",\"combined\":{\"op\":\"" + CReadouts::CombinationName(options.op) +
                 "\",\"max\":" + std::to_string(s.scaleTruncated(combined.extremes.maximum)) +
-                ",\"min\":" + std::to_string(s.scaleTruncated(combined.extremes.minimum)) + "}";
+                ",\"min\":" + std::to_string(s.scaleTruncated(combined.extremes.minimum)) +
+                (analysis ? analysis->combinedFields() : std::string()) + "}";
     }
+    if (analysis)
+        json += analysis->lineFields(pipeline);
     json += "}";
     return json;
 }

@@ -2,6 +2,7 @@
 
 #include "instrument/generator/engine/CWaveSynthesizer.h"
 #include "instrument/recording/engine/Cbasicfile.h"
+#include "instrument/scope/MeasureAnalysis.h"
 #include "instrument/scope/MeasureCommandLine.h"
 #include "instrument/scope/engine/CChannelPipeline.h"
 #include "platform/audio/CWaveIn.h"
@@ -27,9 +28,10 @@ public:
     // Starts capture and runs the event loop until done; returns the exit code.
     int exec();
 
-    // The JSON line of the last block (without the newline).
+    // The JSON line of the last block (without the newline); with an analysis, its readouts too.
     static std::string formatBlock(long long block, int rate, const MeasureCommandLine::Options& options,
-                                   const CChannelPipeline& pipeline);
+                                   const CChannelPipeline& pipeline,
+                                   const MeasureAnalysis* analysis = nullptr);
 
 private:
     bool start();
@@ -44,6 +46,7 @@ private:
     std::FILE* m_out;
     std::FILE* m_err;
     CChannelPipeline m_pipeline;
+    std::unique_ptr<MeasureAnalysis> m_analysis; // the pipeline's filter and analysis stages
     std::unique_ptr<platform::CWaveIn> m_capture;
     std::unique_ptr<recording::Cbasicfile> m_recorder;
     std::unique_ptr<generator::CWaveSynthesizer> m_synth;

@@ -37,6 +37,8 @@ QWidget* ViewFactory::createScopeView(ShellFrame& frame, QWidget* parent)
     // The tree owns the designer's hand-over (--ipc-suffix gives tests names of their own).
     auto* tree =
         new scope::CSbqTreeCtrl(platform::HandoverNames::suffixFromArguments(QCoreApplication::arguments()));
+    tree->setTarget(&view->analyses());
+    QObject::connect(view, &QObject::destroyed, tree, [tree] { tree->setTarget(nullptr); });
     frame.setPaneContents(ShellFrame::Pane::AnalysisTree, tree);
     auto* settings = new scope::CSbqPropertyCtrl;
     settings->setView(view);

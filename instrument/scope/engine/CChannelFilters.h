@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/filters/CBasicFilter.h"
+#include "instrument/scope/engine/CChannelFilterStage.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,7 +11,7 @@ namespace scope {
 // The filters the oscilloscope runs its channels through: a private copy per channel of the filter
 // chosen in the analysis pane, filtering each block in place with its history carried from block to
 // block. Channel 0 is KA1, 1 is CH2.
-class CChannelFilters
+class CChannelFilters : public CChannelFilterStage
 {
 public:
     // Replaces the channel's filter by a copy of `filter` (history at rest) and switches filtering on.
@@ -18,14 +19,14 @@ public:
     // Switches the channel's filtering off and frees its copy.
     void switchOff(int channel);
     void switchOffAll();
-    bool isOn(int channel) const { return valid(channel) && m_filters[channel] != nullptr; }
+    bool isOn(int channel) const override { return valid(channel) && m_filters[channel] != nullptr; }
     const dsp::CBasicFilter* filter(int channel) const
     {
         return valid(channel) ? m_filters[channel].get() : nullptr;
     }
 
     // Filters n samples of the channel in place; nothing while its filtering is off.
-    void filterBlock(int channel, int32_t* x, int n);
+    void filterBlock(int channel, int32_t* x, int n) override;
     // Both filters start from rest with the next block (capture started again, processing changed).
     void resetHistory();
 
