@@ -56,6 +56,14 @@ void CSbqAnalysis::selectAnalysis(CAnalysisSelection::Item item, bool checked)
         plot->SetXRange(setup.xRange->first, setup.xRange->second);
     if (setup.yRange)
         plot->SetYRange(setup.yRange->first, setup.yRange->second);
+    if (setup.rightTitle) {
+        // Phase in thousandths of a radian: ±5 rad in ten divisions of 1 rad.
+        plot::PlotAxis& axis = plot->rightAxis();
+        axis.minimum = CAnalysisSelection::ranges().phase.first;
+        axis.maximum = CAnalysisSelection::ranges().phase.second;
+        axis.stepIndex = 9; // 1000 per division
+        axis.divisor = 1000;
+    }
     if (setup.resetPeaks)
         m_analyzer.resetPeaks();
     applyCurveVisibility();

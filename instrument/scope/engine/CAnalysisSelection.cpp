@@ -99,6 +99,7 @@ CAnalysisSelection::PlotSetup CAnalysisSelection::select(Item item, bool checked
             setup.title = setup.leftTitle = "自相关";
             setup.bottomTitle = "长度/N";
             setup.xRange = lagRange;
+            setup.yRange = r.correlation;
         } else {
             setup.title = "自功率谱";
             setup.leftTitle = m_auto == DbPower ? "自功率谱/dB" : "自功率谱";
@@ -118,7 +119,7 @@ CAnalysisSelection::PlotSetup CAnalysisSelection::select(Item item, bool checked
             setup.title = setup.leftTitle = "互相关";
             setup.bottomTitle = "长度/N";
             setup.xRange = lagRange;
-            setup.yRange = r.crossCorrelation;
+            setup.yRange = r.correlation;
         } else {
             setup.title = "互功率谱";
             setup.leftTitle = m_cross == DbPower ? "互功率谱/dB" : "互功率谱";

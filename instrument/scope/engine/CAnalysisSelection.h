@@ -57,13 +57,21 @@ public:
         bool resetPeaks = false;         // both channels' peak values go back to 0
     };
 
-    // Vertical ranges of the left axis in plotted units (values × divisor shown on the labels).
+    // Vertical ranges of the left axis in plotted units (values × divisor shown on the labels),
+    // chosen so that a tone of a few hundred millivolts fills the plot:
+    //   linear amplitude ½|X| in mV: a full-scale sine reads 500;
+    //   dB amplitude × 1000: a full-scale tone is about +54 dB, 16-bit noise far below 0 dB;
+    //   linear power ÷ 1000: a 500 mV tone gives about 64000 (rectangle) or 43000 (Hann);
+    //   dB power (10·log10): that tone about +78 dB, the noise floor near or below 0 dB;
+    //   correlation ÷ 1000: a 500 mV tone over 8192 samples gives about ±1000000 (full scale 4 times that).
+    // The phase axis (right, thousandths of a radian) spans −5000 … 5000.
     struct Ranges {
-        std::pair<int32_t, int32_t> linearSpectrum{0, 100};
-        std::pair<int32_t, int32_t> dbSpectrum{-100000, 100000}; // dB × 1000 under divisor 1000
-        std::pair<int32_t, int32_t> linearPower{0, 1000};        // power ÷ 1000 under divisor −1000
-        std::pair<int32_t, int32_t> dbPower{-20, 100};           // 10·log10 of the power, divisor 1
-        std::pair<int32_t, int32_t> crossCorrelation{-50000, 10000};
+        std::pair<int32_t, int32_t> linearSpectrum{0, 500};
+        std::pair<int32_t, int32_t> dbSpectrum{-100000, 100000};
+        std::pair<int32_t, int32_t> linearPower{0, 100000};
+        std::pair<int32_t, int32_t> dbPower{-100, 100};
+        std::pair<int32_t, int32_t> correlation{-2500000, 2500000};
+        std::pair<int32_t, int32_t> phase{-5000, 5000};
     };
     static const Ranges& ranges();
 
