@@ -4,7 +4,7 @@
 #include "dsp/filters/CIirFilter.h"
 #include "instrument/scope/CAnalysisTarget.h"
 #include "instrument/scope/CDropListCombo.h"
-#include "instrument/scope/CPropertyGrid.h"
+#include "instrument/properties/CPropertyGrid.h"
 #include "instrument/scope/CTextProp.h"
 #include "platform/core/HandoverReceiver.h"
 
@@ -79,7 +79,7 @@ CSbqTreeCtrl::CSbqTreeCtrl(const QString& handoverSuffix, bool listen, QWidget* 
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { onItemClicked(item); });
     connect(m_tree, &QTreeWidget::customContextMenuRequested, this, &CSbqTreeCtrl::showContextMenu);
 
-    m_grid = new CPropertyGrid(this);
+    m_grid = new props::CPropertyGrid(this);
     m_grid->setObjectName(QStringLiteral("filterParameters"));
     buildGrid();
     m_grid->hide();

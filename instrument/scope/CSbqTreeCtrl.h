@@ -21,12 +21,14 @@ class QTreeWidgetItem;
 namespace platform {
 class HandoverReceiver;
 }
+namespace props {
+class CPropertyGrid;
+}
 
 namespace scope {
 
 class CAnalysisTarget;
 class CDropListCombo;
-class CPropertyGrid;
 class CTextProp;
 
 // The docking pane "波形处理": a tree of options for the time-domain processing, the analysis and
@@ -70,7 +72,7 @@ public:
 
     // ---- what the pane shows ---------------------------------------------------------------
     QTreeWidget* tree() const { return m_tree; }
-    CPropertyGrid* grid() const { return m_grid; }
+    props::CPropertyGrid* grid() const { return m_grid; }
     QTreeWidgetItem* findItem(const QString& text) const;
     QTreeWidgetItem* filterItem(const QString& name) const;
     QStringList filterItemNames() const;
@@ -124,7 +126,7 @@ private:
 
     CAnalysisTarget* m_target = nullptr;
     QTreeWidget* m_tree = nullptr;
-    CPropertyGrid* m_grid = nullptr;
+    props::CPropertyGrid* m_grid = nullptr;
     QLabel* m_note = nullptr;
     QTreeWidgetItem* m_filterGroup = nullptr;
     QCheckBox* m_filtering = nullptr;

@@ -5,7 +5,7 @@
 namespace scope {
 
 CTextProp::CTextProp(const QString& name, const QString& description, int data)
-    : CProperty(name, description, data)
+    : props::CProperty(name, description, data)
 {
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "instrument/scope/CProperty.h"
+#include "instrument/properties/CProperty.h"
 
 class QLabel;
 
 namespace scope {
 
 // A read-only property: its value is a text for display only (the filter parameter grid).
-class CTextProp : public CProperty
+class CTextProp : public props::CProperty
 {
     Q_OBJECT
 public:

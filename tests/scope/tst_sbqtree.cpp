@@ -2,7 +2,7 @@
 // choice, the parameter grid, the boundary above the grid and the designer's hand-over.
 #include "FilterFiles.h"
 #include "instrument/scope/CAnalysisTarget.h"
-#include "instrument/scope/CPropertyGrid.h"
+#include "instrument/properties/CPropertyGrid.h"
 #include "instrument/scope/CSbqTreeCtrl.h"
 #include "instrument/scope/CTextProp.h"
 #include "platform/core/HandoverPublisher.h"
