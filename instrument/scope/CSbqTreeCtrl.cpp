@@ -2,9 +2,9 @@
 
 #include "dsp/filters/CFirFilter.h"
 #include "dsp/filters/CIirFilter.h"
+#include "instrument/properties/CPropertyGrid.h"
 #include "instrument/scope/CAnalysisTarget.h"
 #include "instrument/scope/CDropListCombo.h"
-#include "instrument/properties/CPropertyGrid.h"
 #include "instrument/scope/CTextProp.h"
 #include "platform/core/HandoverReceiver.h"
 

@@ -52,10 +52,10 @@ public:
         // --source demo: channels without --ka1/--ch2 carry the demonstration signal (1000 Hz,
         // amplitude 10000).
         generator::GeneratorSetup generator;
-        int analysis = -1;     // CAnalysisSelection::Item; -1: none
-        int window = 5;        // WindowValue's type; 5: no window chosen
-        QString filters[2];    // filter files of KA1 and CH2
-        QString curves;        // CSV file of the last block's curves
+        int analysis = -1;  // CAnalysisSelection::Item; -1: none
+        int window = 5;     // WindowValue's type; 5: no window chosen
+        QString filters[2]; // filter files of KA1 and CH2
+        QString curves;     // CSV file of the last block's curves
     };
 
     // args[1] is "measure".

@@ -1,8 +1,8 @@
 // The analysis pane "波形处理": its items, the filter slots with their messages, the channel filter
 // choice, the parameter grid, the boundary above the grid and the designer's hand-over.
 #include "FilterFiles.h"
-#include "instrument/scope/CAnalysisTarget.h"
 #include "instrument/properties/CPropertyGrid.h"
+#include "instrument/scope/CAnalysisTarget.h"
 #include "instrument/scope/CSbqTreeCtrl.h"
 #include "instrument/scope/CTextProp.h"
 #include "platform/core/HandoverPublisher.h"
