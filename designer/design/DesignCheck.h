@@ -9,7 +9,7 @@ namespace design {
 
 // Checks a finished IIR or analog design before it may become the current filter: the numbers
 // must describe the filter that was asked for, not what rounding made of a too high order or a
-// method that cannot reach the specification.
+// method that cannot reach what the user asked for.
 //
 // 1. Every coefficient and the gain are finite.
 // 2. Digital filters: every pole lies strictly inside the unit circle (by the root finder on

@@ -16,7 +16,8 @@ using namespace design;
 
 namespace {
 
-IirParams spec(int band, int prototype, Target target, int fs, int f1, int f2, int f3, int f4, int rp, int as)
+IirParams userParams(int band, int prototype, Target target, int fs, int f1, int f2, int f3, int f4, int rp,
+                     int as)
 {
     IirParams s;
     s.band = band;
@@ -32,20 +33,20 @@ IirParams spec(int band, int prototype, Target target, int fs, int f1, int f2, i
     return s;
 }
 
-// Band edges of a sound specification per band type (f3 < f1 < f2 < f4 for both band forms).
+// Band edges of a sound set of parameters per band type (f3 < f1 < f2 < f4 for both band forms).
 IirParams sound(int band, int prototype, Target target, int variant)
 {
     const bool lowHigh = band <= kHighpass;
     switch (variant) {
     case 0:
-        return lowHigh ? spec(band, prototype, target, 48000, 2000, 0, 4000, 0, 1, 40)
-                       : spec(band, prototype, target, 48000, 2000, 4000, 1000, 6000, 1, 40);
+        return lowHigh ? userParams(band, prototype, target, 48000, 2000, 0, 4000, 0, 1, 40)
+                       : userParams(band, prototype, target, 48000, 2000, 4000, 1000, 6000, 1, 40);
     case 1:
-        return lowHigh ? spec(band, prototype, target, 44100, 1000, 0, 1500, 0, 1, 60)
-                       : spec(band, prototype, target, 44100, 1000, 1500, 700, 2000, 1, 60);
+        return lowHigh ? userParams(band, prototype, target, 44100, 1000, 0, 1500, 0, 1, 60)
+                       : userParams(band, prototype, target, 44100, 1000, 1500, 700, 2000, 1, 60);
     default:
-        return lowHigh ? spec(band, prototype, target, 8000, 300, 0, 600, 0, 2, 50)
-                       : spec(band, prototype, target, 8000, 500, 1000, 300, 1500, 2, 50);
+        return lowHigh ? userParams(band, prototype, target, 8000, 300, 0, 600, 0, 2, 50)
+                       : userParams(band, prototype, target, 8000, 500, 1000, 300, 1500, 2, 50);
     }
 }
 
@@ -64,20 +65,22 @@ TEST(DesignCheck, BrokenDesignsAreRefusedWithTheirCause)
     const std::string aliasing = "脉冲响应不变法的混叠过大";
     const Case cases[] = {
         {"typed elliptic order 50: poles on the unit circle",
-         spec(kLowpass, kElliptic, Target::Bilinear, 48000, 6000, 0, 18000, 0, 3, 15), 50,
+         userParams(kLowpass, kElliptic, Target::Bilinear, 48000, 6000, 0, 18000, 0, 3, 15), 50,
          msg::kCheckUnstable},
         {"impulse invariance at the estimate of a deep narrow lowpass",
-         spec(kLowpass, kButterworth, Target::ImpulseInvariance, 48000, 100, 0, 120, 0, 1, 80), 0,
+         userParams(kLowpass, kButterworth, Target::ImpulseInvariance, 48000, 100, 0, 120, 0, 1, 80), 0,
          "脉冲响应不变法的混叠过大：阻带边缘"},
         {"typed bandpass of order 1000 by impulse invariance",
-         spec(kBandpass, kButterworth, Target::ImpulseInvariance, 48000, 12000, 15000, 9000, 18000, 3, 15),
+         userParams(kBandpass, kButterworth, Target::ImpulseInvariance, 48000, 12000, 15000, 9000, 18000, 3,
+                    15),
          1000, "脉冲响应不变法的混叠过大：通带边缘"},
         {"elliptic bandpass of order 1000 by impulse invariance",
-         spec(kBandpass, kElliptic, Target::ImpulseInvariance, 48000, 12000, 15000, 9000, 18000, 3, 15), 1000,
-         msg::kCheckUnstableImpulse},
+         userParams(kBandpass, kElliptic, Target::ImpulseInvariance, 48000, 12000, 15000, 9000, 18000, 3, 15),
+         1000, msg::kCheckUnstableImpulse},
         {"Chebyshev II lowpass by impulse invariance near Nyquist",
-         spec(kBandpass, kChebyshev2, Target::ImpulseInvariance, 48000, 12000, 15000, 9000, 18000, 3, 15), 0,
-         "脉冲响应不变法的混叠过大"},
+         userParams(kBandpass, kChebyshev2, Target::ImpulseInvariance, 48000, 12000, 15000, 9000, 18000, 3,
+                    15),
+         0, "脉冲响应不变法的混叠过大"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,7 +98,8 @@ TEST(DesignCheck, BrokenDesignsAreRefusedWithTheirCause)
 // The check itself on hand-made sections: each rule on its own.
 TEST(DesignCheck, EachRuleOnItsOwn)
 {
-    const IirParams bilinear = spec(kLowpass, kButterworth, Target::Bilinear, 48000, 2000, 0, 4000, 0, 1, 40);
+    const IirParams bilinear =
+        userParams(kLowpass, kButterworth, Target::Bilinear, 48000, 2000, 0, 4000, 0, 1, 40);
     Sections s;
     s.order = 2;
     s.sectionOrder = 2;

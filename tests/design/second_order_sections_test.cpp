@@ -13,7 +13,7 @@ using namespace design;
 
 namespace {
 
-IirParams spec(int band, int prototype, Target target, int f1, int f2, int f3, int f4, int rp, int as)
+IirParams userParams(int band, int prototype, Target target, int f1, int f2, int f3, int f4, int rp, int as)
 {
     IirParams s;
     s.band = band;
@@ -39,23 +39,24 @@ TEST(SecondOrderSections, ProductIsTheFiltersResponse)
         int order; // 0: the estimate
     };
     const Case cases[] = {
-        {"elliptic bandstop", spec(kBandstop, kElliptic, Target::Bilinear, 9000, 15000, 8500, 15500, 1, 60),
-         0},
+        {"elliptic bandstop",
+         userParams(kBandstop, kElliptic, Target::Bilinear, 9000, 15000, 8500, 15500, 1, 60), 0},
         {"Chebyshev I bandpass",
-         spec(kBandpass, kChebyshev1, Target::Bilinear, 2000, 4000, 1000, 6000, 1, 40), 0},
+         userParams(kBandpass, kChebyshev1, Target::Bilinear, 2000, 4000, 1000, 6000, 1, 40), 0},
         {"Butterworth lowpass of odd order",
-         spec(kLowpass, kButterworth, Target::Bilinear, 2000, 0, 4000, 0, 1, 40), 5},
-        {"Chebyshev II highpass", spec(kHighpass, kChebyshev2, Target::Bilinear, 2000, 0, 4000, 0, 1, 50), 0},
+         userParams(kLowpass, kButterworth, Target::Bilinear, 2000, 0, 4000, 0, 1, 40), 5},
+        {"Chebyshev II highpass",
+         userParams(kHighpass, kChebyshev2, Target::Bilinear, 2000, 0, 4000, 0, 1, 50), 0},
         {"parallel Butterworth lowpass",
-         spec(kLowpass, kButterworth, Target::ImpulseInvariance, 2000, 0, 4000, 0, 1, 40), 0},
+         userParams(kLowpass, kButterworth, Target::ImpulseInvariance, 2000, 0, 4000, 0, 1, 40), 0},
         {"parallel Chebyshev I bandpass",
-         spec(kBandpass, kChebyshev1, Target::ImpulseInvariance, 2000, 4000, 1000, 6000, 1, 40), 0},
+         userParams(kBandpass, kChebyshev1, Target::ImpulseInvariance, 2000, 4000, 1000, 6000, 1, 40), 0},
         {"parallel Bessel lowpass",
-         spec(kLowpass, kBessel, Target::ImpulseInvariance, 2000, 0, 4000, 0, 3, 15), 6},
+         userParams(kLowpass, kBessel, Target::ImpulseInvariance, 2000, 0, 4000, 0, 3, 15), 6},
         {"analog elliptic bandpass",
-         spec(kBandpass, kElliptic, Target::Analog, 2000, 4000, 1000, 6000, 1, 40), 0},
+         userParams(kBandpass, kElliptic, Target::Analog, 2000, 4000, 1000, 6000, 1, 40), 0},
         {"analog Butterworth highpass",
-         spec(kHighpass, kButterworth, Target::Analog, 2000, 0, 4000, 0, 1, 40), 0},
+         userParams(kHighpass, kButterworth, Target::Analog, 2000, 0, 4000, 0, 1, 40), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,8 +70,9 @@ TEST(SecondOrderSections, ProductIsTheFiltersResponse)
         ASSERT_TRUE(toSecondOrderSections(s, analog, sos));
         EXPECT_LE(static_cast<int>(sos.size()), (s.count * s.sectionOrder + 1) / 2 + 1);
         for (const Biquad& q : sos) {
-            if (!analog)
+            if (!analog) {
                 EXPECT_EQ(q.a[0], 1.0);
+            }
         }
         const double top = analog ? 5.0 * c.params.f4 + 5.0 * c.params.f3 : 3.141592653589793;
         double peak = 0.0;
