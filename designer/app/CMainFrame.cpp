@@ -199,7 +199,7 @@ void CMainFrame::createActions()
     save->setIconText(QStringLiteral("保存"));
     save->setStatusTip(QStringLiteral("保存当前滤波器"));
     connect(save, &QAction::triggered, this, &CMainFrame::onSave);
-    QAction* exportAct = addCommand(kExport, QStringLiteral("导出系数..."));
+    QAction* exportAct = addCommand(kExport, QStringLiteral("导出系数..."), QStringLiteral("export"));
     exportAct->setIconText(QStringLiteral("导出"));
     exportAct->setStatusTip(QStringLiteral("把当前滤波器的系数导出为C头文件、CSV或系数文本"));
     connect(exportAct, &QAction::triggered, this, &CMainFrame::onExport);

@@ -20,6 +20,8 @@ icon save -stroke '#1B3F6E' -strokewidth 1 -fill '#3C6FB0' -draw "roundrectangle
   -fill '#DDE6F2' -draw "rectangle 5,12 18,21"
 icon about -stroke none -fill '#2E7BCF' -draw "circle 12,12 12,2" -fill white \
   -draw "rectangle 10.5,10 13.5,18" -draw "circle 12,6.5 12,8.3"
+icon export "${paper[@]}" -stroke "$BLUE" -strokewidth 1 -draw "line 5,6 13,6" -draw "line 5,10 11,10" \
+  -draw "line 5,14 9,14" -draw "line 5,18 11,18" -stroke none -fill "$GREEN" -draw "polygon 23,13 16,7 16,10 10,10 10,16 16,16 16,19"
 badge() { icon "$1" -stroke none -fill "$2" -draw "roundrectangle 1,4 22,19 3,3" -fill white -font "$FONT" \
   -pointsize "$3" -gravity center -annotate +0+0 "$4"; }
 badge design-fir "$BLUE" 10 FIR

@@ -27,6 +27,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolBar>
 
 using designer::CMainFrame;
 using designer::ViewKind;
@@ -180,6 +181,13 @@ void DesignerShellTest::startsWithPlainMenuAndNoViews()
     for (const auto& info : designer::kViewKinds)
         QVERIFY(!m_frame->action(info.command)->isEnabled());
     QCOMPARE(m_frame->windowTitle(), QStringLiteral("Sorvane"));
+    // Every tool-bar button shows a picture (a missing resource leaves a bare text button).
+    for (QToolBar* bar : m_frame->findChildren<QToolBar*>()) {
+        for (QAction* act : bar->actions()) {
+            if (!act->isSeparator() && !act->menu())
+                QVERIFY2(!act->icon().isNull() && !act->icon().pixmap(24).isNull(), qPrintable(act->text()));
+        }
+    }
     designFir(*m_frame);
     for (const auto& info : designer::kViewKinds)
         QVERIFY(m_frame->action(info.command)->isEnabled());
