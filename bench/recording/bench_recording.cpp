@@ -7,7 +7,12 @@
 //                            one-hour recording (1.38 GB) takes 3600 × 384000 ÷ rate seconds.
 //   BM_ReadWindow/<span>     one window of 10000 points per channel from the store (span in per
 //                            mille of the recording: 1 ‰ reads a contiguous stretch, 1000 ‰ jumps).
+//   BM_ReadWindowHour/<span> the same from the store of a one-hour 96 kHz stereo recording (345.6
+//                            million samples per channel, 2.76 GB of store, made once for all spans;
+//                            the first run converts it, which takes a while); each iteration scrolls
+//                            the window by a third of its span, as dragging the overview strip does.
 #include "instrument/recording/engine/CWaveFile.h"
+#include "instrument/recording/engine/Cbasicfile.h"
 #include "instrument/recording/engine/Ctempfile.h"
 #include "instrument/recording/engine/RecordKind.h"
 
@@ -100,7 +105,7 @@ std::string makeWave(const std::filesystem::path& folder, int seconds)
 }
 
 // Runs a whole conversion of source into folder.
-bool convert(recording::Ctempfile& store, recording::CWaveFile& source, const std::string& folder)
+bool convert(recording::Ctempfile& store, recording::Cbasicfile& source, const std::string& folder)
 {
     std::mutex lock;
     std::condition_variable done;
@@ -165,5 +170,73 @@ void BM_ReadWindow(benchmark::State& state)
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_ReadWindow)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A recording of any length without a file: KA1 a ramp, CH2 its negative (16-bit, stereo).
+class SyntheticRecording : public recording::Cbasicfile
+{
+public:
+    explicit SyntheticRecording(uint64_t frames) : m_frames(frames)
+    {
+        setFormat(recording::PcmFormat::pcm(2, 16, kRate));
+        m_reading = true;
+    }
+    bool write8(int, const uint8_t*, int) override { return false; }
+    bool write16(int, const int32_t*, int) override { return false; }
+    bool create(const std::string&) override { return false; }
+    bool closeWriting() override { return false; }
+    int readBoth16(int32_t* ka1, int32_t* ch2, int count) override
+    {
+        const int n = int(std::min<uint64_t>(uint64_t(std::max(count, 0)), m_frames - m_done));
+        for (int i = 0; i < n; ++i) {
+            ka1[i] = int32_t(int16_t(m_done + uint64_t(i)));
+            if (ch2)
+                ch2[i] = -ka1[i];
+        }
+        m_done += uint64_t(n);
+        return n;
+    }
+    int readBoth8(uint8_t*, uint8_t*, int) override { return 0; }
+    int read8(int, uint8_t*, int) override { return 0; }
+    int read16(int, int32_t*, int) override { return 0; }
+    bool open(const std::string&) override { return false; }
+    void closeReading() override {}
+    uint64_t totalSamples(int) const override { return m_frames; }
+
+private:
+    uint64_t m_frames;
+    uint64_t m_done = 0;
+};
+
+// The store of one hour at 96 kHz, converted on first use and removed at exit.
+struct HourStore {
+    std::filesystem::path folder = scratch();
+    SyntheticRecording source{uint64_t(3600) * kRate};
+    recording::Ctempfile store;
+    bool ok = false;
+
+    HourStore() { ok = convert(store, source, folder.string()) && store.total() == source.totalSamples(0); }
+    ~HourStore()
+    {
+        store.discard();
+        std::filesystem::remove_all(folder);
+    }
+};
+
+void BM_ReadWindowHour(benchmark::State& state)
+{
+    static HourStore hour;
+    if (!hour.ok) {
+        state.SkipWithError("the one-hour store could not be made");
+        return;
+    }
+    std::vector<int32_t> a(10000), b(10000);
+    const double span = double(state.range(0)) / 1000.0;
+    double start = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(hour.store.readWindow(a.data(), b.data(), 10000, start, span));
+        start = start + span < 1 ? start + span / 3 : 0;
+    }
+}
+BENCHMARK(BM_ReadWindowHour)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -136,6 +138,109 @@ TEST(TempfileTest, ReadWindowArithmetic)
             }
             EXPECT_GT(differ, got / 2);
             EXPECT_GT(offsets, got / 2);
+        }
+    }
+}
+
+// The points a window fetch must return, computed straight from the thinning rule: start =
+// trunc(T × a), step = trunc(T × b ÷ n) (0: step 1 and trunc(b × T) points), point i at
+// start + i × step plus a rand() offset modulo the step when the step exceeds 50; a channel ends at
+// the first position past its data (its offset drawn already); KA1 draws its offsets before CH2;
+// with b above 1 the count is the number of points and those past the data are zeros, as are the points a
+// channel lacks when it ended before the other.
+struct ExpectedWindow {
+    std::vector<int64_t> positions[2]; // −1: a zero past the end
+    int result = 0;
+};
+
+ExpectedWindow thinningRule(recording::RandSequence& rand, uint64_t total, int n, double a, double b)
+{
+    ExpectedWindow w;
+    const uint64_t start = uint64_t(double(total) * a);
+    uint64_t step = uint64_t(double(total) * b / n);
+    int points = n;
+    if (step == 0) {
+        step = 1;
+        points = int(std::trunc(b * double(total)));
+    }
+    for (int c = 0; c < 2; ++c) {
+        for (int i = 0; i < n && i < points; ++i) {
+            const uint64_t jitter = step > 50 ? uint64_t(rand.next()) % step : 0;
+            const uint64_t position = start + uint64_t(i) * step + jitter;
+            if (position >= total)
+                break;
+            w.positions[c].push_back(int64_t(position));
+        }
+    }
+    w.result = int(w.positions[1].size());
+    if (b > 1 && w.result < points)
+        w.result = points;
+    // Up to the count returned, a channel that ended earlier than the other holds zeros.
+    for (auto& p : w.positions)
+        p.resize(size_t(w.result), -1);
+    return w;
+}
+
+TEST(TempfileTest, WindowFetchesPickExactlyThePointsOfTheThinningRule)
+{
+    // Sample k is k modulo 30011 (KA1) and −(k modulo 29989) (CH2): a point read from the wrong
+    // position, chunk or channel shows.
+    constexpr int kFrames = 700000;
+    RecordingTempDir dir;
+    {
+        CWaveFile writer;
+        writer.setFormat(PcmFormat::pcm(2, 16, 48000));
+        ASSERT_TRUE(writer.create(dir.file("source.wav")));
+        std::vector<int32_t> l(10000), r(10000);
+        for (int done = 0; done < kFrames; done += 10000) {
+            for (int i = 0; i < 10000; ++i) {
+                l[size_t(i)] = (done + i) % 30011;
+                r[size_t(i)] = -((done + i) % 29989);
+            }
+            ASSERT_TRUE(writer.write16(0, l.data(), 10000));
+            ASSERT_TRUE(writer.write16(1, r.data(), 10000));
+        }
+        ASSERT_TRUE(writer.closeWriting());
+    }
+    CWaveFile source;
+    ASSERT_TRUE(source.open(dir.file("source.wav")));
+    Ctempfile store;
+    Reports reports;
+    ASSERT_TRUE(store.start(&source, reports.callback(), dir.path().string()));
+    ASSERT_EQ(reports.last(), std::make_pair(100, 0));
+    store.wait();
+
+    // One store, windows in this order: the offsets continue the same rand() sequence.
+    const struct {
+        const char* name;
+        int n;
+        double start, span;
+    } windows[] = {
+        {"whole recording, step 70 with offsets", 10000, 0.0, 1.0},
+        {"zoomed in below one sample per point", 10000, 0.3, 0.01},
+        {"step 14, no offsets", 10000, 0.1, 0.2},
+        {"step 63 across many read chunks", 10000, 0.05, 0.9},
+        {"offsets running past the end", 10000, 0.6, 0.8},
+        {"span 1.5 with offsets: zeros past the end", 10000, 0.0, 1.5},
+        {"sparse: step 7000", 100, 0.0, 1.0},
+        {"sparse, one point per step near the end", 100, 0.99, 0.01},
+        {"start past the end", 1000, 1.2, 0.3},
+        {"whole recording again", 10000, 0.0, 1.0},
+    };
+    recording::RandSequence rand;
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.name);
+        const ExpectedWindow expected = thinningRule(rand, kFrames, w.n, w.start, w.span);
+        std::vector<int32_t> ka1(size_t(w.n), 12345), ch2(size_t(w.n), 12345);
+        ASSERT_EQ(store.readWindow(ka1.data(), ch2.data(), w.n, w.start, w.span), expected.result);
+        for (int c = 0; c < 2; ++c) {
+            const std::vector<int32_t>& got = c == 0 ? ka1 : ch2;
+            const auto& positions = expected.positions[c];
+            for (size_t i = 0; i < positions.size(); ++i) {
+                const int64_t p = positions[i];
+                const int32_t want = p < 0 ? 0 : (c == 0 ? int32_t(p % 30011) : -int32_t(p % 29989));
+                ASSERT_EQ(got[i], want) << "channel " << c << ", point " << i << ", position " << p;
+            }
         }
     }
 }

@@ -14,8 +14,11 @@ namespace recording {
 namespace {
 constexpr const char* kStorePrefix = "QDMX";
 constexpr int kJitterStep = 50; // steps above this get a random offset
-// Windows read in one piece when the thinned span is at most this many samples.
-constexpr uint64_t kContiguousSamples = 1 << 20;
+// A window is read in chunks of up to this many samples (1 MiB).
+constexpr uint64_t kChunkSamples = 1 << 18;
+// Points further apart than this many samples (16 KiB) are read one at a time: reading through the
+// samples between them would cost more than a read of its own.
+constexpr uint64_t kReadThroughStep = 4096;
 } // namespace
 
 Ctempfile::Ctempfile() = default;
@@ -142,31 +145,36 @@ void Ctempfile::run(Cbasicfile* source, Progress progress, std::string folder)
     report(100, Running);
 }
 
+// Point i of the window lies at start + i × step (plus its random offset): the positions only grow,
+// so the store is read forward in chunks that cover as many points as possible, and the points are
+// picked from memory. Where the points lie so far apart that the samples between them would cost more
+// to read than a read of their own, each point is read alone.
 int Ctempfile::readChannel(int c, int32_t* out, int n, uint64_t start, uint64_t step, int points)
 {
     const int wanted = std::min(n, points);
     if (wanted <= 0)
         return 0;
     RecordFile& store = m_stores[c];
-    if (step <= uint64_t(kJitterStep) && step * uint64_t(wanted) <= kContiguousSamples) {
-        // Without jitter the points lie on a regular grid: read the span once and pick them out.
-        const uint64_t span = step * uint64_t(wanted - 1) + 1;
-        m_scratch.resize(span);
-        const int64_t got = store.readAt(start * 4, m_scratch.data(), span * 4);
-        const uint64_t available = got > 0 ? uint64_t(got) / 4 : 0;
-        int i = 0;
-        for (; i < wanted && uint64_t(i) * step < available; ++i)
-            out[i] = m_scratch[size_t(uint64_t(i) * step)];
-        return i;
-    }
+    const bool jitter = step > uint64_t(kJitterStep);
+    // The furthest sample the window can reach: its last step with the largest offset.
+    const uint64_t last = start + step * uint64_t(wanted - 1) + (jitter ? step - 1 : 0);
+    const uint64_t chunk = step <= kReadThroughStep ? kChunkSamples : 1;
+    if (m_scratch.size() < chunk)
+        m_scratch.resize(chunk);
+    uint64_t held = 0, heldEnd = 0; // the samples [held, heldEnd) of the store are in m_scratch
     int i = 0;
     for (; i < wanted; ++i) {
-        const uint64_t jitter = step > uint64_t(kJitterStep) ? uint64_t(m_rand.next()) % step : 0;
-        const uint64_t position = start + uint64_t(i) * step + jitter;
-        int32_t value = 0;
-        if (store.readAt(position * 4, &value, 4) != 4)
-            break;
-        out[i] = value;
+        const uint64_t offset = jitter ? uint64_t(m_rand.next()) % step : 0;
+        const uint64_t position = start + uint64_t(i) * step + offset;
+        if (position < held || position >= heldEnd) {
+            const uint64_t length = std::min(chunk, last - position + 1);
+            const int64_t got = store.readAt(position * 4, m_scratch.data(), size_t(length) * 4);
+            if (got < 4)
+                break; // past the end of the data, or a read error
+            held = position;
+            heldEnd = position + uint64_t(got) / 4;
+        }
+        out[i] = m_scratch[size_t(position - held)];
     }
     return i;
 }
@@ -188,15 +196,17 @@ int Ctempfile::readWindow(int32_t* ka1, int32_t* ch2, int n, double start, doubl
         points = int(std::min<double>(std::trunc(span * total), n));
     }
     const bool two = m_format.channels == 2 && ch2;
-    int result = readChannel(0, ka1, n, first, step, points);
-    if (two)
-        result = readChannel(1, ch2, n, first, step, points);
-    if (span > 1 && result < points) {
-        std::fill(ka1 + result, ka1 + points, 0);
-        if (two)
-            std::fill(ch2 + result, ch2 + points, 0);
+    const int read[2] = {readChannel(0, ka1, n, first, step, points),
+                         two ? readChannel(1, ch2, n, first, step, points) : 0};
+    int result = two ? read[1] : read[0];
+    // A window reaching past the end keeps its number of points, the missing ones zeros.
+    if (span > 1 && result < points)
         result = points;
-    }
+    // Each channel ends at its own last point (their offsets differ): the slots a channel did not
+    // read up to the count returned are zeros, never what the caller's arrays held before.
+    std::fill(ka1 + std::min(read[0], result), ka1 + result, 0);
+    if (two)
+        std::fill(ch2 + std::min(read[1], result), ch2 + result, 0);
     return result;
 }
 

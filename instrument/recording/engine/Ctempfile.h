@@ -50,7 +50,9 @@ public:
     // Fetches n points of each channel from the window starting at fraction start of the recording
     // and spanning fraction span: every (T × span ÷ n)-th sample, with a random offset inside the
     // step when the step exceeds 50. Returns the number of points (for two channels those of CH2);
-    // with span above 1 the points past the end are zeros and count. ch2 may be null for one channel.
+    // with span above 1 the points past the end are zeros and count. Below the count, the slots a
+    // channel could not read (it ended a point before the other) are zeros. ch2 may be null for one
+    // channel. Close points are read from the store in few large pieces.
     int readWindow(int32_t* ka1, int32_t* ch2, int n, double start, double span);
 
     bool isLoaded() const { return m_loaded; }
