@@ -29,7 +29,7 @@ const QString kCh2 = QStringLiteral("CH2");
 } // namespace
 
 CSbqRecording::CSbqRecording(CSbqView* view, plot::CPlot* screen, Host host)
-    : QObject(view), m_view(view), m_screen(screen), m_host(std::move(host))
+    : m_view(view), m_screen(screen), m_host(std::move(host))
 {
     connect(m_screen, &plot::CPlot::recordWindowMoved, this, [this](qint64 visible, qint64 start) {
         if (m_loaded)

@@ -143,7 +143,7 @@ CSbqView::CSbqView(shell::ShellFrame* frame, QWidget* parent,
         if (m_frame)
             m_frame->updateCommandStates();
     };
-    m_recording = new CSbqRecording(this, m_screen, std::move(host));
+    m_recording = std::make_unique<CSbqRecording>(this, m_screen, std::move(host));
 
     // Device-change notifications for the USB module are registered by the module's link; nothing
     // here can fail, so the rest of the start-up always runs.
@@ -163,8 +163,7 @@ CSbqView::~CSbqView()
     m_sources.clear();
     m_pipeline.setScreen(nullptr);
     // The recording writes out its last batch and the loaded recording's temporary files go.
-    delete m_recording;
-    m_recording = nullptr;
+    m_recording.reset();
     m_pipeline.setFilters(nullptr);
     m_pipeline.setAnalysis(nullptr);
 }

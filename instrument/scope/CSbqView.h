@@ -102,7 +102,7 @@ public:
     void setShowAnalysis(bool show);
     uint64_t blocksHandled() const { return m_blocks; }
     // Recording, replay of recordings and screen images.
-    CSbqRecording* recording() const { return m_recording; }
+    CSbqRecording* recording() const { return m_recording.get(); }
 
     // Where the view's messages go: a modal box on the main window by default.
     void setMessageSink(std::function<void(const QString&)> sink) { m_messageSink = std::move(sink); }
@@ -169,7 +169,7 @@ private:
     bool m_showAnalysis = false;
     bool m_firstResize = true;
     uint64_t m_blocks = 0;
-    CSbqRecording* m_recording = nullptr;
+    std::unique_ptr<CSbqRecording> m_recording;
     QTimer* m_recordingTimer = nullptr;
     int m_recordingFrame = 0;
 };
