@@ -6,6 +6,7 @@
 #include "plot/PlotRanges.h"
 #include "plot/PlotText.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 
@@ -107,10 +108,38 @@ void CPfxPlot::setPoleZeroMode(bool on)
     update();
 }
 
+int CPfxPlot::labelMargin(int clientWidth) const
+{
+    if (m_poleZero)
+        return 0;
+    const int n = m_look.verticalDivisions;
+    int margin = 0;
+    for (const bool right : {false, true}) {
+        const PlotAxis& axis = right ? m_rightAxis : m_leftAxis;
+        if (!axis.enabled || !(axis.majorTicks || axis.minorTicks))
+            continue;
+        const QFontMetrics fm(paint::makeFont(axis.labelFace, axis.labelHeight, 100));
+        int widest = 0;
+        for (int i = 0; i <= n; ++i)
+            widest =
+                std::max(widest, fm.horizontalAdvance(text::valueLabel(text::valueAt(axis, i, n), axis)));
+        if (widest == 0)
+            continue;
+        // The gap the labels keep from the plot and from the title, then the rotated title.
+        int room = widest + (right ? 8 : 6) + 4;
+        if (!axis.title.isEmpty())
+            room += axis.titleHeight + 4;
+        margin = std::max(margin, room);
+    }
+    return std::min(margin, clientWidth / 4);
+}
+
 void CPfxPlot::RecalcLayout()
 {
     std::lock_guard lock(m_lock);
-    const geometry::LayoutInput in = layoutInput();
+    geometry::LayoutInput in = layoutInput();
+    m_labelMargin = labelMargin(in.client.width());
+    in.labelMargin = m_labelMargin;
     geometry::layoutPlot(in, m_layout, m_leftAxis, m_rightAxis, m_xAxis, m_title);
     m_ia.cursor1X = m_ia.cursor2X = m_layout.plot.right - 5;
 }
@@ -238,6 +267,10 @@ void CPfxPlot::compose(QPainter& p)
 
 void CPfxPlot::composeCurveMode(QPainter& p)
 {
+    // A new range or divisor may have made the labels wider (or narrower) than the margins allow.
+    // (Measured against the client of the last layout: sizes the resize handler ignores stay ignored.)
+    if (width() > 100 && height() > 100 && labelMargin(m_layout.client.width()) != m_labelMargin)
+        RecalcLayout();
     drawBackgroundAndGrid(p);
     drawArrowStrips(p);
     const int n = m_look.verticalDivisions;
@@ -290,12 +323,7 @@ void CPfxPlot::drawReadout(QPainter& p) const
     const std::int32_t sample = s->values[static_cast<std::size_t>(index)];
     drawCross(p, m_ia.readoutX, map.row(sample), 0xFFFFFF);
 
-    const int zoom = std::max<int>(1, m_xAxis.zoom);
-    const double span = static_cast<double>(m_xAxis.maximum - m_xAxis.minimum);
-    double x = span * (m_ia.readoutX - plot.left) / zoom / std::max(1, plot.width()) +
-               static_cast<double>(m_xAxis.viewStart + m_xAxis.labelOffset);
-    if (x < 0)
-        x = 0;
+    const double x = text::readoutXValue(m_xAxis, m_ia.readoutX - plot.left, plot.width());
     drawReadoutText(p, text::curveReadout(x, text::curveReadoutValue(sample, axis.divisor)), s->colour, 15,
                     m_xAxis.labelFace);
 }

@@ -68,9 +68,13 @@ private:
     void drawPoleZero(QPainter& p) const;
     void drawReadout(QPainter& p) const;
     void drawPoleZeroReadout(QPainter& p, const PlotSeries& series) const;
+    // Room beside the plot for the widest value label of either axis and its title (curve mode),
+    // at most a quarter of the client width; 0 in pole-zero mode.
+    int labelMargin(int clientWidth) const;
 
     bool m_poleZero = false;
     MinimumRounding m_rounding = MinimumRounding::Instrument;
+    int m_labelMargin = 0; // the label margin of the last layout
 };
 
 } // namespace plot

@@ -60,8 +60,9 @@ void layoutPlot(const LayoutInput& in, PlotLayout& layout, PlotAxis& left, PlotA
                 PlotTitle& title)
 {
     const Frame f = frameOf(in.client);
-    finishLayout(in, f, provisionalLeft(f, left, right), f.T + f.H / 8, f.R - f.W / 11, f.B - f.H / 6, layout,
-                 left, right, x, title, true);
+    const int margin = std::max(0, in.labelMargin);
+    finishLayout(in, f, std::max(provisionalLeft(f, left, right), f.L + margin), f.T + f.H / 8,
+                 std::min(f.R - f.W / 11, f.R - margin), f.B - f.H / 6, layout, left, right, x, title, true);
 }
 
 void layoutScope(const LayoutInput& in, bool overviewStrip, bool legendOpaqueVisible, PlotLayout& layout,

@@ -15,11 +15,15 @@ struct LayoutInput {
     PlotRect client;
     int horizontalDivisions = 10;
     int verticalDivisions = 10;
+    // Smallest room left and right of the plot rectangle (pixels): the widest value label with its
+    // axis title. 0 leaves the margins to the client width alone.
+    int labelMargin = 0;
 };
 
 // Plot rectangle, grid spacings, both axis bands and arrow strips, the horizontal axis band, the title
 // band and the legend box. With label precisions other than 0 the provisional left edge moves right by
-// 15 pixels per digit before the spacings are taken.
+// 15 pixels per digit before the spacings are taken. Both provisional margins are at least the label
+// margin, so the centred plot leaves that much room on either side.
 void layoutPlot(const LayoutInput& in, PlotLayout& layout, PlotAxis& left, PlotAxis& right, PlotXAxis& x,
                 PlotTitle& title);
 

@@ -53,8 +53,14 @@ std::int64_t xLabelValue(const PlotXAxis& x, int i, int divisions)
     const int zoom = std::max<int>(1, x.zoom);
     const double perDivision = static_cast<double>(x.maximum - x.minimum) / zoom / n;
     const double base = static_cast<double>(x.viewStart + x.minimum - x.setMinimum);
-    const auto v = static_cast<std::int64_t>(base + i * perDivision + static_cast<double>(x.labelOffset));
-    return std::max<std::int64_t>(0, v);
+    return static_cast<std::int64_t>(base + i * perDivision + static_cast<double>(x.labelOffset));
+}
+
+double readoutXValue(const PlotXAxis& x, int offset, int plotWidth)
+{
+    const int zoom = std::max<int>(1, x.zoom);
+    const double span = static_cast<double>(x.maximum - x.minimum);
+    return span * offset / zoom / std::max(1, plotWidth) + static_cast<double>(x.viewStart + x.labelOffset);
 }
 
 QString xLabel(const PlotXAxis& x, int i, int divisions)

@@ -18,7 +18,7 @@ QString valueLabel(double value, const PlotAxis& axis);
 double valueAt(const PlotAxis& axis, int i, int divisions);
 
 // Horizontal label i of N: view start + minimum - set minimum + i * per-division + label offset,
-// truncated, never negative ("%lld").
+// truncated toward zero ("%lld"); a range left of zero (the lags of a correlation) reads negative.
 std::int64_t xLabelValue(const PlotXAxis& x, int i, int divisions);
 QString xLabel(const PlotXAxis& x, int i, int divisions);
 
@@ -42,6 +42,9 @@ QString scopeTimeLabel(const PlotXAxis& x, int k, bool recordView);
 
 // Readouts. Oscilloscope: time line for the time index and, for volts indices 0..14, the value line.
 QString scopeReadout(int timeIndex, double timeNs, int voltsIndex, double valueMv);
+// General plot: the horizontal value under a column `offset` pixels right of the plot's left edge,
+// span * offset / zoom / plot width + view start + label offset; negative left of zero, as the labels.
+double readoutXValue(const PlotXAxis& x, int offset, int plotWidth);
 // General plot: "x:%0.0f\ny:%0.6f".
 QString curveReadout(double x, double y);
 // The readout's y: the sample divided by its axis divisor when that is above 0, else multiplied by the

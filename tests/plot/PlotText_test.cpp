@@ -46,7 +46,7 @@ TEST(ValueLabel, ValuesAreEvenlySpacedFromTheMinimum)
     EXPECT_DOUBLE_EQ(text::valueAt(axis, 10, 10), 160);
 }
 
-TEST(XLabel, ZoomedViewWithOffsetAndNeverNegative)
+TEST(XLabel, ZoomedViewWithOffsetAndNegativeValues)
 {
     PlotXAxis x;
     x.setMinimum = 0;
@@ -59,8 +59,25 @@ TEST(XLabel, ZoomedViewWithOffsetAndNeverNegative)
     x.labelOffset = 5;
     EXPECT_EQ(text::xLabel(x, 1, 10), "305");
     x.labelOffset = -1000;
-    EXPECT_EQ(text::xLabel(x, 1, 10), "0");
+    EXPECT_EQ(text::xLabel(x, 1, 10), "-700");
     EXPECT_EQ(text::xLabel(PlotXAxis{}, 3, 10), "0"); // never set: zoom 9, empty span
+}
+
+TEST(XLabel, LagsLeftOfZeroReadTheirValue)
+{
+    // A correlation over -8192 ... 8192 lags, rounded to -8200 ... 8200.
+    PlotXAxis x;
+    x.setMinimum = x.viewStart = -8192;
+    x.minimum = -8200;
+    x.maximum = 8200;
+    x.zoom = 1;
+    EXPECT_EQ(text::xLabel(x, 0, 10), "-8200");
+    EXPECT_EQ(text::xLabel(x, 4, 10), "-1640");
+    EXPECT_EQ(text::xLabel(x, 5, 10), "0");
+    EXPECT_EQ(text::xLabel(x, 10, 10), "8200");
+    // The readout left of the middle reads a negative lag too.
+    EXPECT_DOUBLE_EQ(text::readoutXValue(x, 0, 800), -8192);
+    EXPECT_DOUBLE_EQ(text::readoutXValue(x, 200, 800), -4092);
 }
 
 TEST(PoleZeroLabel, ByDivisor)

@@ -1,8 +1,11 @@
 #include "plot/CPfxPlot.h"
 #include "plot/CurveMapping.h"
+#include "plot/PlotPaint.h"
 #include "plot/PlotTables.h"
+#include "plot/PlotText.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -161,6 +164,55 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(plot.plotLayout().plot != before);
         QCOMPARE(plot.plotLayout().hSpacing % 10, 0);
+    }
+
+    void wideLabelsFitBesideThePlot_data()
+    {
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<int>("minimum");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("divisor");
+        QTest::addColumn<QString>("title");
+        // Correlations in mV² (labels of ten and eleven characters), a power spectrum, a phase axis.
+        QTest::newRow("left, ±5e9") << false << -5000000 << 5000000 << -1000 << "自相关";
+        QTest::newRow("left, 0…2.5e9") << false << 0 << 2500000 << -1000 << "自相关";
+        QTest::newRow("left, 0…5e8, no title") << false << 0 << 500000 << -1000 << "";
+        QTest::newRow("right, ±5e9") << true << -5000000 << 5000000 << -1000 << "相频/rad";
+        QTest::newRow("right, ±5") << true << -5000 << 5000 << 1000 << "相频/rad";
+    }
+
+    void wideLabelsFitBesideThePlot()
+    {
+        QFETCH(bool, right);
+        QFETCH(int, minimum);
+        QFETCH(int, maximum);
+        QFETCH(int, divisor);
+        QFETCH(QString, title);
+        CPfxPlot plot;
+        plot.resize(900, 500);
+        plot.SetXRange(0, 1000);
+        PlotAxis& axis = right ? plot.rightAxis() : plot.leftAxis();
+        axis.minimum = minimum;
+        axis.maximum = maximum;
+        axis.divisor = divisor;
+        axis.title = title;
+        QVERIFY(!plot.renderPicture().isNull());
+
+        const int n = plot.look().verticalDivisions;
+        const QFontMetrics fm(paint::makeFont(axis.labelFace, axis.labelHeight, 100));
+        const PlotRect& r = plot.plotLayout().plot;
+        int widest = 0;
+        for (int i = 0; i <= n; ++i)
+            widest =
+                std::max(widest, fm.horizontalAdvance(text::valueLabel(text::valueAt(axis, i, n), axis)));
+        // Every label's text lies inside the widget, clear of the plot, with the title beside it.
+        const int room = right ? plot.width() - (r.right + 8) : r.left - 6;
+        QVERIFY2(widest <= room, qPrintable(QStringLiteral("label %1 px in %2 px").arg(widest).arg(room)));
+        if (!title.isEmpty())
+            QVERIFY(room - widest - 4 >= axis.titleHeight);
+        // The plot is still the larger part of the width, and centred.
+        QVERIFY(r.width() >= plot.width() / 2);
+        QCOMPARE(r.left, plot.width() - r.right);
     }
 
     void valuesReplacedFromAnotherThread()
