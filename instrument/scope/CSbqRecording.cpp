@@ -262,6 +262,7 @@ void CSbqRecording::onLoadFinished()
     m_screen->SetTimeBase(int64_t(store.total()) * 1000000000LL / format.samplesPerSec, true);
     m_screen->look().valueScale = double(CSbqView::kFullScale) / 32767.0;
     m_loaded = true;
+    shownChanged();
     fetchWindow(m_screen->visibleFraction(), 0);
     m_screen->update();
     m_host.statusChanged();
@@ -302,6 +303,7 @@ void CSbqRecording::tearDownLoad()
     m_screen->RemoveSeries(kKa1);
     m_screen->RemoveSeries(kCh2);
     m_screen->setRecordView(false);
+    shownChanged();
     m_screen->update();
     m_host.statusChanged();
 }
@@ -348,6 +350,7 @@ void CSbqRecording::LoadImage()
     layoutImage();
     m_image->show();
     m_image->raise();
+    shownChanged();
     m_host.statusChanged();
 }
 
@@ -358,8 +361,15 @@ void CSbqRecording::UnloadImage()
     m_imageShown = false;
     m_image->hide();
     m_image->clear();
+    shownChanged();
     m_view->update();
     m_host.statusChanged();
+}
+
+void CSbqRecording::shownChanged()
+{
+    if (m_host.shownChanged)
+        m_host.shownChanged();
 }
 
 void CSbqRecording::layoutImage()

@@ -46,6 +46,9 @@ public:
         std::function<void(const QString&)> message; // tell the user
         std::function<void(bool on)> animation;      // the status bar's recording animation
         std::function<void()> statusChanged;         // refresh the status bar and the command states
+        // A recording or an image came or went: the view lays out its plots (none under an image)
+        // and its texts of the live signals (none over a recording).
+        std::function<void()> shownChanged;
     };
 
     CSbqRecording(CSbqView* view, plot::CPlot* screen, Host host);
@@ -92,6 +95,7 @@ private:
     void tearDownLoad();
     void fetchWindow(qint64 visibleFraction, qint64 startFraction);
     void layoutImage();
+    void shownChanged();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     CSbqView* m_view;

@@ -143,6 +143,10 @@ CSbqView::CSbqView(shell::ShellFrame* frame, QWidget* parent,
         if (m_frame)
             m_frame->updateCommandStates();
     };
+    host.shownChanged = [this] {
+        layoutPlots();
+        refreshIdleTexts();
+    };
     m_recording = std::make_unique<CSbqRecording>(this, m_screen, std::move(host));
 
     // Device-change notifications for the USB module are registered by the module's link; nothing
@@ -307,10 +311,17 @@ void CSbqView::SetShowMinimum(bool show)
 }
 
 // Without capture the screen's texts follow the switches at once (blocks rewrite them otherwise).
+// A recording in the record view shows no texts of the live signals.
 void CSbqView::refreshIdleTexts()
 {
     if (m_leftOn || m_rightOn)
         return;
+    if (m_recording && m_recording->isLoaded()) {
+        m_screen->SetInfoTextLeft(QString());
+        m_screen->SetInfoTextRight(QString());
+        m_screen->SetInfoTextCenter(QString());
+        return;
+    }
     m_screen->SetInfoTextLeft(QString::fromStdString(m_pipeline.initialText(CChannelPipeline::Left)));
     m_screen->SetInfoTextRight(QString::fromStdString(m_pipeline.initialText(CChannelPipeline::Right)));
 }
@@ -669,6 +680,12 @@ void CSbqView::setShowAnalysis(bool show)
 
 void CSbqView::layoutPlots()
 {
+    // An image shown in place of the plots: they are hidden, with their texts of the live signals.
+    if (m_recording && m_recording->imageShown()) {
+        m_screen->hide();
+        m_analysis->hide();
+        return;
+    }
     const int w = width();
     const int h = height();
     switch (m_layout) {

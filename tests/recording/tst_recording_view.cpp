@@ -11,6 +11,7 @@
 #include "instrument/scope/CSbqRecording.h"
 #include "instrument/scope/CSbqView.h"
 #include "instrument/shell/api/CommandIds.h"
+#include "plot/CPfxPlot.h"
 #include "plot/CPlot.h"
 
 #include <QDir>
@@ -197,12 +198,19 @@ private slots:
     {
         const QString file = path(QStringLiteral("two.wav"));
         writeWave(file, 2, 480000); // 10 s
+        plot::CPlot* screen = m_view->screen();
+        const QString idleLeft = screen->look().infoLeft, idleRight = screen->look().infoRight;
+        QVERIFY(idleLeft.startsWith(QStringLiteral("KA1")) && idleRight.startsWith(QStringLiteral("CH2")));
         m_nextPath = file;
         QVERIFY(m_view->handleCommand(shell::cmd::OpenDataFile));
         QVERIFY(waitLoaded());
         QVERIFY(!rec()->progressDialog());
         QCOMPARE(storeFiles(m_temp.path()), 2);
-        plot::CPlot* screen = m_view->screen();
+        // No readouts of the live signals over the recording, not even after a readout option changed.
+        m_view->SetShowMaximum(false);
+        for (const QString& text :
+             {screen->look().infoLeft, screen->look().infoRight, screen->look().infoCenter})
+            QVERIFY2(text.isEmpty(), qPrintable(text));
         QVERIFY(screen->recordView());
         QVERIFY(screen->overviewStrip());
         QVERIFY(!screen->holdEnabled());
@@ -239,6 +247,10 @@ private slots:
         QVERIFY(screen->holdEnabled());
         QVERIFY(screen->seriesValues(QStringLiteral("KA1")).empty());
         QCOMPARE(storeFiles(m_temp.path()), 0);
+        // The readouts are back, as the options now say.
+        QVERIFY(screen->look().infoLeft.startsWith(QStringLiteral("KA1")));
+        QVERIFY(screen->look().infoLeft != idleLeft);
+        QVERIFY(screen->look().infoRight.startsWith(QStringLiteral("CH2")));
         QVERIFY(m_view->SwitchLeftOn());
         QVERIFY(m_messages.isEmpty());
     }
@@ -302,6 +314,12 @@ private slots:
         auto* label = m_view->findChild<QLabel*>(QStringLiteral("image"));
         QVERIFY(label && label->isVisible());
         QCOMPARE(label->geometry(), m_view->rect());
+        // The plots, with their texts of the live signals, are hidden under the image, also when the
+        // layout changes and while blocks arrive.
+        m_view->setLayoutMode(CSbqView::TopBottomLayout);
+        m_fake->feed(rampFrames(0));
+        QTRY_VERIFY(m_view->blocksHandled() > 0);
+        QVERIFY(!m_view->screen()->isVisible() && !m_view->analysisPlot()->isVisible());
         shell::CommandState state;
         QVERIFY(m_view->commandState(shell::cmd::LoadImage, state) && state.checked);
         QVERIFY(m_view->commandState(shell::cmd::UnloadImage, state) && state.enabled);
@@ -309,6 +327,8 @@ private slots:
         QCOMPARE(label->geometry(), m_view->rect());
         QVERIFY(m_view->handleCommand(shell::cmd::UnloadImage));
         QVERIFY(!rec()->imageShown() && !label->isVisible());
+        QVERIFY(m_view->screen()->isVisible() && m_view->analysisPlot()->isVisible());
+        QCOMPARE(m_view->screen()->geometry().width(), m_view->width());
         // A file that is not an image: the message, and nothing shown.
         m_nextPath = path(QStringLiteral("none.bmp"));
         rec()->LoadImage();
