@@ -1,17 +1,12 @@
 #pragma once
 
+#include "platform/audio/CAudioThread.h"
 #include "platform/audio/CCaptureBackend.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
 
-#include <memory>
-
-class QThread;
-
 namespace platform {
-
-class CQtCaptureWorker;
 
 // Capture over Qt Multimedia: a QAudioSource in push mode living on its own thread. Reads use the
 // device returned by start(); the count comes from QAudioSource::bytesAvailable().
@@ -31,8 +26,7 @@ private:
     QAudioDevice m_device;
     QAudioFormat m_format;
     bool m_open = false;
-    std::unique_ptr<QThread> m_thread;
-    std::unique_ptr<CQtCaptureWorker> m_worker;
+    CAudioThread m_thread;
 };
 
 } // namespace platform

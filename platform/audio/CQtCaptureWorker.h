@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio/CAudioWorker.h"
 #include "platform/audio/CCaptureBackend.h"
 
 #include <QAudio>
@@ -7,7 +8,6 @@
 #include <QAudioFormat>
 #include <QByteArray>
 #include <QIODevice>
-#include <QObject>
 #include <QPointer>
 
 #include <memory>
@@ -18,7 +18,7 @@ namespace platform {
 
 // Lives on the capture thread of CQtCaptureBackend: owns the QAudioSource, reads what it has
 // captured and reports a capture that ended on its own.
-class CQtCaptureWorker : public QObject
+class CQtCaptureWorker : public CAudioWorker
 {
     Q_OBJECT
 public:
@@ -27,8 +27,8 @@ public:
     ~CQtCaptureWorker() override;
 
     // Both run on the capture thread. begin() returns a CWaveError code.
-    int begin();
-    void end();
+    int begin() override;
+    void end() override;
 
 private:
     void readAvailable();

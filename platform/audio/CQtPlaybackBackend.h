@@ -1,17 +1,12 @@
 #pragma once
 
+#include "platform/audio/CAudioThread.h"
 #include "platform/audio/CPlaybackBackend.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
 
-#include <memory>
-
-class QThread;
-
 namespace platform {
-
-class CQtPlaybackWorker;
 
 // Playback over Qt Multimedia: a QAudioSink in pull mode living on its own thread. The sink reads
 // a stream device whose reads take the next buffer from the fill callback whenever the last one is
@@ -32,8 +27,7 @@ private:
     QAudioDevice m_device;
     QAudioFormat m_format;
     bool m_open = false;
-    std::unique_ptr<QThread> m_thread;
-    std::unique_ptr<CQtPlaybackWorker> m_worker;
+    CAudioThread m_thread;
 };
 
 } // namespace platform

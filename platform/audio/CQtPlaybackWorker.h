@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/audio/CAudioWorker.h"
 #include "platform/audio/CPlaybackBackend.h"
 
 #include <QAudio>
 #include <QAudioDevice>
 #include <QAudioFormat>
-#include <QObject>
 
 #include <memory>
 
@@ -17,7 +17,7 @@ class CPlaybackStream;
 
 // Lives on the playback thread of CQtPlaybackBackend: owns the QAudioSink and the stream it pulls
 // from, and reports a playback that ended on its own.
-class CQtPlaybackWorker : public QObject
+class CQtPlaybackWorker : public CAudioWorker
 {
     Q_OBJECT
 public:
@@ -26,8 +26,8 @@ public:
     ~CQtPlaybackWorker() override;
 
     // Both run on the playback thread. begin() returns a CWaveError code.
-    int begin();
-    void end();
+    int begin() override;
+    void end() override;
 
 private:
     void onStateChanged(QAudio::State state);

@@ -1,5 +1,7 @@
 #include "platform/audio/CWaveFormat.h"
 
+#include "platform/audio/CWaveError.h"
+
 namespace platform {
 
 CWaveFormat CWaveFormat::pcm16(uint32_t rate, uint16_t channelCount)
@@ -27,6 +29,16 @@ QAudioFormat CWaveFormat::toAudioFormat() const
     else if (bitsPerSample == 8)
         format.setSampleFormat(QAudioFormat::UInt8);
     return format;
+}
+
+int CWaveFormat::checkDevice(const QAudioDevice& device, QAudioFormat& audioFormat) const
+{
+    if (device.isNull())
+        return CWaveError::NoDevice;
+    audioFormat = toAudioFormat();
+    if (!audioFormat.isValid() || !device.isFormatSupported(audioFormat))
+        return CWaveError::FormatRefused;
+    return CWaveError::NoError;
 }
 
 } // namespace platform

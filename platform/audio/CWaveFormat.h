@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAudioDevice>
 #include <QAudioFormat>
 
 #include <cstdint>
@@ -28,6 +29,9 @@ public:
     // The same format for Qt Multimedia (8 bits: unsigned, 16 bits: signed); invalid when the
     // record describes nothing Qt can take.
     QAudioFormat toAudioFormat() const;
+    // Whether the device takes this format: CWaveError::NoError with the Qt format in audioFormat,
+    // NoDevice for a null device, FormatRefused for a format it cannot play or record.
+    int checkDevice(const QAudioDevice& device, QAudioFormat& audioFormat) const;
 
     bool operator==(const CWaveFormat&) const = default;
 };
