@@ -1,8 +1,8 @@
 // The KA1 program as a user starts it: real processes with the offscreen platform.
 
+#include "tests/support/ProgramProcess.h"
+
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -35,24 +35,7 @@ void TestKa1Process::init()
 
 int TestKa1Process::run(const QStringList& args, QString* errors, QString* output)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // Settings go to a folder of this test, not to the user's.
-    env.insert(QStringLiteral("HOME"), m_home->path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath(QStringLiteral("config")));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(KA1_BIN_DIR "/KA1"), args);
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return -1;
-    }
-    if (errors)
-        *errors = QString::fromUtf8(process.readAllStandardError());
-    if (output)
-        *output = QString::fromUtf8(process.readAllStandardOutput());
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    return testsupport::runProgram(QStringLiteral("KA1"), *m_home, args, errors, output);
 }
 
 void TestKa1Process::screenshotOfEachTab_data()
