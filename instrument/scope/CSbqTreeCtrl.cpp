@@ -6,6 +6,8 @@
 #include "instrument/scope/CAnalysisTarget.h"
 #include "instrument/scope/CDropListCombo.h"
 #include "instrument/scope/CTextProp.h"
+#include "instrument/shell/api/CommandIds.h"
+#include "instrument/shell/api/DocumentView.h"
 #include "platform/core/HandoverReceiver.h"
 
 #include <QButtonGroup>
@@ -20,6 +22,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace scope {
@@ -29,6 +32,7 @@ namespace {
 using Item = CAnalysisSelection::Item;
 
 const QColor kText(33, 102, 49);
+const QColor kGreyedText(150, 160, 150);
 const QColor kBackground(228, 243, 254);
 constexpr int kGap = 7;
 
@@ -242,9 +246,11 @@ void CSbqTreeCtrl::buildTree()
             addPlain(i <= UnloadData ? records : images, QString::fromUtf8(kDataItems[i]));
         item->setData(0, kKindRole, DataKind);
         item->setData(0, kKindRole + 1, i);
+        m_dataItems[i] = item;
     }
     m_tree->expandAll();
     refreshMarks();
+    refreshDataItems();
 }
 
 void CSbqTreeCtrl::buildGrid()
@@ -579,14 +585,89 @@ void CSbqTreeCtrl::onItemClicked(QTreeWidgetItem* item)
                 m_slots.findByName(item->data(0, kTextRole).toString().toStdString()))
             showFilterParameters(*f);
         return;
-    case DataKind:
+    case DataKind: {
         hideGrid();
-        emit dataCommand(DataItem(item->data(0, kKindRole + 1).toInt()));
+        const auto data = DataItem(item->data(0, kKindRole + 1).toInt());
+        emit dataCommand(data);
+        runDataCommand(data);
         return;
+    }
     default:
         hideGrid();
         return;
     }
+}
+
+// ---- data and image commands ------------------------------------------------------------------
+
+int CSbqTreeCtrl::commandOf(DataItem item)
+{
+    switch (item) {
+    case StartRecording:
+        return shell::cmd::StartRecording;
+    case StopRecording:
+        return shell::cmd::StopRecording;
+    case LoadData:
+        return shell::cmd::LoadData;
+    case UnloadData:
+        return shell::cmd::UnloadData;
+    case SaveImage:
+        return shell::cmd::SaveImage;
+    case LoadImage:
+        return shell::cmd::LoadImage;
+    case UnloadImage:
+        return shell::cmd::UnloadImage;
+    }
+    return 0;
+}
+
+void CSbqTreeCtrl::setCommandTarget(shell::DocumentView* view)
+{
+    m_commandTarget = view;
+    if (view && !m_dataRefresh) {
+        m_dataRefresh = new QTimer(this);
+        connect(m_dataRefresh, &QTimer::timeout, this, &CSbqTreeCtrl::refreshDataItems);
+    }
+    if (m_dataRefresh) {
+        if (view)
+            m_dataRefresh->start(250);
+        else
+            m_dataRefresh->stop();
+    }
+    refreshDataItems();
+}
+
+bool CSbqTreeCtrl::dataItemEnabled(DataItem item) const
+{
+    if (!m_commandTarget)
+        return false;
+    shell::CommandState state;
+    return m_commandTarget->commandState(commandOf(item), state) && state.enabled;
+}
+
+void CSbqTreeCtrl::refreshDataItems()
+{
+    for (int i = 0; i <= UnloadImage; ++i) {
+        QTreeWidgetItem* item = m_dataItems[i];
+        if (!item)
+            continue;
+        const bool enabled = dataItemEnabled(DataItem(i));
+        if (enabled == item->flags().testFlag(Qt::ItemIsEnabled))
+            continue;
+        item->setFlags(enabled ? item->flags() | Qt::ItemIsEnabled : item->flags() & ~Qt::ItemIsEnabled);
+        // The item's own colour would hide the greyed look.
+        item->setForeground(0, enabled ? kText : kGreyedText);
+    }
+}
+
+bool CSbqTreeCtrl::runDataCommand(DataItem item)
+{
+    const bool run = dataItemEnabled(item);
+    // The command may show a message box or a dialog; the items show its outcome afterwards.
+    if (run)
+        m_commandTarget->handleCommand(commandOf(item));
+    refreshDataItems();
+    return run;
 }
 
 void CSbqTreeCtrl::showContextMenu(const QPoint& pos)

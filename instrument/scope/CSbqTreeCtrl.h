@@ -16,6 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QTreeWidget;
+class QTimer;
 class QTreeWidgetItem;
 
 namespace platform {
@@ -23,6 +24,9 @@ class HandoverReceiver;
 }
 namespace props {
 class CPropertyGrid;
+}
+namespace shell {
+class DocumentView;
 }
 
 namespace scope {
@@ -40,8 +44,11 @@ class CSbqTreeCtrl : public QWidget
 {
     Q_OBJECT
 public:
-    // The plain items under "数据操作"; their commands belong to the recording (dataCommand).
+    // The plain items under "数据操作"; they run the view's recording and image commands (and report
+    // them as dataCommand).
     enum DataItem { StartRecording, StopRecording, LoadData, UnloadData, SaveImage, LoadImage, UnloadImage };
+    // The command number of an item: the same command the menu runs.
+    static int commandOf(DataItem item);
 
     static constexpr int kMenuAddFilter = 32890; // "添加滤波器"
     static constexpr int kMenuDelete = 32804;    // "删除"
@@ -53,6 +60,9 @@ public:
 
     // The oscilloscope view the pane drives; null: none is active.
     void setTarget(CAnalysisTarget* target) { m_target = target; }
+    // The view whose commands the "数据操作" items run, with the states and messages of its menu
+    // commands; null: none is active (the items are greyed).
+    void setCommandTarget(shell::DocumentView* view);
 
     // How the pane talks to the user: messages (OK), Yes/No questions and the file-open dialog.
     // Modal boxes by default; tests record them.
@@ -69,12 +79,19 @@ public:
     void chooseTimeOp(int op);
     void chooseAnalysis(CAnalysisSelection::Item item, bool checked);
     void chooseWindow(int index); // index in the window list
+    // A click on a "数据操作" item: its command runs when the view has it enabled; false otherwise.
+    bool runDataCommand(DataItem item);
+    // Greys the items whose command is unavailable now; also done four times a second, as the
+    // frame does for its menus, so the items follow what the menus and the view change.
+    void refreshDataItems();
 
     // ---- what the pane shows ---------------------------------------------------------------
     QTreeWidget* tree() const { return m_tree; }
     props::CPropertyGrid* grid() const { return m_grid; }
     QTreeWidgetItem* findItem(const QString& text) const;
     QTreeWidgetItem* filterItem(const QString& name) const;
+    QTreeWidgetItem* dataItem(DataItem item) const { return m_dataItems[item]; }
+    bool dataItemEnabled(DataItem item) const;
     QStringList filterItemNames() const;
     // The entries of a channel's filter list, rebuilt as when the list opens.
     QStringList openChannelList(int channel);
@@ -125,6 +142,9 @@ private:
     bool inGap(int y) const;
 
     CAnalysisTarget* m_target = nullptr;
+    shell::DocumentView* m_commandTarget = nullptr;
+    QTreeWidgetItem* m_dataItems[UnloadImage + 1] = {};
+    QTimer* m_dataRefresh = nullptr;
     QTreeWidget* m_tree = nullptr;
     props::CPropertyGrid* m_grid = nullptr;
     QLabel* m_note = nullptr;

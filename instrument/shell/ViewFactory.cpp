@@ -38,7 +38,12 @@ QWidget* ViewFactory::createScopeView(ShellFrame& frame, QWidget* parent)
     auto* tree =
         new scope::CSbqTreeCtrl(platform::HandoverNames::suffixFromArguments(QCoreApplication::arguments()));
     tree->setTarget(&view->analyses());
-    QObject::connect(view, &QObject::destroyed, tree, [tree] { tree->setTarget(nullptr); });
+    // Its "数据操作" items run the view's recording and image commands.
+    tree->setCommandTarget(view);
+    QObject::connect(view, &QObject::destroyed, tree, [tree] {
+        tree->setTarget(nullptr);
+        tree->setCommandTarget(nullptr);
+    });
     frame.setPaneContents(ShellFrame::Pane::AnalysisTree, tree);
     auto* settings = new scope::CSbqPropertyCtrl;
     settings->setView(view);
