@@ -9,6 +9,47 @@ namespace scope {
 CSbqAnalysis::CSbqAnalysis(CSbqView& view) : m_view(view), m_sink(view.analysisPlot())
 {
     m_analyzer.setSink(&m_sink);
+    // The plot starts laid out for the choice the tree starts with (the linear spectrum).
+    plot::CPfxPlot* plot = m_view.analysisPlot();
+    const auto y = m_selection.yRange();
+    plot->SetYRange(y.first, y.second);
+    showRightAxis(m_selection.rightAxisShown());
+    updateXRange();
+}
+
+CAnalysisSelection::PlotContext CSbqAnalysis::plotContext() const
+{
+    CAnalysisSelection::PlotContext context;
+    context.sampleRate = m_view.sampleRate();
+    context.blockLength = m_view.blockLength();
+    context.anyChannelOn = m_view.leftOn() || m_view.rightOn();
+    return context;
+}
+
+void CSbqAnalysis::updateXRange()
+{
+    const auto x = m_selection.xRange(plotContext());
+    plot::CPfxPlot* plot = m_view.analysisPlot();
+    const plot::PlotXAxis& axis = plot->xAxis();
+    if (axis.setMinimum != x.first || axis.setMaximum != x.second)
+        plot->SetXRange(x.first, x.second);
+}
+
+void CSbqAnalysis::showRightAxis(bool shown)
+{
+    plot::CPfxPlot* plot = m_view.analysisPlot();
+    plot::PlotAxis& axis = plot->rightAxis();
+    if (axis.enabled == shown)
+        return;
+    axis.enabled = shown;
+    axis.arrowsEnabled = shown;
+    plot->RecalcLayout();
+    plot->update();
+}
+
+void CSbqAnalysis::channelSwitchedOn()
+{
+    updateXRange();
 }
 
 const char* CSbqAnalysis::ScreenTitle(int timeOp)
@@ -39,11 +80,7 @@ void CSbqAnalysis::setTimeOp(int op)
 void CSbqAnalysis::selectAnalysis(CAnalysisSelection::Item item, bool checked)
 {
     plot::CPfxPlot* plot = m_view.analysisPlot();
-    CAnalysisSelection::PlotContext context;
-    context.sampleRate = m_view.sampleRate();
-    context.blockLength = m_view.blockLength();
-    context.anyChannelOn = m_view.leftOn() || m_view.rightOn();
-    const CAnalysisSelection::PlotSetup setup = m_selection.select(item, checked, context);
+    const CAnalysisSelection::PlotSetup setup = m_selection.select(item, checked, plotContext());
     if (setup.title)
         plot->SetTitle(QString::fromStdString(*setup.title), false);
     if (setup.leftTitle)
@@ -66,6 +103,12 @@ void CSbqAnalysis::selectAnalysis(CAnalysisSelection::Item item, bool checked)
     }
     if (setup.resetPeaks)
         m_analyzer.resetPeaks();
+    if (setup.clearReadouts) {
+        plot->SetInfoTextLeft(QString(), false);
+        plot->SetInfoTextRight(QString(), false);
+        plot->SetInfoTextCenter(QString(), false);
+    }
+    showRightAxis(setup.rightAxisShown);
     applyCurveVisibility();
     plot->leftAxis().numberFormat = 'f';
     plot->leftAxis().labelWidth = 0;
@@ -109,6 +152,7 @@ void CSbqAnalysis::captureRestarted()
 void CSbqAnalysis::channelSwitchedOff(Channel c)
 {
     m_analyzer.clearChannel(c);
+    updateXRange();
 }
 
 void CSbqAnalysis::updateContext(const ValueScale& scale)

@@ -34,8 +34,12 @@ public:
 
     // Capture started or started again (a new rate, a new device): the filters start from rest.
     void captureRestarted();
-    // A channel was switched off: its readouts go.
+    // A channel was switched on or off (the off one loses its readouts): the correlation's lags
+    // follow.
+    void channelSwitchedOn();
     void channelSwitchedOff(Channel c);
+    // The source's rate or block length changed: the horizontal range follows the current choice.
+    void updateXRange();
 
     const CAnalysisSelection& selection() const { return m_selection; }
     const CAnalyzer& analyzer() const { return m_analyzer; }
@@ -48,6 +52,8 @@ public:
     static const char* ScreenTitle(int timeOp);
 
 private:
+    CAnalysisSelection::PlotContext plotContext() const;
+    void showRightAxis(bool shown);
     void updateContext(const ValueScale& scale);
     void applyCurveVisibility();
 

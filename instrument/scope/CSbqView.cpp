@@ -245,7 +245,7 @@ void CSbqView::applyFormat()
     m_screen->look().valueScale = format.scale.factor();
     m_pipeline.setScale(format.scale);
     m_screen->SetTimeBase(format.timeBaseNs, true);
-    m_analysis->SetXRange(0, format.sampleRate);
+    m_analyses->updateXRange();
 }
 
 void CSbqView::SetSampleRate(int rate)
@@ -276,7 +276,7 @@ void CSbqView::soundCardChanged(bool restarted)
         if (m_soundCard->isReady())
             applyFormat();
         else
-            m_analysis->SetXRange(0, m_soundCard->sampleRate());
+            m_analyses->updateXRange();
     }
     UpdateStatusBar();
 }
@@ -361,8 +361,10 @@ void CSbqView::addChannelSeries(Channel c, int count)
     m_screen->RemoveSeries(name);
     m_screen->AddSeries(left ? kKa1Colour : kCh2Colour, left ? -1 : 1, name, nullptr, count);
     const SourceFormat format = m_current->format();
-    m_analysis->AddSeries(curveName("幅频", c), format.fftSize, left ? kKa1Colour : kCh2Colour, nullptr, -1);
-    m_analysis->AddSeries(curveName("相频", c), format.fftSize, left ? kYellow : kCh2Blue, nullptr, 1);
+    // The spectra are drawn below half the sample rate: N ÷ 2 bins.
+    m_analysis->AddSeries(curveName("幅频", c), format.fftSize / 2, left ? kKa1Colour : kCh2Colour, nullptr,
+                          -1);
+    m_analysis->AddSeries(curveName("相频", c), format.fftSize / 2, left ? kYellow : kCh2Blue, nullptr, 1);
     m_analysis->AddSeries(curveName("功率谱", c), 1024, left ? kKa1Colour : kCh2Blue, nullptr, -1);
     m_analysis->AddSeries(curveName("相关", c), format.correlationCurveLength(), left ? kYellow : kCh2Blue,
                           nullptr, -1);
@@ -401,6 +403,7 @@ bool CSbqView::switchOn(Channel c)
     addChannelSeries(c, n);
     m_pipeline.switchOn(c, n);
     (left ? m_leftOn : m_rightOn) = true;
+    m_analyses->channelSwitchedOn();
     if (!m_current->startChannel(c)) {
         // Undo the switch: the channel stays off and the user learns why.
         (left ? m_leftOn : m_rightOn) = false;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <filesystem>
@@ -133,9 +134,10 @@ TEST_F(AnalyzerTest, AmplitudeSpectraMatchDirectDftForEveryWindow)
             choose(db ? Item::DbSpectrum : Item::LinearSpectrum);
             feed(x, {});
             const std::vector<int32_t>& plotted = plot.series.at("幅频(KA1)");
-            ASSERT_EQ(plotted.size(), size_t(kN));
+            // One-sided: the bins below half the sample rate.
+            ASSERT_EQ(plotted.size(), size_t(kN / 2));
             EXPECT_EQ(plot.leftDivisor, db ? 1000 : 1);
-            for (int k = 0; k < kN; ++k) {
+            for (int k = 0; k < kN / 2; ++k) {
                 // ½ of the (2/N)-scaled spectrum
                 const long double m = std::abs(X[size_t(k)]) / kN;
                 const long double expected = db ? 1000 * 20 * std::log10(m) : m;
@@ -148,14 +150,14 @@ TEST_F(AnalyzerTest, AmplitudeSpectraMatchDirectDftForEveryWindow)
 TEST_F(AnalyzerTest, DcAndToneOnABinGiveExactAmplitudes)
 {
     // 100 mV of DC and a 400 mV cosine on bin 16: half moduli 100 at bin 0 (DC is counted twice by
-    // the (2/N) scaling) and 200 at bins 16 and N − 16.
+    // the (2/N) scaling) and 200 at bin 16 (its mirror N − 16 lies above half the rate, not drawn).
     const std::vector<int32_t> x = tone(kN, 13106.8, 16.0 / kN, 0.0, 3277);
     choose(Item::LinearSpectrum);
     feed(x, {});
     const auto& a = plot.series.at("幅频(KA1)");
     EXPECT_NEAR(a[0], 100, 1);
     EXPECT_NEAR(a[16], 200, 1);
-    EXPECT_NEAR(a[kN - 16], 200, 1);
+    EXPECT_EQ(a.size(), size_t(kN / 2));
     EXPECT_LE(a[15], 1);
     EXPECT_EQ(analyzer.result(CChannelPipeline::Left).peakBin, 16);
     EXPECT_EQ(plot.left, "KA1: 频率 1500 Hz"); // 48000 × 16 ÷ 512
@@ -182,7 +184,7 @@ TEST_F(AnalyzerTest, ShortBlockFillsOnlyItsSamples)
     choose(Item::LinearSpectrum);
     feed(x, {});
     const auto& a = plot.series.at("幅频(KA1)");
-    for (int k = 0; k < kN; k += 7)
+    for (int k = 0; k < kN / 2; k += 7)
         EXPECT_NEAR(a[size_t(k)], double(std::abs(X[size_t(k)]) / kN), 1.0);
 }
 
@@ -194,7 +196,7 @@ TEST_F(AnalyzerTest, PhaseSpectrumIsTheAngleOfStrongBins)
     const auto& p = plot.series.at("相频(KA1)");
     EXPECT_EQ(plot.rightDivisor, 1000);
     EXPECT_NEAR(p[32], 700, 2);
-    EXPECT_NEAR(p[kN - 32], -700, 2);
+    EXPECT_EQ(p.size(), size_t(kN / 2));
     EXPECT_EQ(p[5], 0); // weak bin
     EXPECT_NEAR(analyzer.result(CChannelPipeline::Left).phaseExtreme, 700, 2);
 }
@@ -425,8 +427,8 @@ TEST(AnalysisSelection, EachChoiceLaysThePlotOut)
         std::vector<std::string> shown;
     };
     const std::vector<Case> cases = {
-        {Item::DbSpectrum, true, "对数频谱", "幅频/dB", "频率/Hz", {0, 44100}, {"幅频(KA1)", "幅频(CH2)"}},
-        {Item::LinearSpectrum, true, "线性频谱", "幅频", "频率/Hz", {0, 44100}, {"幅频(KA1)", "幅频(CH2)"}},
+        {Item::DbSpectrum, true, "对数频谱", "幅频/dB", "频率/Hz", {0, 22050}, {"幅频(KA1)", "幅频(CH2)"}},
+        {Item::LinearSpectrum, true, "线性频谱", "幅频", "频率/Hz", {0, 22050}, {"幅频(KA1)", "幅频(CH2)"}},
         {Item::AutoLinearPower,
          true,
          "自功率谱",
@@ -515,6 +517,95 @@ TEST(AnalysisSelection, RangesFitTheirScalings)
     const auto& r = CAnalysisSelection::ranges();
     EXPECT_LE(r.dbSpectrum.first, -60000);
     EXPECT_GE(r.dbSpectrum.second, 60000);
+}
+
+TEST(AnalysisSelection, PhaseAxisAndReadoutsFollowTheChoice)
+{
+    // In order: what the right (phase) axis and the frequency and phase texts do after each click.
+    struct Step {
+        Item item;
+        bool checked;
+        bool rightAxis;
+        bool clearReadouts;
+    };
+    const std::vector<Step> steps = {
+        {Item::LinearSpectrum, true, false, false},  {Item::PhaseSpectrum, true, true, false},
+        {Item::DbSpectrum, true, true, false},       {Item::PhaseSpectrum, false, false, false},
+        {Item::PhaseSpectrum, true, true, false},    {Item::AutoLinearPower, true, false, true},
+        {Item::AutoDbPower, true, false, true},      {Item::AutoCorrelation, true, false, true},
+        {Item::CrossLinearPower, true, false, true}, {Item::CrossCorrelation, true, false, true},
+        {Item::LinearSpectrum, true, false, false},
+    };
+    CAnalysisSelection s;
+    EXPECT_FALSE(s.rightAxisShown()); // the linear spectrum at start
+    for (const Step& step : steps) {
+        SCOPED_TRACE(int(step.item));
+        const auto setup = s.select(step.item, step.checked, {48000, 8192, true});
+        EXPECT_EQ(setup.rightAxisShown, step.rightAxis);
+        EXPECT_EQ(s.rightAxisShown(), step.rightAxis);
+        EXPECT_EQ(setup.clearReadouts, step.clearReadouts);
+    }
+}
+
+TEST(AnalysisSelection, HorizontalRangeFollowsTheSource)
+{
+    // After a new rate or a channel switched on, the range is that of the current choice.
+    CAnalysisSelection s;
+    using Range = std::pair<int64_t, int64_t>;
+    EXPECT_EQ(s.xRange({96000, 8192, false}), (Range{0, 48000}));
+    s.select(Item::AutoCorrelation, true, {96000, 8192, false});
+    EXPECT_EQ(s.xRange({96000, 8192, false}), (Range{-1000, 1000}));
+    EXPECT_EQ(s.xRange({96000, 8192, true}), (Range{-8192, 8192}));
+    s.select(Item::CrossDbPower, true, {11025, 8192, true});
+    EXPECT_EQ(s.xRange({11025, 8192, true}), (Range{0, 5512}));
+}
+
+TEST(AnalysisRanges, FullScaleToneFillsThePlotWithoutLeavingIt)
+{
+    // A full-scale 1 kHz sine on both channels, in phase, at 48 kHz with the sound card's blocks:
+    // each curve's peak lies inside its left-axis range and reaches at least 30 % of its height,
+    // with no window and with Hann's.
+    constexpr int kRate = 48000, kBlock = 8192;
+    const std::vector<int32_t> sine = tone(kBlock, 32767, 1000.0 / kRate, -M_PI / 2);
+    struct Case {
+        Item item;
+        const char* curve;
+    };
+    const std::vector<Case> cases = {
+        {Item::LinearSpectrum, "幅频(KA1)"},    {Item::DbSpectrum, "幅频(KA1)"},
+        {Item::AutoLinearPower, "功率谱(KA1)"}, {Item::AutoDbPower, "功率谱(KA1)"},
+        {Item::AutoCorrelation, "相关(KA1)"},   {Item::CrossLinearPower, "功率谱(KA1)"},
+        {Item::CrossDbPower, "功率谱(KA1)"},    {Item::CrossCorrelation, "相关(KA1)"},
+    };
+    for (const Case& c : cases) {
+        for (const int window : {CAnalysisSelection::kNoWindow, 2}) {
+            SCOPED_TRACE(std::string(c.curve) + " item " + std::to_string(int(c.item)) + " window " +
+                         std::to_string(window));
+            RecordingPlot plot;
+            CAnalyzer analyzer(&plot);
+            CAnalyzer::Context context;
+            context.sampleRate = kRate;
+            context.scale = scope::ValueScale::soundCard(1000);
+            analyzer.setContext(context);
+            CChannelPipeline pipeline;
+            pipeline.switchOn(CChannelPipeline::Left, kBlock);
+            pipeline.switchOn(CChannelPipeline::Right, kBlock);
+            CAnalysisSelection selection;
+            selection.select(c.item, true, {kRate, kBlock, true});
+            selection.setWindowType(window);
+            for (auto ch : {CChannelPipeline::Left, CChannelPipeline::Right})
+                analyzer.processBlock(selection, pipeline, ch, sine.data(), kBlock);
+
+            const std::vector<int32_t>& v = plot.series.at(c.curve);
+            const auto [low, high] = selection.yRange();
+            const int32_t peak = *std::max_element(v.begin(), v.end());
+            EXPECT_LE(peak, high);
+            EXPECT_GE(double(peak) - low, 0.3 * (double(high) - low)) << "peak " << peak;
+            if (c.item == Item::AutoCorrelation || c.item == Item::CrossCorrelation) {
+                EXPECT_GE(*std::min_element(v.begin(), v.end()), low);
+            }
+        }
+    }
 }
 
 // ---- filter slots and channel filters ---------------------------------------------------------

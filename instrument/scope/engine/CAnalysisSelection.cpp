@@ -43,14 +43,35 @@ std::string CAnalysisSelection::spectrumTitle() const
     return m_db ? "对数频谱" : "线性频谱";
 }
 
+std::pair<int64_t, int64_t> CAnalysisSelection::xRange(const PlotContext& context) const
+{
+    const bool correlation =
+        (m_class == Auto && m_auto == Correlation) || (m_class == Cross && m_cross == Correlation);
+    if (correlation) {
+        const int64_t lags = context.anyChannelOn ? context.blockLength : 1000;
+        return {-lags, lags};
+    }
+    return {0, context.sampleRate / 2};
+}
+
+std::pair<int32_t, int32_t> CAnalysisSelection::yRange() const
+{
+    const Ranges& r = ranges();
+    switch (m_class) {
+    case Auto:
+    case Cross: {
+        const Kind kind = m_class == Auto ? m_auto : m_cross;
+        return kind == Correlation ? r.correlation : kind == DbPower ? r.dbPower : r.linearPower;
+    }
+    default:
+        return m_db ? r.dbSpectrum : r.linearSpectrum;
+    }
+}
+
 CAnalysisSelection::PlotSetup CAnalysisSelection::select(Item item, bool checked, const PlotContext& context)
 {
     PlotSetup setup;
     const Ranges& r = ranges();
-    const std::pair<int64_t, int64_t> fullRate{0, context.sampleRate};
-    const std::pair<int64_t, int64_t> halfRate{0, context.sampleRate / 2};
-    const int64_t lags = context.anyChannelOn ? context.blockLength : 1000;
-    const std::pair<int64_t, int64_t> lagRange{-lags, lags};
 
     auto chooseSpectra = [&] {
         if (m_class != Spectra) {
@@ -60,7 +81,6 @@ CAnalysisSelection::PlotSetup CAnalysisSelection::select(Item item, bool checked
         }
         setup.resetPeaks = true;
         setup.bottomTitle = "频率/Hz";
-        setup.xRange = fullRate;
     };
 
     switch (item) {
@@ -98,13 +118,11 @@ CAnalysisSelection::PlotSetup CAnalysisSelection::select(Item item, bool checked
         if (m_auto == Correlation) {
             setup.title = setup.leftTitle = "自相关";
             setup.bottomTitle = "长度/N";
-            setup.xRange = lagRange;
             setup.yRange = r.correlation;
         } else {
             setup.title = "自功率谱";
             setup.leftTitle = m_auto == DbPower ? "自功率谱/dB" : "自功率谱";
             setup.bottomTitle = "频率/Hz";
-            setup.xRange = halfRate;
             setup.yRange = m_auto == DbPower ? r.dbPower : r.linearPower;
         }
         break;
@@ -118,13 +136,11 @@ CAnalysisSelection::PlotSetup CAnalysisSelection::select(Item item, bool checked
         if (m_cross == Correlation) {
             setup.title = setup.leftTitle = "互相关";
             setup.bottomTitle = "长度/N";
-            setup.xRange = lagRange;
             setup.yRange = r.correlation;
         } else {
             setup.title = "互功率谱";
             setup.leftTitle = m_cross == DbPower ? "互功率谱/dB" : "互功率谱";
             setup.bottomTitle = "频率/Hz";
-            setup.xRange = halfRate;
             setup.yRange = m_cross == DbPower ? r.dbPower : r.linearPower;
         }
         break;
@@ -132,6 +148,9 @@ CAnalysisSelection::PlotSetup CAnalysisSelection::select(Item item, bool checked
         return setup;
     }
 
+    setup.xRange = xRange(context);
+    setup.rightAxisShown = rightAxisShown();
+    setup.clearReadouts = m_class != Spectra;
     for (const std::string& curve : allCurves()) {
         const bool visible = curveVisible(curve, 0);
         (visible ? setup.shown : setup.hidden).push_back(curve);

@@ -55,22 +55,31 @@ public:
         std::vector<std::string> shown;  // curves to show
         std::vector<std::string> hidden; // curves to hide
         bool resetPeaks = false;         // both channels' peak values go back to 0
+        // The right (phase) axis is drawn only while the phase curves are shown.
+        bool rightAxisShown = false;
+        // The power spectra and correlations give no frequency or phase readout: the info texts
+        // are emptied rather than left showing another analysis' numbers.
+        bool clearReadouts = false;
     };
 
     // Vertical ranges of the left axis in plotted units (values × divisor shown on the labels),
-    // chosen so that a tone of a few hundred millivolts fills the plot:
-    //   linear amplitude ½|X| in mV: a full-scale sine reads 500;
-    //   dB amplitude × 1000: a full-scale tone is about +54 dB, 16-bit noise far below 0 dB;
-    //   linear power ÷ 1000: a 500 mV tone gives about 64000 (rectangle) or 43000 (Hann);
-    //   dB power (10·log10): that tone about +78 dB, the noise floor near or below 0 dB;
-    //   correlation ÷ 1000: a 500 mV tone over 8192 samples gives about ±1000000 (full scale 4 times that).
+    // chosen so that a full-scale tone (1000 mV with the sound card) fills most of the plot without
+    // running off its top, whatever the window:
+    //   linear amplitude ½|X| in mV: a full-scale sine reads 500 (rectangle) or 250 (Hann);
+    //   dB amplitude × 1000: a full-scale sine reads about +54 dB, the 16-bit noise floor about
+    //   −80 dB: −100 … +100 dB;
+    //   linear power ÷ 1000: a full-scale sine gives 256000 (rectangle, on a bin) down to about
+    //   170000 (Hann), the fundamental of a full-scale square wave 1.6 times that: 0 … 500000;
+    //   dB power (10·log10): a full-scale sine about +84 dB, the 16-bit noise floor about −41 dB;
+    //   correlation ÷ 1000: a full-scale sine over 8192 samples peaks at ±4096000 at lag 0:
+    //   ±5000000.
     // The phase axis (right, thousandths of a radian) spans −5000 … 5000.
     struct Ranges {
         std::pair<int32_t, int32_t> linearSpectrum{0, 500};
         std::pair<int32_t, int32_t> dbSpectrum{-100000, 100000};
-        std::pair<int32_t, int32_t> linearPower{0, 100000};
+        std::pair<int32_t, int32_t> linearPower{0, 500000};
         std::pair<int32_t, int32_t> dbPower{-100, 100};
-        std::pair<int32_t, int32_t> correlation{-2500000, 2500000};
+        std::pair<int32_t, int32_t> correlation{-5000000, 5000000};
         std::pair<int32_t, int32_t> phase{-5000, 5000};
     };
     static const Ranges& ranges();
@@ -79,6 +88,13 @@ public:
 
     // A click on an item: checked is the item's new mark (radio buttons always report true).
     PlotSetup select(Item item, bool checked, const PlotContext& context);
+
+    // The horizontal range of the current choice: the spectra and power spectra are one-sided,
+    // 0 … R ÷ 2; the correlations span the lags −n … n (−1000 … 1000 while no channel is on).
+    std::pair<int64_t, int64_t> xRange(const PlotContext& context) const;
+    // The left axis' range of the current choice (the spectra's amplitude or dB range).
+    std::pair<int32_t, int32_t> yRange() const;
+    bool rightAxisShown() const { return m_class == Spectra && m_phase; }
 
     int analysisClass() const { return m_class; }
     bool linear() const { return m_linear; }

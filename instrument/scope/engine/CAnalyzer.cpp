@@ -238,20 +238,22 @@ void CAnalyzer::spectra(Channel c, const int32_t* x, int n, const CAnalysisSelec
 
     ChannelResult& result = m_results[c];
     const std::string& name = channelName(c);
+    // The spectrum of real samples mirrors about R ÷ 2: the curves hold the bins below it.
+    const int shown = std::max(N / 2, 1);
     if (selection.linear() || selection.db()) {
         const bool db = !selection.linear();
         m_work.resize(size_t(N));
         dsp::SpectrumMagnitudeHalf(N, re.data(), im.data(), m_work.data(), db);
         Curve& curve = plot(CAnalysisSelection::curveName("幅频", name), db ? 1000 : 1);
-        curve.values.resize(size_t(N));
-        for (int k = 0; k < N; ++k)
+        curve.values.resize(size_t(shown));
+        for (int k = 0; k < shown; ++k)
             curve.values[size_t(k)] = truncated(db ? 1000.0 * m_work[size_t(k)] : m_work[size_t(k)]);
         result.peakBin = PeakBin(curve.values.data(), db ? std::min(3, N / 2) : 0, N / 2);
         result.peakValue = curve.values[size_t(result.peakBin)];
         result.frequencyHz = double(m_context.sampleRate) * result.peakBin / N;
         if (m_sink) {
             m_sink->setLeftDivisor(curve.divisor);
-            m_sink->setSeriesData(CAnalysisSelection::curveName("幅频", name), curve.values.data(), N);
+            m_sink->setSeriesData(CAnalysisSelection::curveName("幅频", name), curve.values.data(), shown);
             if (!combined) {
                 const std::string text = FrequencyText(name, *result.frequencyHz);
                 if (c == CChannelPipeline::Left)
@@ -265,9 +267,9 @@ void CAnalyzer::spectra(Channel c, const int32_t* x, int n, const CAnalysisSelec
         m_work.resize(size_t(N));
         dsp::SpectrumPhase(re.data(), im.data(), m_work.data(), N, result.peakBin);
         Curve& curve = plot(CAnalysisSelection::curveName("相频", name), 1000);
-        curve.values.resize(size_t(N));
+        curve.values.resize(size_t(shown));
         int32_t extreme = 0;
-        for (int k = 0; k < N; ++k) {
+        for (int k = 0; k < shown; ++k) {
             const int32_t v = truncated(1000.0 * m_work[size_t(k)]);
             curve.values[size_t(k)] = v;
             extreme = std::max(extreme, v < 0 ? -v : v);
@@ -275,7 +277,7 @@ void CAnalyzer::spectra(Channel c, const int32_t* x, int n, const CAnalysisSelec
         result.phaseExtreme = extreme;
         if (m_sink) {
             m_sink->setRightDivisor(1000);
-            m_sink->setSeriesData(CAnalysisSelection::curveName("相频", name), curve.values.data(), N);
+            m_sink->setSeriesData(CAnalysisSelection::curveName("相频", name), curve.values.data(), shown);
         }
     }
 }

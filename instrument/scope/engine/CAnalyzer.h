@@ -19,7 +19,8 @@ namespace scope {
 // signal, and the phase difference between the channels.
 //
 // Work is in doubles on samples × the block's value scale (mV for the sound card); the results go
-// to the sink as integers with a fixed axis divisor:
+// to the sink as integers with a fixed axis divisor (the spectra as their N ÷ 2 bins below half the
+// sample rate, the power spectra as their 1024 bins below it):
 //   linear amplitude          trunc(½|X|)              left divisor 1
 //   dB amplitude              trunc(1000 × dB)         left divisor 1000
 //   phase                     trunc(1000 × rad)        right divisor 1000
