@@ -196,7 +196,8 @@ private slots:
         QVERIFY(!m_view->capture().IsOpen());
         QCOMPARE(m_view->pipeline().display(CChannelPipeline::Left).size(), size_t(4096));
         QCOMPARE(m_view->screen()->totalTime(), int64_t(81920));
-        QCOMPARE(m_view->analysisPlot()->xAxis().setMaximum, int64_t(50000000));
+        // The spectrum is one-sided: up to half the module's rate.
+        QCOMPARE(m_view->analysisPlot()->xAxis().setMaximum, int64_t(25000000));
 
         module->deliver(CChannelPipeline::Left, std::vector<int32_t>(4096, 100));
         QCOMPARE(m_view->blocksHandled(), uint64_t(1));
