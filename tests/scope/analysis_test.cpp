@@ -380,20 +380,38 @@ TEST_F(AnalyzerTest, CorrelationsMatchDirectSums)
         ASSERT_EQ(r.size(), size_t(2 * kN / 8));
         EXPECT_EQ(plot.leftDivisor, -1000);
         for (size_t k = 0; k < r.size(); ++k) {
-            const int j = int(k) * 8;
-            const int lag = j < kN ? j - (kN - 1) : j - kN + 1;
+            // Value k is the lag where the axis (−n … n) puts it.
+            const int lag = int(k) * 8 - kN;
             long double sum = 0;
             for (int i = 0; i < kN; ++i)
-                if (i + lag >= 0 && i + lag < kN && j != 2 * kN - 1)
+                if (i + lag >= 0 && i + lag < kN)
                     sum += (long double)ka1[size_t(i)] * y[size_t(i + lag)] * (1000.0L / 32767) *
                            (1000.0L / 32767);
             EXPECT_NEAR(r[k], double(sum / 1000), 1.0) << "lag " << lag;
         }
         if (!cross) {
+            // The noise's autocorrelation peaks at lag 0, in the middle of the curve.
+            EXPECT_EQ(std::max_element(r.begin(), r.end()) - r.begin(), kN / 8);
             EXPECT_EQ(plot.series.at("相关(CH2)").size(), size_t(2 * kN / 8));
             EXPECT_EQ(analyzer.result(CChannelPipeline::Left).peakValue,
                       *std::max_element(r.begin(), r.end()));
         }
+    }
+}
+
+TEST_F(AnalyzerTest, CrossCorrelationPeaksAtTheDelayOfCh2)
+{
+    // CH2 is KA1's noise 24 or −40 samples later: the peak lies at that lag on the axis.
+    const std::vector<int32_t> source = noise(2 * kN, 30000, 9);
+    choose(Item::CrossCorrelation);
+    for (const int delay : {24, -40}) {
+        SCOPED_TRACE(delay);
+        std::vector<int32_t> ka1(source.begin() + kN / 2, source.begin() + kN / 2 + kN);
+        std::vector<int32_t> ch2(source.begin() + kN / 2 - delay, source.begin() + kN / 2 - delay + kN);
+        feed(ka1, ch2);
+        const auto& r = plot.series.at("相关(KA1)");
+        const long peak = std::max_element(r.begin(), r.end()) - r.begin();
+        EXPECT_EQ(peak * 8 - kN, delay);
     }
 }
 

@@ -352,9 +352,12 @@ int32_t CAnalyzer::correlation(const int32_t* x, const int32_t* y, int n, const 
     Curve& curve = plot(name, -1000);
     const int count = 2 * n / step;
     curve.values.resize(size_t(count));
+    // The sequence holds lags −(n − 1) … n − 1 (x's entries, then y's). Value k is the lag
+    // k·D − n, the lag the horizontal axis (−n … n over 2n ÷ D values) shows at its place, so that
+    // lag 0, the peak of every autocorrelation, is among the values drawn; lag −n has no products.
     for (int k = 0; k < count; ++k) {
-        const int j = k * step; // index into x's lags followed by y's
-        const double v = j < n ? m_work[size_t(j)] : m_work2[size_t(j - n)];
+        const int j = k * step - 1; // index into x's lags followed by y's
+        const double v = j < 0 ? 0.0 : j < n ? m_work[size_t(j)] : m_work2[size_t(j - n)];
         curve.values[size_t(k)] = truncated(v / 1000.0);
     }
     if (m_sink) {

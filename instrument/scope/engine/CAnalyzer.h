@@ -26,7 +26,7 @@ namespace scope {
 //   phase                     trunc(1000 × rad)        right divisor 1000
 //   linear power              trunc(P ÷ 1000)          left divisor −1000 (1024 bins)
 //   dB power (10·log10 P)     trunc(dB)                left divisor 1
-//   correlation               trunc(r ÷ 1000)          left divisor −1000 (every D-th lag)
+//   correlation               trunc(r ÷ 1000)          left divisor −1000 (lags −n, −n + D, … 0 …)
 //
 // Blocks arrive as KA1 then CH2 of the same instants; the KA1 block (its spectrum, its samples) is
 // kept for the phase difference and the cross analyses computed at the CH2 block.
