@@ -1,0 +1,54 @@
+#pragma once
+
+#include "instrument/shell/api/ShellFrame.h"
+
+#include <QObject>
+
+class QDockWidget;
+class QMainWindow;
+class QToolBar;
+class QWidget;
+
+namespace shell {
+
+// The main window's three docking panes: "波形处理" (1059) and the oscilloscope's "属性设置" (1058) as two
+// tabs of one dock, the generator's "属性设置" (1008) on its own, all on the right, hidden until a view
+// asks for its set. The generator's set is its pane; the oscilloscope's set is the tree and settings
+// panes with the "示波器自动按钮" tool bar. The docks belong to the window.
+class PaneManager : public QObject
+{
+    Q_OBJECT
+public:
+    // Creates the docks in `window`; `scopeToolBar` is shown and hidden with the oscilloscope's panes.
+    PaneManager(QMainWindow& window, QToolBar& scopeToolBar);
+
+    QDockWidget* dock(ShellFrame::Pane pane) const;
+    bool isShown(ShellFrame::Pane pane) const;
+    // Shows the pane if hidden, hides it if shown.
+    void toggle(ShellFrame::Pane pane);
+    void hideAll();
+
+    // Hides the tree and oscilloscope settings panes and the oscilloscope's tool bar, shows the
+    // generator pane.
+    void showGeneratorPanes();
+    // Hides the generator pane, shows the tree and oscilloscope settings panes and the tool bar.
+    void showScopePanes();
+
+    // The pane takes `contents` and deletes what it held before.
+    void setContents(ShellFrame::Pane pane, QWidget* contents);
+    QWidget* contents(ShellFrame::Pane pane) const;
+
+signals:
+    // A pane was shown or hidden.
+    void visibilityChanged();
+
+private:
+    QDockWidget* makeDock(QMainWindow& window, const QString& caption, int id);
+
+    QToolBar& m_scopeToolBar;
+    QDockWidget* m_treeDock = nullptr;
+    QDockWidget* m_scopeDock = nullptr;
+    QDockWidget* m_generatorDock = nullptr;
+};
+
+} // namespace shell

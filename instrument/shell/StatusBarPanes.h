@@ -1,0 +1,38 @@
+#pragma once
+
+#include "instrument/shell/api/ShellFrame.h"
+
+#include <QString>
+
+#include <array>
+
+class QIcon;
+class QStatusBar;
+
+namespace shell {
+
+class StatusPaneWidget;
+
+// The six panes of the main window's status bar (ShellFrame::StatusPane, left to right, indicators 108,
+// 104, 106, 105, 107, 109). The summary pane stretches; the two channel icons and the recording
+// animation are 24 pixels wide. The panes belong to the status bar; a pane number out of range is
+// ignored.
+class StatusBarPanes
+{
+public:
+    explicit StatusBarPanes(QStatusBar& bar);
+
+    void setText(int pane, const QString& text);
+    QString text(int pane) const;
+    // The fixed width of a pane in pixels, 0 when it follows its contents.
+    int width(int pane) const;
+    void setWidth(int pane, int pixels);
+    void setIcon(int pane, const QIcon& icon);
+
+private:
+    static bool isPane(int pane) { return pane >= 0 && pane < ShellFrame::kStatusPaneCount; }
+
+    std::array<StatusPaneWidget*, ShellFrame::kStatusPaneCount> m_panes{};
+};
+
+} // namespace shell
