@@ -12,6 +12,11 @@
 
 namespace plot {
 
+namespace {
+// The smallest height at which a value axis' title is still drawn (see PlotBase::drawAxisTitle).
+constexpr int kSmallestAxisTitle = 8;
+} // namespace
+
 CPfxPlot::CPfxPlot(QWidget* parent) : PlotBase(parent)
 {
     RecalcLayout();
@@ -125,10 +130,11 @@ int CPfxPlot::labelMargin(int clientWidth) const
                 std::max(widest, fm.horizontalAdvance(text::valueLabel(text::valueAt(axis, i, n), axis)));
         if (widest == 0)
             continue;
-        // The gap the labels keep from the plot and from the title, then the rotated title.
+        // The gap the labels keep from the plot and from the title, then room for the rotated title
+        // at the smallest size it is drawn at (it grows into whatever room the layout leaves).
         int room = widest + (right ? 8 : 6) + 4;
         if (!axis.title.isEmpty())
-            room += axis.titleHeight + 4;
+            room += kSmallestAxisTitle + 2;
         margin = std::max(margin, room);
     }
     return std::min(margin, clientWidth / 4);

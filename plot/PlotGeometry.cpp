@@ -60,9 +60,14 @@ void layoutPlot(const LayoutInput& in, PlotLayout& layout, PlotAxis& left, PlotA
                 PlotTitle& title)
 {
     const Frame f = frameOf(in.client);
+    const int pLeft = provisionalLeft(f, left, right);
+    const int pRight = f.R - f.W / 11;
+    finishLayout(in, f, pLeft, f.T + f.H / 8, pRight, f.B - f.H / 6, layout, left, right, x, title, true);
+    // Only labels wider than the room the centred plot leaves take a division's worth more.
     const int margin = std::max(0, in.labelMargin);
-    finishLayout(in, f, std::max(provisionalLeft(f, left, right), f.L + margin), f.T + f.H / 8,
-                 std::min(f.R - f.W / 11, f.R - margin), f.B - f.H / 6, layout, left, right, x, title, true);
+    if (layout.plot.left - f.L < margin || f.R - layout.plot.right < margin)
+        finishLayout(in, f, std::max(pLeft, f.L + margin), f.T + f.H / 8, std::min(pRight, f.R - margin),
+                     f.B - f.H / 6, layout, left, right, x, title, true);
 }
 
 void layoutScope(const LayoutInput& in, bool overviewStrip, bool legendOpaqueVisible, PlotLayout& layout,

@@ -22,8 +22,9 @@ struct LayoutInput {
 
 // Plot rectangle, grid spacings, both axis bands and arrow strips, the horizontal axis band, the title
 // band and the legend box. With label precisions other than 0 the provisional left edge moves right by
-// 15 pixels per digit before the spacings are taken. Both provisional margins are at least the label
-// margin, so the centred plot leaves that much room on either side.
+// 15 pixels per digit before the spacings are taken. When the centred plot leaves less than the label
+// margin on a side, both provisional margins become at least the label margin and the layout is
+// taken again, so that much room is left on either side; otherwise the label margin changes nothing.
 void layoutPlot(const LayoutInput& in, PlotLayout& layout, PlotAxis& left, PlotAxis& right, PlotXAxis& x,
                 PlotTitle& title);
 

@@ -1,5 +1,6 @@
 #include "plot/CPfxPlot.h"
 #include "plot/CurveMapping.h"
+#include "plot/PlotGeometry.h"
 #include "plot/PlotPaint.h"
 #include "plot/PlotTables.h"
 #include "plot/PlotText.h"
@@ -209,10 +210,38 @@ private slots:
         const int room = right ? plot.width() - (r.right + 8) : r.left - 6;
         QVERIFY2(widest <= room, qPrintable(QStringLiteral("label %1 px in %2 px").arg(widest).arg(room)));
         if (!title.isEmpty())
-            QVERIFY(room - widest - 4 >= axis.titleHeight);
+            QVERIFY(room - widest - 4 >= 10); // the smallest axis title and its gap
         // The plot is still the larger part of the width, and centred.
         QVERIFY(r.width() >= plot.width() / 2);
         QCOMPARE(r.left, plot.width() - r.right);
+    }
+
+    void labelsThatFitKeepTheLayout()
+    {
+        // A designer view's plot: small labels with two decimals and a title; the plot keeps the
+        // width the layout rule gives it without the labels.
+        CPfxPlot plot;
+        plot.resize(420, 330);
+        plot.SetXRange(0, 24000);
+        PlotAxis& axis = plot.leftAxis();
+        axis.minimum = -10000;
+        axis.maximum = 1000;
+        axis.divisor = 1000;
+        axis.labelPrecision = 1;
+        axis.title = QStringLiteral("相频/rad");
+        axis.titleHeight = 20;
+        plot.rightAxis().enabled = false;
+        plot.RecalcLayout();
+        QVERIFY(!plot.renderPicture().isNull());
+
+        geometry::LayoutInput in;
+        in.client = PlotRect{0, 0, plot.width(), plot.height()};
+        PlotLayout expected;
+        PlotAxis left = plot.leftAxis(), right = plot.rightAxis();
+        PlotXAxis x = plot.xAxis();
+        PlotTitle title = plot.titleRecord();
+        geometry::layoutPlot(in, expected, left, right, x, title);
+        QCOMPARE(plot.plotLayout().plot, expected.plot);
     }
 
     void valuesReplacedFromAnotherThread()
