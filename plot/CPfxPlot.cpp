@@ -113,21 +113,45 @@ void CPfxPlot::setPoleZeroMode(bool on)
     update();
 }
 
+int CPfxPlot::widestValueLabel(const PlotAxis& axis) const
+{
+    const int n = m_look.verticalDivisions;
+    const QFontMetrics fm(paint::makeFont(axis.labelFace, axis.labelHeight, 100));
+    int widest = 0;
+    for (int i = 0; i <= n; ++i)
+        widest = std::max(widest, fm.horizontalAdvance(text::valueLabel(text::valueAt(axis, i, n), axis)));
+    return widest;
+}
+
+bool CPfxPlot::compactLabels(bool right) const
+{
+    const PlotRect& plot = m_layout.plot;
+    const int room = right ? m_layout.client.right - (plot.right + 8) : plot.left - 6 - m_layout.client.left;
+    return widestValueLabel(right ? m_rightAxis : m_leftAxis) > room;
+}
+
+QString CPfxPlot::valueLabelText(bool right, int i, bool compact) const
+{
+    const PlotAxis& axis = right ? m_rightAxis : m_leftAxis;
+    const double value = text::valueAt(axis, i, m_look.verticalDivisions);
+    return compact ? text::compactValueLabel(value, axis) : text::valueLabel(value, axis);
+}
+
+QString CPfxPlot::valueAxisLabel(bool right, int i) const
+{
+    return valueLabelText(right, i, compactLabels(right));
+}
+
 int CPfxPlot::labelMargin(int clientWidth) const
 {
     if (m_poleZero)
         return 0;
-    const int n = m_look.verticalDivisions;
     int margin = 0;
     for (const bool right : {false, true}) {
         const PlotAxis& axis = right ? m_rightAxis : m_leftAxis;
         if (!axis.enabled || !(axis.majorTicks || axis.minorTicks))
             continue;
-        const QFontMetrics fm(paint::makeFont(axis.labelFace, axis.labelHeight, 100));
-        int widest = 0;
-        for (int i = 0; i <= n; ++i)
-            widest =
-                std::max(widest, fm.horizontalAdvance(text::valueLabel(text::valueAt(axis, i, n), axis)));
+        const int widest = widestValueLabel(axis);
         if (widest == 0)
             continue;
         // The gap the labels keep from the plot and from the title, then room for the rotated title
@@ -279,12 +303,12 @@ void CPfxPlot::composeCurveMode(QPainter& p)
         RecalcLayout();
     drawBackgroundAndGrid(p);
     drawArrowStrips(p);
-    const int n = m_look.verticalDivisions;
     for (const bool right : {false, true}) {
         const PlotAxis& axis = right ? m_rightAxis : m_leftAxis;
         drawValueAxisFrame(p, axis, right);
-        const int labelSpace = drawValueLabelTexts(
-            p, axis, right, [&](int i) { return text::valueLabel(text::valueAt(axis, i, n), axis); });
+        const bool compact = compactLabels(right);
+        const int labelSpace =
+            drawValueLabelTexts(p, axis, right, [&](int i) { return valueLabelText(right, i, compact); });
         drawAxisTitle(p, axis, axis.titleFace, labelSpace);
     }
     drawXAxisFrame(p);

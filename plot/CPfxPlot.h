@@ -44,6 +44,11 @@ public:
 
     void RecalcLayout() override;
 
+    // Text of value label i (bottom up) of the left or right axis as drawn: the axis' format, or
+    // the compact form when the widest label of the axis does not fit beside the plot (a narrow
+    // plot, where the label margin is capped).
+    QString valueAxisLabel(bool right, int i) const;
+
     void zoomToCursors() override;
     void zoomXIn() override;
     void zoomXOut() override;
@@ -71,6 +76,9 @@ private:
     // Room beside the plot for the widest value label of either axis and its title (curve mode),
     // at most a quarter of the client width; 0 in pole-zero mode.
     int labelMargin(int clientWidth) const;
+    int widestValueLabel(const PlotAxis& axis) const;
+    bool compactLabels(bool right) const; // the widest label does not fit beside the plot
+    QString valueLabelText(bool right, int i, bool compact) const;
 
     bool m_poleZero = false;
     MinimumRounding m_rounding = MinimumRounding::Instrument;

@@ -41,6 +41,17 @@ QString valueLabel(double value, const PlotAxis& axis)
     return QString::asprintf("%*.*f", width, precision, value);
 }
 
+QString compactValueLabel(double value, const PlotAxis& axis)
+{
+    if (axis.divisor == 0)
+        return {};
+    if (axis.divisor > 1)
+        value /= axis.divisor;
+    else if (axis.divisor < 0)
+        value *= -static_cast<double>(axis.divisor);
+    return QString::asprintf("%.3g", value);
+}
+
 double valueAt(const PlotAxis& axis, int i, int divisions)
 {
     const int n = std::max(1, divisions);

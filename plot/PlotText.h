@@ -14,6 +14,9 @@ namespace text {
 // A value-axis label: value / divisor (divisor > 1) or value * -divisor (divisor < 0), formatted "%*.*e"
 // for number format 'e' and "%*.*f" otherwise with the axis' width and precision; empty for divisor 0.
 QString valueLabel(double value, const PlotAxis& axis);
+// The same value in at most three significant digits ("%.3g": 5e+09, -2.5e+09, 500), for labels
+// too wide for the room beside a narrow plot; empty for divisor 0.
+QString compactValueLabel(double value, const PlotAxis& axis);
 // The value of label i of N on a value axis (bottom up, i = 0..N).
 double valueAt(const PlotAxis& axis, int i, int divisions);
 

@@ -46,6 +46,22 @@ TEST(ValueLabel, ValuesAreEvenlySpacedFromTheMinimum)
     EXPECT_DOUBLE_EQ(text::valueAt(axis, 10, 10), 160);
 }
 
+TEST(CompactValueLabel, ThreeSignificantDigitsAfterTheDivisor)
+{
+    struct Case {
+        double value;
+        int divisor;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{5000000, -1000, "5e+09"}, Case{-2500000, -1000, "-2.5e+09"}, Case{500, 1, "500"},
+          Case{0, -1000, "0"}, Case{1500, 1000, "1.5"}, Case{42, 0, ""}}) {
+        PlotAxis axis;
+        axis.divisor = c.divisor;
+        EXPECT_EQ(text::compactValueLabel(c.value, axis), c.text) << c.value << " / " << c.divisor;
+    }
+}
+
 TEST(XLabel, ZoomedViewWithOffsetAndNegativeValues)
 {
     PlotXAxis x;

@@ -169,28 +169,37 @@ private slots:
 
     void wideLabelsFitBesideThePlot_data()
     {
+        QTest::addColumn<int>("width");
         QTest::addColumn<bool>("right");
         QTest::addColumn<int>("minimum");
         QTest::addColumn<int>("maximum");
         QTest::addColumn<int>("divisor");
         QTest::addColumn<QString>("title");
-        // Correlations in mV² (labels of ten and eleven characters), a power spectrum, a phase axis.
-        QTest::newRow("left, ±5e9") << false << -5000000 << 5000000 << -1000 << "自相关";
-        QTest::newRow("left, 0…2.5e9") << false << 0 << 2500000 << -1000 << "自相关";
-        QTest::newRow("left, 0…5e8, no title") << false << 0 << 500000 << -1000 << "";
-        QTest::newRow("right, ±5e9") << true << -5000000 << 5000000 << -1000 << "相频/rad";
-        QTest::newRow("right, ±5") << true << -5000 << 5000 << 1000 << "相频/rad";
+        QTest::addColumn<bool>("compact");
+        // Correlations in mV² (labels of ten and eleven characters), a power spectrum, a phase axis;
+        // a narrow plot, where the margin may not take a quarter of the width, shortens them.
+        QTest::newRow("left, ±5e9") << 900 << false << -5000000 << 5000000 << -1000 << "自相关" << false;
+        QTest::newRow("left, 0…2.5e9") << 900 << false << 0 << 2500000 << -1000 << "自相关" << false;
+        QTest::newRow("left, 0…5e8, no title") << 900 << false << 0 << 500000 << -1000 << "" << false;
+        QTest::newRow("right, ±5e9") << 900 << true << -5000000 << 5000000 << -1000 << "相频/rad" << false;
+        QTest::newRow("right, ±5") << 900 << true << -5000 << 5000 << 1000 << "相频/rad" << false;
+        QTest::newRow("narrow, left, ±5e9")
+            << 400 << false << -5000000 << 5000000 << -1000 << "自相关" << true;
+        QTest::newRow("narrow, right, ±5e9") << 400 << true << -5000000 << 5000000 << -1000 << "" << true;
+        QTest::newRow("narrow, left, 0…500") << 400 << false << 0 << 500 << 1 << "幅频" << false;
     }
 
     void wideLabelsFitBesideThePlot()
     {
+        QFETCH(int, width);
         QFETCH(bool, right);
         QFETCH(int, minimum);
         QFETCH(int, maximum);
         QFETCH(int, divisor);
         QFETCH(QString, title);
+        QFETCH(bool, compact);
         CPfxPlot plot;
-        plot.resize(900, 500);
+        plot.resize(width, 500);
         plot.SetXRange(0, 1000);
         PlotAxis& axis = right ? plot.rightAxis() : plot.leftAxis();
         axis.minimum = minimum;
@@ -203,9 +212,12 @@ private slots:
         const QFontMetrics fm(paint::makeFont(axis.labelFace, axis.labelHeight, 100));
         const PlotRect& r = plot.plotLayout().plot;
         int widest = 0;
-        for (int i = 0; i <= n; ++i)
-            widest =
-                std::max(widest, fm.horizontalAdvance(text::valueLabel(text::valueAt(axis, i, n), axis)));
+        for (int i = 0; i <= n; ++i) {
+            const double value = text::valueAt(axis, i, n);
+            const QString drawn = plot.valueAxisLabel(right, i);
+            QCOMPARE(drawn, compact ? text::compactValueLabel(value, axis) : text::valueLabel(value, axis));
+            widest = std::max(widest, fm.horizontalAdvance(drawn));
+        }
         // Every label's text lies inside the widget, clear of the plot, with the title beside it.
         const int room = right ? plot.width() - (r.right + 8) : r.left - 6;
         QVERIFY2(widest <= room, qPrintable(QStringLiteral("label %1 px in %2 px").arg(widest).arg(room)));
