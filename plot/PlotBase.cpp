@@ -1,5 +1,7 @@
 #include "plot/PlotBase.h"
 
+#include "plot/PlotText.h"
+
 #include "plot/PlotPaint.h"
 
 #include <QFontMetrics>
@@ -848,7 +850,8 @@ void PlotBase::drawXLabelTexts(QPainter& p, const std::function<QString(int)>& l
         widths.push_back(fm.horizontalAdvance(texts.back()));
     }
     // Each label is centred on its tick but kept from running past the ends of the axis into the value
-    // labels beside it; when neighbours would still touch, only every second (fourth ...) label is drawn.
+    // labels beside it; when neighbours would still touch, only every second (fourth ...) label is
+    // drawn, keeping the one that reads 0.
     const int margin = 4;
     auto leftOf = [&](int i) {
         const int w = widths[static_cast<std::size_t>(i)];
@@ -856,15 +859,11 @@ void PlotBase::drawXLabelTexts(QPainter& p, const std::function<QString(int)>& l
         x0 = std::min(x0, plot.right + margin - w);
         return std::max(x0, plot.left - margin);
     };
-    int every = 1;
-    for (; every < n; every *= 2) {
-        bool apart = true;
-        for (int i = every; i <= n && apart; i += every)
-            apart = leftOf(i - every) + widths[static_cast<std::size_t>(i - every)] + 4 <= leftOf(i);
-        if (apart)
-            break;
-    }
-    for (int i = 0; i <= n; i += every)
+    std::vector<int> lefts;
+    for (int i = 0; i <= n; ++i)
+        lefts.push_back(leftOf(i));
+    const text::LabelThinning shown = text::thinLabels(lefts, widths, texts);
+    for (int i = shown.first; i <= n; i += shown.every)
         p.drawText(QRect(leftOf(i), plot.bottom + 2, widths[static_cast<std::size_t>(i)] + 1, h),
                    Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, texts[static_cast<std::size_t>(i)]);
 }

@@ -180,4 +180,25 @@ QString poleZeroCounts(int poles, int zeros)
     return QStringLiteral("极点：%1\n零点：%2").arg(poles).arg(zeros);
 }
 
+LabelThinning thinLabels(const std::vector<int>& lefts, const std::vector<int>& widths,
+                         const std::vector<QString>& texts)
+{
+    const int count = int(std::min({lefts.size(), widths.size(), texts.size()}));
+    const auto zero = std::find(texts.begin(), texts.begin() + count, QStringLiteral("0"));
+    const int zeroAt = zero == texts.begin() + count ? 0 : int(zero - texts.begin());
+    LabelThinning t;
+    for (t.every = 1; t.every < count - 1; t.every *= 2) {
+        t.first = zeroAt % t.every;
+        bool apart = true;
+        for (int i = t.first + t.every; i < count && apart; i += t.every) {
+            const auto before = std::size_t(i - t.every);
+            apart = lefts[before] + widths[before] + 4 <= lefts[std::size_t(i)];
+        }
+        if (apart)
+            return t;
+    }
+    t.first = zeroAt % t.every;
+    return t;
+}
+
 } // namespace plot::text

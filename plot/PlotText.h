@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace plot {
 
@@ -24,6 +25,17 @@ double valueAt(const PlotAxis& axis, int i, int divisions);
 // truncated toward zero ("%lld"); a range left of zero (the lags of a correlation) reads negative.
 std::int64_t xLabelValue(const PlotXAxis& x, int i, int divisions);
 QString xLabel(const PlotXAxis& x, int i, int divisions);
+
+// Which horizontal labels are drawn: every `every`-th one from `first`.
+struct LabelThinning {
+    int first = 0;
+    int every = 1;
+};
+// Given each label's left edge and width in pixels (labels 0..N in order), the smallest power of two
+// `every` at which drawn neighbours keep a 4-pixel gap. When labels are left out, the one reading "0"
+// (the zero lag of a correlation, the start of a range) stays, so `first` follows it.
+LabelThinning thinLabels(const std::vector<int>& lefts, const std::vector<int>& widths,
+                         const std::vector<QString>& texts);
 
 // Pole-zero axis label: "%.0f" for divisor 1, value / divisor as "%.1f" above 1, value * -divisor as "%.0f"
 // below 0, empty for 0.

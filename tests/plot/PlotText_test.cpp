@@ -96,6 +96,39 @@ TEST(XLabel, LagsLeftOfZeroReadTheirValue)
     EXPECT_DOUBLE_EQ(text::readoutXValue(x, 200, 800), -4092);
 }
 
+TEST(XLabel, ThinnedLabelsKeepTheOneReadingZero)
+{
+    // Eleven labels on ticks 40 px apart, each centred on its tick.
+    auto labels = [](std::initializer_list<const char*> names, int width) {
+        std::vector<QString> texts;
+        for (const char* n : names)
+            texts.push_back(QString::fromLatin1(n));
+        std::vector<int> lefts, widths;
+        for (int i = 0; i < int(texts.size()); ++i) {
+            lefts.push_back(i * 40 - width / 2);
+            widths.push_back(width);
+        }
+        return text::thinLabels(lefts, widths, texts);
+    };
+    const auto lags = {"-8200", "-6560", "-4920", "-3280", "-1640", "0",
+                       "1640",  "3280",  "4920",  "6560",  "8200"};
+    const auto hertz = {"0",     "2400",  "4800",  "7200",  "9600", "12000",
+                        "14400", "16800", "19200", "21600", "24000"};
+    struct Case {
+        const char* what;
+        std::initializer_list<const char*> names;
+        int width, first, every;
+    };
+    for (const Case& c :
+         {Case{"lags that fit", lags, 30, 0, 1}, Case{"lags two apart", lags, 60, 1, 2},
+          Case{"lags four apart", lags, 100, 1, 4}, Case{"spectrum two apart", hertz, 60, 0, 2},
+          Case{"none fits: only the zero", hertz, 500, 0, 16}}) {
+        const text::LabelThinning t = labels(c.names, c.width);
+        EXPECT_EQ(t.first, c.first) << c.what;
+        EXPECT_EQ(t.every, c.every) << c.what;
+    }
+}
+
 TEST(PoleZeroLabel, ByDivisor)
 {
     EXPECT_EQ(text::poleZeroLabel(-3, 1), "-3");
