@@ -16,6 +16,7 @@
 #include "instrument/scope/MeasureCommandLine.h"
 #include "instrument/shell/CMainFrame.h"
 
+#include "platform/audio/AudioProcessExit.h"
 #include "platform/core/AppSettings.h"
 #include "platform/core/ProgramOptions.h"
 #include "platform/core/ScreenshotOption.h"
@@ -66,9 +67,8 @@ void declareCommandLine(platform::ProgramOptions& options)
     options.setFiles(QStringLiteral("FILE"), QStringLiteral("a file to open after start-up"), 1);
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+// The program itself; every object of it is gone when this returns.
+int runProgram(int argc, char* argv[])
 {
     platform::ProgramOptions options(
         QStringLiteral("KA1"), QStringLiteral(KA1_VERSION),
@@ -118,4 +118,11 @@ int main(int argc, char* argv[])
         QTimer::singleShot(0, &frame, [&frame, file] { frame.openDocumentFile(file); });
     }
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    platform::AudioProcessExit::end(runProgram(argc, argv));
 }

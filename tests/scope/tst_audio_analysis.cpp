@@ -65,6 +65,10 @@ QJsonObject measure(const QStringList& args)
         return {};
     }
     const QByteArray err = p.readAllStandardError();
+    if (p.exitStatus() == QProcess::CrashExit) {
+        qWarning("KA1 measure crashed: %s", err.constData());
+        return {};
+    }
     if (p.exitCode() != 0) {
         qWarning("KA1 measure failed: %s", err.constData());
         return {};
