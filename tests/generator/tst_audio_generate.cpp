@@ -4,6 +4,7 @@
 // scripts/test starts (label "audio").
 #include "instrument/generator/engine/CWaveSynthesizer.h"
 #include "instrument/generator/engine/GeneratorSetup.h"
+#include "tests/support/AudioTestMain.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -110,5 +111,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAudioGenerate)
+KA1_AUDIO_TEST_GUILESS_MAIN(TestAudioGenerate)
 #include "tst_audio_generate.moc"

@@ -4,6 +4,7 @@
 // that scripts/test starts (label "audio").
 #include "platform/audio/CQtPlaybackBackend.h"
 #include "platform/audio/CWaveError.h"
+#include "tests/support/AudioTestMain.h"
 
 #include <QMediaDevices>
 #include <QProcess>
@@ -126,5 +127,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAudioPlayback)
+KA1_AUDIO_TEST_GUILESS_MAIN(TestAudioPlayback)
 #include "tst_audio_playback.moc"

@@ -3,6 +3,7 @@
 // its last batch, in every format; and a two-channel WAV recorded from the loopback loads into the
 // oscilloscope's record view, where scrolling fetches new windows.
 #include "AudioSignal.h"
+#include "tests/support/AudioTestMain.h"
 
 #include "instrument/recording/engine/CWaveFile.h"
 #include "instrument/recording/engine/RecordKind.h"
@@ -153,5 +154,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAudioRecording)
+KA1_AUDIO_TEST_MAIN(TestAudioRecording)
 #include "tst_audio_recording.moc"

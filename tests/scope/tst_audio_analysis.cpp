@@ -2,6 +2,7 @@
 // null sink come back on its input "loopin". Frequency at every rate, phase difference of two
 // channels, and a lowpass designed by `Sorvane design` removing a 15 kHz tone.
 #include "tests/support/AudioServer.h"
+#include "tests/support/AudioTestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -178,5 +179,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstAudioAnalysis)
+KA1_AUDIO_TEST_MAIN(TstAudioAnalysis)
 #include "tst_audio_analysis.moc"

@@ -3,6 +3,7 @@
 // then stops the server. The view must tell the user and switch its channels off; the measurement
 // must end with status 1. Afterwards, with no server at all, `KA1 measure` must fail at once.
 #include "instrument/scope/CSbqView.h"
+#include "platform/audio/AudioProcessExit.h"
 #include "tests/support/AudioServer.h"
 
 #include <QApplication>
@@ -139,14 +140,18 @@ private slots:
 
 int main(int argc, char* argv[])
 {
-    PrivateServer server;
-    server.start();
-    g_server = &server;
-    QApplication app(argc, argv);
-    TestAudioLost test;
-    const int result = QTest::qExec(&test, argc, argv);
-    g_server = nullptr;
-    return result;
+    const int result = [&] {
+        PrivateServer server;
+        server.start();
+        g_server = &server;
+        QApplication app(argc, argv);
+        TestAudioLost test;
+        const int status = QTest::qExec(&test, argc, argv);
+        g_server = nullptr;
+        return status;
+    }();
+    // Qt Multimedia's exit handlers crash now and then (see AudioProcessExit).
+    platform::AudioProcessExit::end(result);
 }
 
 #include "tst_audio_lost.moc"

@@ -5,6 +5,7 @@
 #include "instrument/scope/CSbqView.h"
 #include "plot/CPlot.h"
 #include "tests/support/AudioServer.h"
+#include "tests/support/AudioTestMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -166,5 +167,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAudioScope)
+KA1_AUDIO_TEST_MAIN(TestAudioScope)
 #include "tst_audio_scope.moc"

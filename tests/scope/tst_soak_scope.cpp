@@ -4,6 +4,7 @@
 #include "AudioSignal.h"
 #include "instrument/scope/CSbqView.h"
 #include "tests/support/AudioServer.h"
+#include "tests/support/AudioTestMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -95,5 +96,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSoakScope)
+KA1_AUDIO_TEST_MAIN(TestSoakScope)
 #include "tst_soak_scope.moc"
