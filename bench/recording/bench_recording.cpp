@@ -15,6 +15,7 @@
 #include "instrument/recording/engine/Cbasicfile.h"
 #include "instrument/recording/engine/Ctempfile.h"
 #include "instrument/recording/engine/RecordKind.h"
+#include "tests/support/ScratchDir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +23,6 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
-#include <random>
 #include <vector>
 
 namespace {
@@ -31,12 +31,10 @@ constexpr int kRate = 96000;
 constexpr int kFrames = 8192;
 constexpr double kBlockSeconds = double(kFrames) / kRate;
 
+// A new folder of this run's own; each benchmark removes it when done.
 std::filesystem::path scratch()
 {
-    std::random_device seed;
-    auto folder = std::filesystem::temp_directory_path() / ("bench_recording_" + std::to_string(seed()));
-    std::filesystem::create_directories(folder);
-    return folder;
+    return testsupport::ScratchDir::create("bench_recording_");
 }
 
 std::vector<int32_t> sine(double frequency, int amplitude, int offset)

@@ -1,32 +1,17 @@
 #pragma once
 
+#include "tests/support/ScratchDir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
-class RecordingTempDir
+class RecordingTempDir : public testsupport::ScratchDir
 {
 public:
-    RecordingTempDir()
-    {
-        std::random_device seed;
-        m_path = std::filesystem::temp_directory_path() /
-                 ("recording_test_" + std::to_string(seed()) + std::to_string(seed()));
-        std::filesystem::create_directories(m_path);
-    }
-    ~RecordingTempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    RecordingTempDir(const RecordingTempDir&) = delete;
-    RecordingTempDir& operator=(const RecordingTempDir&) = delete;
-
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
-    const std::filesystem::path& path() const { return m_path; }
+    RecordingTempDir() : ScratchDir("recording_test_") {}
 
     static std::string read(const std::string& path)
     {
@@ -38,7 +23,4 @@ public:
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << bytes;
     }
-
-private:
-    std::filesystem::path m_path;
 };

@@ -8,6 +8,7 @@
 #include "instrument/scope/engine/CFilterSlots.h"
 
 #include "dsp/kernels/Spectrum.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -631,16 +632,9 @@ TEST(AnalysisRanges, FullScaleToneFillsThePlotWithoutLeavingIt)
 class FilterSlotsTest : public testing::Test
 {
 protected:
-    FilterSlotsTest()
-    {
-        std::random_device seed;
-        dir = std::filesystem::temp_directory_path() / ("analysis_test_" + std::to_string(seed()));
-        std::filesystem::create_directories(dir);
-    }
-    ~FilterSlotsTest() override { std::filesystem::remove_all(dir); }
-    std::string file(const std::string& name) const { return (dir / name).string(); }
+    std::string file(const std::string& name) const { return dir.file(name); }
 
-    std::filesystem::path dir;
+    testsupport::ScratchDir dir{"analysis_test_"};
     scope::CFilterSlots slots;
 };
 
@@ -658,7 +652,7 @@ TEST_F(FilterSlotsTest, LoadReloadRemoveAndList)
     EXPECT_EQ(slots.listEntries(), (std::vector<std::string>{"不滤波", "lp", "iir"}));
     EXPECT_EQ(slots.mask(), 0b11u);
     EXPECT_EQ(slots.findPath(file("other.fdd")), -1);
-    EXPECT_EQ(slots.findPath(dir.string() + "/LP.FDD"), 0); // letter case does not matter
+    EXPECT_EQ(slots.findPath(dir.path().string() + "/LP.FDD"), 0); // letter case does not matter
 
     const auto reload = slots.load(file("lp.fdd"), 0);
     EXPECT_EQ(reload.slot, 0);
