@@ -2,7 +2,7 @@
 // fake audio service): a click runs the same command as the menu, with its messages; the items are
 // greyed while their command is unavailable and follow what the menu changes; a recording started
 // and stopped from the pane holds what was captured; a recording loads and unloads; images.
-#include "FakeCaptureBackend.h"
+#include "RecordingViewFixture.h"
 
 #include "instrument/recording/engine/CWaveFile.h"
 #include "instrument/scope/CSbqRecording.h"
@@ -22,40 +22,10 @@ using scope::CSbqTreeCtrl;
 using scope::CSbqView;
 using Item = CSbqTreeCtrl::DataItem;
 
-namespace {
-
-// 8192 stereo frames: KA1 = base + i, CH2 = −(base + i) (16-bit).
-std::vector<char> rampFrames(int base)
-{
-    std::vector<char> bytes(8192 * 4);
-    for (int i = 0; i < 8192; ++i) {
-        const int16_t l = int16_t(base + i), r = int16_t(-(base + i));
-        std::memcpy(&bytes[size_t(i) * 4], &l, 2);
-        std::memcpy(&bytes[size_t(i) * 4 + 2], &r, 2);
-    }
-    return bytes;
-}
-
-int storeFiles(const QString& folder)
-{
-    return int(QDir(folder).entryList({QStringLiteral("QDMX*")}, QDir::Files).size());
-}
-
-} // namespace
-
-class TestDataItems : public QObject
+class TestDataItems : public QObject, protected RecordingViewFixture
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    QTemporaryDir m_temp; // the temporary stores go here
-    std::unique_ptr<CSbqView> m_view;
     std::unique_ptr<CSbqTreeCtrl> m_tree;
-    fake::FakeBackend* m_fake = nullptr;
-    QStringList m_messages;
-    QString m_nextPath;
-
-    CSbqRecording* rec() const { return m_view->recording(); }
-    QString path(const QString& name) const { return m_dir.filePath(name); }
 
     // A mouse click on the item, as the user gives it.
     void click(Item item)
@@ -78,18 +48,7 @@ class TestDataItems : public QObject
 private slots:
     void init()
     {
-        auto log = std::make_shared<fake::FakeLog>();
-        auto backend = std::make_unique<fake::FakeBackend>(log);
-        m_fake = backend.get();
-        m_view = std::make_unique<CSbqView>(nullptr, nullptr, std::move(backend));
-        m_view->soundCard().setFormatQuery(
-            [](const platform::CWaveFormat&, const platform::CWaveDevice&) { return true; });
-        m_view->soundCard().setDevicePresence([](const QByteArray&) { return true; });
-        m_view->setMessageSink([this](const QString& text) { m_messages << text; });
-        rec()->setPathChooser([this](CSbqRecording::PathKind) { return m_nextPath; });
-        rec()->setTempFolder(m_temp.path());
-        m_view->resize(900, 560);
-        m_view->show();
+        createView();
         m_tree = std::make_unique<CSbqTreeCtrl>(QString(), false);
         m_tree->setTarget(&m_view->analyses());
         m_tree->setCommandTarget(m_view.get());

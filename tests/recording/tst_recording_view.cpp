@@ -2,7 +2,7 @@
 // fake audio service: what a recording holds, the refusals and their messages, a loaded recording
 // in the record view (series, colours, windows fetched while scrolling), cancelling a load, and
 // images shown in place of the plots.
-#include "FakeCaptureBackend.h"
+#include "RecordingViewFixture.h"
 
 #include "instrument/recording/Cdlgtemploadpro.h"
 #include "instrument/recording/engine/CTxtFile.h"
@@ -27,18 +27,6 @@ using scope::CSbqView;
 
 namespace {
 
-// 8192 stereo frames: KA1 = base + i, CH2 = −(base + i) (16-bit).
-std::vector<char> rampFrames(int base)
-{
-    std::vector<char> bytes(8192 * 4);
-    for (int i = 0; i < 8192; ++i) {
-        const int16_t l = int16_t(base + i), r = int16_t(-(base + i));
-        std::memcpy(&bytes[size_t(i) * 4], &l, 2);
-        std::memcpy(&bytes[size_t(i) * 4 + 2], &r, 2);
-    }
-    return bytes;
-}
-
 // A WAV of frames frames: KA1 a slow sine, CH2 a faster one of half the amplitude.
 void writeWave(const QString& path, int channels, int frames, int rate = 48000)
 {
@@ -60,25 +48,11 @@ void writeWave(const QString& path, int channels, int frames, int rate = 48000)
     QVERIFY(writer.closeWriting());
 }
 
-int storeFiles(const QString& folder)
-{
-    return int(QDir(folder).entryList({QStringLiteral("QDMX*")}, QDir::Files).size());
-}
-
 } // namespace
 
-class TestRecordingView : public QObject
+class TestRecordingView : public QObject, protected RecordingViewFixture
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    QTemporaryDir m_temp; // the temporary stores go here
-    std::unique_ptr<CSbqView> m_view;
-    fake::FakeBackend* m_fake = nullptr;
-    QStringList m_messages;
-    QString m_nextPath;
-
-    CSbqRecording* rec() const { return m_view->recording(); }
-    QString path(const QString& name) const { return m_dir.filePath(name); }
 
     bool waitLoaded()
     {
@@ -87,22 +61,7 @@ class TestRecordingView : public QObject
     }
 
 private slots:
-    void init()
-    {
-        auto log = std::make_shared<fake::FakeLog>();
-        auto backend = std::make_unique<fake::FakeBackend>(log);
-        m_fake = backend.get();
-        m_view = std::make_unique<CSbqView>(nullptr, nullptr, std::move(backend));
-        m_view->soundCard().setFormatQuery(
-            [](const platform::CWaveFormat&, const platform::CWaveDevice&) { return true; });
-        m_view->soundCard().setDevicePresence([](const QByteArray&) { return true; });
-        m_view->setMessageSink([this](const QString& text) { m_messages << text; });
-        rec()->setPathChooser([this](CSbqRecording::PathKind) { return m_nextPath; });
-        rec()->setTempFolder(m_temp.path());
-        m_view->resize(900, 560);
-        m_view->show();
-        m_messages.clear();
-    }
+    void init() { createView(); }
     void cleanup()
     {
         m_view.reset();
