@@ -49,7 +49,7 @@ std::optional<CUsbModuleFinder::Port> CUsbModuleFinder::find() const
         port.portName = m_override;
         return port;
     }
-    return pick(systemPorts());
+    return pick(m_lister());
 }
 
 void CUsbModuleFinder::startWatching()
@@ -72,7 +72,7 @@ void CUsbModuleFinder::rescan()
 {
     if (!m_override.isEmpty())
         return; // a named port is not listed by the system: nothing to watch
-    const auto now = pick(systemPorts());
+    const auto now = pick(m_lister());
     if (now && (!m_current || m_current->portName != now->portName)) {
         m_current = now;
         emit arrived(now->portName, now->name);

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QTimer;
@@ -46,6 +47,9 @@ public:
     std::optional<Port> find() const;
     static std::optional<Port> pick(const QList<Candidate>& candidates);
     static QList<Candidate> systemPorts();
+    // Where the ports are listed from (systemPorts unless set; tests give their own lists).
+    using PortLister = std::function<QList<Candidate>()>;
+    void setPortLister(PortLister lister) { m_lister = std::move(lister); }
 
     // Rescans every kRescanMs while watching and reports changes; the last known port is kept.
     void startWatching();
@@ -60,6 +64,7 @@ private:
     void rescan();
 
     QString m_override;
+    PortLister m_lister = &CUsbModuleFinder::systemPorts;
     QTimer* m_timer = nullptr;
     std::optional<Port> m_current;
 };

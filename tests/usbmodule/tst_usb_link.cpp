@@ -200,8 +200,7 @@ private slots:
 
         // No port named, and no port with the module's ids on this machine.
         link.finder().setPortOverride(QString());
-        if (usbmodule::CUsbModuleFinder::pick(usbmodule::CUsbModuleFinder::systemPorts()))
-            QSKIP("a module is plugged into this machine");
+        link.finder().setPortLister([] { return QList<usbmodule::CUsbModuleFinder::Candidate>{}; });
         QVERIFY(!link.connectModule(&message));
         QCOMPARE(message, QStringLiteral("没有检测到USB模块！"));
     }

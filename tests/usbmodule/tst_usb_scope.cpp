@@ -84,9 +84,9 @@ private slots:
     {
         QFETCH(QString, port);
         QFETCH(QString, message);
-        if (port.isEmpty() && usbmodule::CUsbModuleFinder::pick(usbmodule::CUsbModuleFinder::systemPorts()))
-            QSKIP("a module is plugged into this machine");
         makeView(port);
+        // No port with the module's ids, whatever is plugged into this machine.
+        m_usb->link().finder().setPortLister([] { return QList<usbmodule::CUsbModuleFinder::Candidate>{}; });
         QVERIFY(!m_view->SetSource(CSbqView::UsbModule));
         QCOMPARE(m_messages, QStringList{message});
         QCOMPARE(m_view->source(), int(CSbqView::SoundCard));
