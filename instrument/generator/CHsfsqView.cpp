@@ -1,11 +1,11 @@
 #include "instrument/generator/CHsfsqView.h"
 
+#include "instrument/api/CommandIds.h"
+#include "instrument/api/ScopeLink.h"
+#include "instrument/api/ShellFrame.h"
 #include "instrument/generator/CHsfPropertyCtrl.h"
 #include "instrument/generator/engine/CHsfStatusText.h"
 #include "instrument/generator/engine/GeneratorUnits.h"
-#include "instrument/shell/api/CommandIds.h"
-#include "instrument/shell/api/ScopeLink.h"
-#include "instrument/shell/api/ShellFrame.h"
 #include "platform/audio/CWaveError.h"
 #include "plot/CPlot.h"
 #include "plot/PlotCommandTable.h"
@@ -49,7 +49,7 @@ QIcon lampIcon(bool on)
 
 } // namespace
 
-CHsfsqView::CHsfsqView(shell::ShellFrame* frame, QWidget* parent,
+CHsfsqView::CHsfsqView(api::ShellFrame* frame, QWidget* parent,
                        std::unique_ptr<platform::CPlaybackBackend> backend)
     : QWidget(parent), m_frame(frame), m_formatQuery(&platform::CWaveDevice::QueryOutputFormat),
       m_presence([](const QByteArray& id) {
@@ -91,7 +91,7 @@ CHsfsqView::~CHsfsqView()
     m_pane = nullptr;
     m_formatReady = false;
     if (m_linked && m_scope) {
-        shell::ScopeLink* scope = m_scope;
+        api::ScopeLink* scope = m_scope;
         m_linked = false;
         m_scope = nullptr;
         scope->generatorUnlinked();
@@ -329,7 +329,7 @@ int CHsfsqView::ReadAmplitude(Channel which) const
     return m_wave->Settings().channel[which].amplitude;
 }
 
-bool CHsfsqView::link(bool on, shell::ScopeLink* scope)
+bool CHsfsqView::link(bool on, api::ScopeLink* scope)
 {
     if (isPlaying(CWaveSynthesizer::KA1) || isPlaying(CWaveSynthesizer::CH2))
         return false;
@@ -343,7 +343,7 @@ bool CHsfsqView::link(bool on, shell::ScopeLink* scope)
     return true;
 }
 
-bool CHsfsqView::linkScope(shell::ScopeLink* scope)
+bool CHsfsqView::linkScope(api::ScopeLink* scope)
 {
     return scope != nullptr && link(true, scope);
 }
@@ -363,7 +363,7 @@ void CHsfsqView::unlinkScope()
     link(false, nullptr);
 }
 
-shell::GeneratorLink::OutputFormat CHsfsqView::outputFormat() const
+api::GeneratorLink::OutputFormat CHsfsqView::outputFormat() const
 {
     OutputFormat f;
     f.samplesPerSecond = m_sampleRate;
@@ -431,7 +431,7 @@ void CHsfsqView::UpdateStatusBar()
     QWidget* window = m_frame->frameWindow();
     const int width = window ? window->width() : this->width();
     const CHsfStatusText::Panes panes = CHsfStatusText::Build(state, width);
-    for (int i = 0; i < shell::ShellFrame::kStatusPaneCount; ++i) {
+    for (int i = 0; i < api::ShellFrame::kStatusPaneCount; ++i) {
         const CHsfStatusText::Pane& pane = panes.pane[i];
         m_frame->setStatusPaneText(i, QString::fromStdString(pane.text));
         m_frame->setStatusPaneWidth(i, pane.hidden ? 0 : pane.width);
@@ -474,18 +474,17 @@ void CHsfsqView::showContextMenu(const QPoint& pos)
         if (QAction* action = m_frame->commandAction(command))
             to->addAction(action);
     };
-    add(menu, shell::cmd::FullScreen);
+    add(menu, api::cmd::FullScreen);
     menu->addSeparator();
-    add(menu, shell::cmd::MouseTracking);
-    add(menu, shell::cmd::AreaSelection);
+    add(menu, api::cmd::MouseTracking);
+    add(menu, api::cmd::AreaSelection);
     menu->addSeparator();
     QMenu* zoom = menu->addMenu(QStringLiteral("缩放"));
-    for (int command : {shell::cmd::ZoomArea, shell::cmd::ZoomInHorizontal, shell::cmd::ZoomOutHorizontal,
-                        shell::cmd::ZoomInVertical, shell::cmd::ZoomOutVertical})
+    for (int command : {api::cmd::ZoomArea, api::cmd::ZoomInHorizontal, api::cmd::ZoomOutHorizontal,
+                        api::cmd::ZoomInVertical, api::cmd::ZoomOutVertical})
         add(zoom, command);
     QMenu* move = menu->addMenu(QStringLiteral("移动"));
-    for (int command :
-         {shell::cmd::MoveLeft, shell::cmd::MoveRight, shell::cmd::MoveUp, shell::cmd::MoveDown})
+    for (int command : {api::cmd::MoveLeft, api::cmd::MoveRight, api::cmd::MoveUp, api::cmd::MoveDown})
         add(move, command);
     menu->popup(m_screen->mapToGlobal(pos));
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "instrument/api/DocumentView.h"
+#include "instrument/api/GeneratorLink.h"
+#include "instrument/api/PlotCommandTarget.h"
 #include "instrument/generator/CCreatWave.h"
-#include "instrument/shell/api/DocumentView.h"
-#include "instrument/shell/api/GeneratorLink.h"
-#include "instrument/shell/api/PlotCommandTarget.h"
 #include "platform/audio/CWaveDevice.h"
 #include "platform/audio/CWaveFormat.h"
 
@@ -20,7 +20,7 @@ class CPlot;
 namespace platform {
 class CPlaybackBackend;
 }
-namespace shell {
+namespace api {
 class ShellFrame;
 }
 
@@ -34,9 +34,9 @@ class CHsfPropertyCtrl;
 // into the status bar, and, while the oscilloscope is linked to it (demonstration mode), hands every
 // block it plays on to the oscilloscope.
 class CHsfsqView : public QWidget,
-                   public shell::DocumentView,
-                   public shell::PlotCommandTarget,
-                   public shell::GeneratorLink
+                   public api::DocumentView,
+                   public api::PlotCommandTarget,
+                   public api::GeneratorLink
 {
     Q_OBJECT
 public:
@@ -48,7 +48,7 @@ public:
 
     // backend: the audio service under the playback device (Qt Multimedia when null; tests pass a
     // fake).
-    explicit CHsfsqView(shell::ShellFrame* frame, QWidget* parent = nullptr,
+    explicit CHsfsqView(api::ShellFrame* frame, QWidget* parent = nullptr,
                         std::unique_ptr<platform::CPlaybackBackend> backend = nullptr);
     ~CHsfsqView() override;
 
@@ -89,7 +89,7 @@ public:
 
     // Demonstration mode: while linked every block played goes to the oscilloscope and both
     // channels play in blocks of the display span. Refused (false) while a channel plays.
-    bool linkScope(shell::ScopeLink* scope) override;
+    bool linkScope(api::ScopeLink* scope) override;
     void unlinkScope() override;
     OutputFormat outputFormat() const override;
     bool startGeneratorChannel(int channel) override;
@@ -107,9 +107,9 @@ public:
 
     void UpdateStatusBar();
 
-    // shell::DocumentView
+    // api::DocumentView
     void onViewActivated() override;
-    // shell::PlotCommandTarget
+    // api::PlotCommandTarget
     void routePlotCommand(int command) override;
     bool isPlotCommandChecked(int command) const override;
 
@@ -124,7 +124,7 @@ protected:
 
 private:
     bool setupFormat();
-    bool link(bool on, shell::ScopeLink* scope);
+    bool link(bool on, api::ScopeLink* scope);
     void onBlock(Channel which, const std::vector<int32_t>& block);
     void onPlaybackLost(int code);
     void markSendOnce(Channel which);
@@ -132,7 +132,7 @@ private:
     void message(const QString& text);
     static int channelOf(const QString& name); // 0, 1 or −1
 
-    shell::ShellFrame* m_frame;
+    api::ShellFrame* m_frame;
     QPointer<CHsfPropertyCtrl> m_pane;
     plot::CPlot* m_screen = nullptr;
     std::unique_ptr<CCreatWave> m_wave;
@@ -144,7 +144,7 @@ private:
     int m_phase = 0;
     bool m_linked = false;
     bool m_closing = false;
-    shell::ScopeLink* m_scope = nullptr;
+    api::ScopeLink* m_scope = nullptr;
     std::function<void(const QString&)> m_messageSink;
     FormatQuery m_formatQuery;
     DevicePresence m_presence;

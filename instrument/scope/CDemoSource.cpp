@@ -1,10 +1,10 @@
 #include "instrument/scope/CDemoSource.h"
 
-#include "instrument/shell/api/GeneratorLink.h"
+#include "instrument/api/GeneratorLink.h"
 
 namespace scope {
 
-CDemoSource::CDemoSource(std::function<shell::GeneratorLink*()> findGenerator)
+CDemoSource::CDemoSource(std::function<api::GeneratorLink*()> findGenerator)
     : m_findGenerator(std::move(findGenerator)), m_format(SourceFormat::demonstration(48000, 48000, 4))
 {
 }
@@ -17,7 +17,7 @@ CDemoSource::~CDemoSource()
 bool CDemoSource::link()
 {
     m_error.clear();
-    shell::GeneratorLink* generator = m_findGenerator ? m_findGenerator() : nullptr;
+    api::GeneratorLink* generator = m_findGenerator ? m_findGenerator() : nullptr;
     if (!generator)
         return false;
     if (!generator->linkScope(this)) {
@@ -25,7 +25,7 @@ bool CDemoSource::link()
         return false;
     }
     m_link = generator;
-    const shell::GeneratorLink::OutputFormat out = generator->outputFormat();
+    const api::GeneratorLink::OutputFormat out = generator->outputFormat();
     m_blockBytes = out.blockBytes;
     m_format = SourceFormat::demonstration(out.samplesPerSecond, out.blockBytes, out.blockAlign,
                                            out.bitsPerSample, kFullScale);
@@ -40,7 +40,7 @@ bool CDemoSource::select()
 void CDemoSource::deselect()
 {
     m_on[0] = m_on[1] = false;
-    if (shell::GeneratorLink* generator = m_link) {
+    if (api::GeneratorLink* generator = m_link) {
         m_link = nullptr;
         generator->unlinkScope();
     }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "instrument/api/ScopeLink.h"
 #include "instrument/scope/CChannelSource.h"
-#include "instrument/shell/api/ScopeLink.h"
 
 #include <functional>
 
-namespace shell {
+namespace api {
 class GeneratorLink;
 }
 
@@ -16,13 +16,13 @@ namespace scope {
 // generator plays); switching a channel on starts the generator's channel (a 1000 Hz sine of
 // amplitude 10000, ticked in its pane), whose every played block arrives here and goes to the view
 // like a sound-card block, at the generator's rate and block size.
-class CDemoSource : public CChannelSource, public shell::ScopeLink
+class CDemoSource : public CChannelSource, public api::ScopeLink
 {
 public:
     static constexpr int kFullScale = 1000; // mV for a sample value of 32767
 
     // findGenerator: the generator view's side of the link (the frame's), null when there is none.
-    explicit CDemoSource(std::function<shell::GeneratorLink*()> findGenerator);
+    explicit CDemoSource(std::function<api::GeneratorLink*()> findGenerator);
     ~CDemoSource() override;
 
     int kind() const override { return 2; }
@@ -38,15 +38,15 @@ public:
     int demoBlockBytes() const { return m_blockBytes; }
     bool linked() const { return m_link != nullptr; }
 
-    // shell::ScopeLink
+    // api::ScopeLink
     void generatedBlock(int channel, int32_t* samples, int count) override;
     void generatorUnlinked() override;
 
 private:
     bool link();
 
-    std::function<shell::GeneratorLink*()> m_findGenerator;
-    shell::GeneratorLink* m_link = nullptr;
+    std::function<api::GeneratorLink*()> m_findGenerator;
+    api::GeneratorLink* m_link = nullptr;
     SourceFormat m_format;
     int m_blockBytes = 0;
     bool m_on[2] = {false, false};

@@ -1,11 +1,11 @@
 #include "instrument/scope/CSbqRecording.h"
 
+#include "instrument/api/CommandIds.h"
 #include "instrument/recording/CImageFile.h"
 #include "instrument/recording/CRecordLoad.h"
 #include "instrument/recording/CSaveDlg.h"
 #include "instrument/recording/Cdlgtemploadpro.h"
 #include "instrument/scope/CSbqView.h"
-#include "instrument/shell/api/CommandIds.h"
 #include "plot/CPlot.h"
 
 #include <QEvent>
@@ -390,26 +390,26 @@ bool CSbqRecording::eventFilter(QObject* watched, QEvent* event)
 bool CSbqRecording::handleCommand(int command)
 {
     switch (command) {
-    case shell::cmd::StartRecording:
+    case api::cmd::StartRecording:
         StartRecording();
         return true;
-    case shell::cmd::StopRecording:
+    case api::cmd::StopRecording:
         StopRecording();
         return true;
-    case shell::cmd::OpenDataFile:
-    case shell::cmd::LoadData:
+    case api::cmd::OpenDataFile:
+    case api::cmd::LoadData:
         LoadRecording();
         return true;
-    case shell::cmd::UnloadData:
+    case api::cmd::UnloadData:
         UnloadRecording();
         return true;
-    case shell::cmd::SaveImage:
+    case api::cmd::SaveImage:
         SaveImage();
         return true;
-    case shell::cmd::LoadImage:
+    case api::cmd::LoadImage:
         LoadImage();
         return true;
-    case shell::cmd::UnloadImage:
+    case api::cmd::UnloadImage:
         UnloadImage();
         return true;
     default:
@@ -417,32 +417,32 @@ bool CSbqRecording::handleCommand(int command)
     }
 }
 
-bool CSbqRecording::commandState(int command, shell::CommandState& state) const
+bool CSbqRecording::commandState(int command, api::CommandState& state) const
 {
     state.checked = false;
     switch (command) {
-    case shell::cmd::StartRecording:
+    case api::cmd::StartRecording:
         state.enabled = !m_recorder;
         return true;
-    case shell::cmd::StopRecording:
+    case api::cmd::StopRecording:
         state.enabled = m_recorder != nullptr;
         return true;
-    case shell::cmd::OpenDataFile:
-    case shell::cmd::LoadData:
+    case api::cmd::OpenDataFile:
+    case api::cmd::LoadData:
         state.enabled = !m_load;
         return true;
-    case shell::cmd::UnloadData:
+    case api::cmd::UnloadData:
         state.enabled = m_loaded;
         return true;
-    case shell::cmd::SaveImage:
+    case api::cmd::SaveImage:
         // What the view shows: live signals once the sound card is set up, or a loaded recording.
         state.enabled = m_view->soundCardReady() || m_loaded;
         return true;
-    case shell::cmd::LoadImage:
+    case api::cmd::LoadImage:
         state.enabled = true;
         state.checked = m_imageShown;
         return true;
-    case shell::cmd::UnloadImage:
+    case api::cmd::UnloadImage:
         state.enabled = m_imageShown;
         return true;
     default:

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "instrument/api/DocumentView.h"
 #include "instrument/recording/Cdlgtemploadpro.h"
 #include "instrument/recording/engine/RecordKind.h"
 #include "instrument/scope/engine/CRecorderSink.h"
-#include "instrument/shell/api/DocumentView.h"
 
 #include <QObject>
 #include <QPointer>
@@ -71,7 +71,7 @@ public:
 
     // The view's commands of this kind (menu and tree); false for other commands.
     bool handleCommand(int command);
-    bool commandState(int command, shell::CommandState& state) const;
+    bool commandState(int command, api::CommandState& state) const;
 
     bool isRecording() const { return m_recorder != nullptr; }
     bool isLoading() const { return m_load && !m_loaded; }

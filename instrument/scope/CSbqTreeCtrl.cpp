@@ -2,12 +2,12 @@
 
 #include "dsp/filters/CFirFilter.h"
 #include "dsp/filters/CIirFilter.h"
+#include "instrument/api/CommandIds.h"
+#include "instrument/api/DocumentView.h"
 #include "instrument/properties/CPropertyGrid.h"
 #include "instrument/scope/CAnalysisTarget.h"
 #include "instrument/scope/CDropListCombo.h"
 #include "instrument/scope/CTextProp.h"
-#include "instrument/shell/api/CommandIds.h"
-#include "instrument/shell/api/DocumentView.h"
 #include "platform/core/HandoverReceiver.h"
 
 #include <QButtonGroup>
@@ -604,24 +604,24 @@ int CSbqTreeCtrl::commandOf(DataItem item)
 {
     switch (item) {
     case StartRecording:
-        return shell::cmd::StartRecording;
+        return api::cmd::StartRecording;
     case StopRecording:
-        return shell::cmd::StopRecording;
+        return api::cmd::StopRecording;
     case LoadData:
-        return shell::cmd::LoadData;
+        return api::cmd::LoadData;
     case UnloadData:
-        return shell::cmd::UnloadData;
+        return api::cmd::UnloadData;
     case SaveImage:
-        return shell::cmd::SaveImage;
+        return api::cmd::SaveImage;
     case LoadImage:
-        return shell::cmd::LoadImage;
+        return api::cmd::LoadImage;
     case UnloadImage:
-        return shell::cmd::UnloadImage;
+        return api::cmd::UnloadImage;
     }
     return 0;
 }
 
-void CSbqTreeCtrl::setCommandTarget(shell::DocumentView* view)
+void CSbqTreeCtrl::setCommandTarget(api::DocumentView* view)
 {
     m_commandTarget = view;
     if (view && !m_dataRefresh) {
@@ -641,7 +641,7 @@ bool CSbqTreeCtrl::dataItemEnabled(DataItem item) const
 {
     if (!m_commandTarget)
         return false;
-    shell::CommandState state;
+    api::CommandState state;
     return m_commandTarget->commandState(commandOf(item), state) && state.enabled;
 }
 

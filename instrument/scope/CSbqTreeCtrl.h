@@ -25,7 +25,7 @@ class HandoverReceiver;
 namespace props {
 class CPropertyGrid;
 }
-namespace shell {
+namespace api {
 class DocumentView;
 }
 
@@ -62,7 +62,7 @@ public:
     void setTarget(CAnalysisTarget* target) { m_target = target; }
     // The view whose commands the "数据操作" items run, with the states and messages of its menu
     // commands; null: none is active (the items are greyed).
-    void setCommandTarget(shell::DocumentView* view);
+    void setCommandTarget(api::DocumentView* view);
 
     // How the pane talks to the user: messages (OK), Yes/No questions and the file-open dialog.
     // Modal boxes by default; tests record them.
@@ -142,7 +142,7 @@ private:
     bool inGap(int y) const;
 
     CAnalysisTarget* m_target = nullptr;
-    shell::DocumentView* m_commandTarget = nullptr;
+    api::DocumentView* m_commandTarget = nullptr;
     QTreeWidgetItem* m_dataItems[UnloadImage + 1] = {};
     QTimer* m_dataRefresh = nullptr;
     QTreeWidget* m_tree = nullptr;

@@ -1,10 +1,10 @@
 #include "instrument/scope/CSbqView.h"
 
+#include "instrument/api/CommandIds.h"
+#include "instrument/api/ShellFrame.h"
 #include "instrument/scope/CSbqRecording.h"
 #include "instrument/scope/CUsbSource.h"
 #include "instrument/scope/engine/CTrigger.h"
-#include "instrument/shell/api/CommandIds.h"
-#include "instrument/shell/api/ShellFrame.h"
 #include "platform/audio/CCaptureBackend.h"
 #include "plot/CPfxPlot.h"
 #include "plot/CPlot.h"
@@ -75,7 +75,7 @@ QIcon recordingFrame(int k)
 
 } // namespace
 
-CSbqView::CSbqView(shell::ShellFrame* frame, QWidget* parent,
+CSbqView::CSbqView(api::ShellFrame* frame, QWidget* parent,
                    std::unique_ptr<platform::CCaptureBackend> backend)
     : QWidget(parent), m_frame(frame)
 {
@@ -492,7 +492,7 @@ void CSbqView::UpdateStatusBar()
     QWidget* window = m_frame->frameWindow();
     const int width = window ? window->width() : this->width();
     const CStatusText::Panes panes = CStatusText::Build(state, width);
-    for (int i = 0; i < shell::ShellFrame::kStatusPaneCount; ++i) {
+    for (int i = 0; i < api::ShellFrame::kStatusPaneCount; ++i) {
         const CStatusText::Pane& pane = panes.pane[i];
         QString text = QString::fromStdString(pane.text);
         // The module's name and port follow the source's texts.
@@ -503,7 +503,7 @@ void CSbqView::UpdateStatusBar()
         m_frame->setStatusPaneWidth(i, pane.width);
         if (pane.icon == CStatusText::LampOn || pane.icon == CStatusText::LampOff)
             m_frame->setStatusPaneIcon(i, lampIcon(pane.icon == CStatusText::LampOn));
-        else if (i != shell::ShellFrame::StatusRecording || !pane.animation)
+        else if (i != api::ShellFrame::StatusRecording || !pane.animation)
             m_frame->setStatusPaneIcon(i, QIcon());
     }
 }
@@ -523,8 +523,7 @@ void CSbqView::setRecordingAnimation(bool on)
     m_recordingFrame = 0;
     connect(m_recordingTimer, &QTimer::timeout, this, [this] {
         if (m_frame)
-            m_frame->setStatusPaneIcon(shell::ShellFrame::StatusRecording,
-                                       recordingFrame(m_recordingFrame++));
+            m_frame->setStatusPaneIcon(api::ShellFrame::StatusRecording, recordingFrame(m_recordingFrame++));
     });
     m_recordingTimer->start(500);
     UpdateStatusBar();
@@ -548,16 +547,16 @@ bool CSbqView::handleCommand(int command)
     if (m_recording->handleCommand(command))
         return true;
     switch (command) {
-    case shell::cmd::SingleDisplay:
+    case api::cmd::SingleDisplay:
         setLayoutMode(SingleLayout);
         return true;
-    case shell::cmd::SplitTopBottom:
+    case api::cmd::SplitTopBottom:
         setLayoutMode(TopBottomLayout);
         return true;
-    case shell::cmd::SplitLeftRight:
+    case api::cmd::SplitLeftRight:
         setLayoutMode(LeftRightLayout);
         return true;
-    case shell::cmd::AutoRange:
+    case api::cmd::AutoRange:
         // Restarts the module's automatic range; only reachable while the module is the source.
         if (auto* usb = dynamic_cast<CUsbSource*>(m_current))
             usb->restartAutoRange();
@@ -567,18 +566,18 @@ bool CSbqView::handleCommand(int command)
     }
 }
 
-bool CSbqView::commandState(int command, shell::CommandState& state) const
+bool CSbqView::commandState(int command, api::CommandState& state) const
 {
     if (m_recording->commandState(command, state))
         return true;
     switch (command) {
-    case shell::cmd::SingleDisplay:
-    case shell::cmd::SplitTopBottom:
-    case shell::cmd::SplitLeftRight:
+    case api::cmd::SingleDisplay:
+    case api::cmd::SplitTopBottom:
+    case api::cmd::SplitLeftRight:
         state.enabled = true;
-        state.checked = m_layout == command - shell::cmd::SingleDisplay;
+        state.checked = m_layout == command - api::cmd::SingleDisplay;
         return true;
-    case shell::cmd::AutoRange:
+    case api::cmd::AutoRange:
         state.enabled = m_current->kind() == UsbModule;
         state.checked = false;
         return true;
@@ -640,11 +639,11 @@ void CSbqView::showContextMenu(plot::PlotBase* plot, const QPoint& pos)
     menu->setTitle(QStringLiteral("示波器弹出菜单"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const int groups[][6] = {
-        {shell::cmd::ZoomArea, shell::cmd::ZoomInHorizontal, shell::cmd::ZoomOutHorizontal,
-         shell::cmd::ZoomInVertical, shell::cmd::ZoomOutVertical, 0},
-        {shell::cmd::MoveLeft, shell::cmd::MoveRight, shell::cmd::MoveUp, shell::cmd::MoveDown, 0, 0},
-        {shell::cmd::MouseTracking, shell::cmd::AreaSelection, 0, 0, 0, 0},
-        {shell::cmd::SingleDisplay, shell::cmd::SplitTopBottom, shell::cmd::SplitLeftRight, 0, 0, 0},
+        {api::cmd::ZoomArea, api::cmd::ZoomInHorizontal, api::cmd::ZoomOutHorizontal,
+         api::cmd::ZoomInVertical, api::cmd::ZoomOutVertical, 0},
+        {api::cmd::MoveLeft, api::cmd::MoveRight, api::cmd::MoveUp, api::cmd::MoveDown, 0, 0},
+        {api::cmd::MouseTracking, api::cmd::AreaSelection, 0, 0, 0, 0},
+        {api::cmd::SingleDisplay, api::cmd::SplitTopBottom, api::cmd::SplitLeftRight, 0, 0, 0},
     };
     for (const auto& group : groups) {
         if (!menu->isEmpty())

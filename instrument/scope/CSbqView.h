@@ -1,13 +1,13 @@
 #pragma once
 
+#include "instrument/api/DocumentView.h"
+#include "instrument/api/PlotCommandTarget.h"
 #include "instrument/scope/CChannelSource.h"
 #include "instrument/scope/CPlotScreenSink.h"
 #include "instrument/scope/CSbqAnalysis.h"
 #include "instrument/scope/CSoundCardSource.h"
 #include "instrument/scope/engine/CChannelPipeline.h"
 #include "instrument/scope/engine/CStatusText.h"
-#include "instrument/shell/api/DocumentView.h"
-#include "instrument/shell/api/PlotCommandTarget.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -26,7 +26,7 @@ class CPfxPlot;
 class CPlot;
 class PlotBase;
 } // namespace plot
-namespace shell {
+namespace api {
 class ShellFrame;
 }
 
@@ -40,8 +40,8 @@ class CSbqRecording;
 // status bar. The settings pane drives it through SetSource, SetSampleRate, SetTriggerMode,
 // SetTriggerLevel and the channel switches.
 class CSbqView : public QWidget,
-                 public shell::DocumentView,
-                 public shell::PlotCommandTarget,
+                 public api::DocumentView,
+                 public api::PlotCommandTarget,
                  public CChannelSource::Receiver
 {
     Q_OBJECT
@@ -54,7 +54,7 @@ public:
 
     // backend: the audio service under the sound card's capture device (Qt Multimedia when null;
     // tests pass a fake).
-    explicit CSbqView(shell::ShellFrame* frame, QWidget* parent = nullptr,
+    explicit CSbqView(api::ShellFrame* frame, QWidget* parent = nullptr,
                       std::unique_ptr<platform::CCaptureBackend> backend = nullptr);
     ~CSbqView() override;
 
@@ -110,11 +110,11 @@ public:
     void UpdateStatusBar();
     void setLayoutMode(int layout);
 
-    // shell::DocumentView
+    // api::DocumentView
     void onViewActivated() override;
     bool handleCommand(int command) override;
-    bool commandState(int command, shell::CommandState& state) const override;
-    // shell::PlotCommandTarget
+    bool commandState(int command, api::CommandState& state) const override;
+    // api::PlotCommandTarget
     void routePlotCommand(int command) override;
     bool isPlotCommandChecked(int command) const override;
 
@@ -150,7 +150,7 @@ private:
     void setRecordingAnimation(bool on);
     void refreshIdleTexts();
 
-    shell::ShellFrame* m_frame;
+    api::ShellFrame* m_frame;
     plot::CPlot* m_screen = nullptr;
     plot::CPfxPlot* m_analysis = nullptr;
     std::unique_ptr<CPlotScreenSink> m_screenSink;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "instrument/shell/api/DocumentView.h"
+#include "instrument/api/DocumentView.h"
 
 #include <QWidget>
 
@@ -9,7 +9,7 @@ namespace shell {
 // The view of the launcher tab "滤波器设计". It has no function of its own: it paints black and, when
 // it becomes the active view, asks the frame to pass activation on to another document at once.
 // Selecting its tab starts the designer (CMainFrame).
-class CFilterView : public QWidget, public DocumentView
+class CFilterView : public QWidget, public api::DocumentView
 {
     Q_OBJECT
 public:

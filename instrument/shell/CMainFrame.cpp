@@ -1,11 +1,11 @@
 #include "instrument/shell/CMainFrame.h"
 
+#include "instrument/api/CommandIds.h"
 #include "instrument/shell/FrameDialogs.h"
 #include "instrument/shell/LookScheme.h"
 #include "instrument/shell/PaneManager.h"
 #include "instrument/shell/StatusBarPanes.h"
 #include "instrument/shell/ViewCommandRouter.h"
-#include "instrument/shell/api/CommandIds.h"
 
 #include "platform/core/AppSettings.h"
 
@@ -103,56 +103,56 @@ void CMainFrame::openInitialDocuments()
 void CMainFrame::onCommand(int id)
 {
     if (ViewCommandRouter::isViewCommand(id)) {
-        if (!ViewCommandRouter::route(m_documents->activeView(), id) && id == cmd::FilePrint)
+        if (!ViewCommandRouter::route(m_documents->activeView(), id) && id == api::cmd::FilePrint)
             m_documents->printActiveView();
         updateCommandStates();
         return;
     }
-    if (id >= cmd::LookFirst && id <= cmd::LookLast) {
+    if (id >= api::cmd::LookFirst && id <= api::cmd::LookLast) {
         setLook(id);
         return;
     }
     switch (id) {
-    case cmd::FileNew:
+    case api::cmd::FileNew:
         m_documents->newDocument();
         break;
-    case cmd::FileOpen:
+    case api::cmd::FileOpen:
         openFileDialog();
         break;
-    case cmd::About:
+    case api::cmd::About:
         FrameDialogs::showAbout(this);
         break;
-    case cmd::Exit:
+    case api::cmd::Exit:
         close();
         break;
-    case cmd::Customize:
+    case api::cmd::Customize:
         m_commands->customize();
         break;
-    case cmd::WindowList:
+    case api::cmd::WindowList:
         m_documents->showWindowList();
         break;
-    case cmd::NextWindow:
+    case api::cmd::NextWindow:
         m_documents->stepDocument(1);
         break;
-    case cmd::PreviousWindow:
+    case api::cmd::PreviousWindow:
         m_documents->stepDocument(-1);
         break;
-    case cmd::StatusBar:
+    case api::cmd::StatusBar:
         statusBar()->setVisible(!statusBar()->isVisible());
         break;
-    case cmd::FullScreen:
+    case api::cmd::FullScreen:
         toggleFullScreen();
         break;
-    case cmd::ScopeSettingsPane:
+    case api::cmd::ScopeSettingsPane:
         m_panes->toggle(Pane::ScopeSettings);
         break;
-    case cmd::AnalysisTreePane:
+    case api::cmd::AnalysisTreePane:
         m_panes->toggle(Pane::AnalysisTree);
         break;
-    case cmd::GeneratorSettingsPane:
+    case api::cmd::GeneratorSettingsPane:
         m_panes->toggle(Pane::GeneratorSettings);
         break;
-    case cmd::DisplayToolBar: {
+    case api::cmd::DisplayToolBar: {
         QToolBar* bar = toolBar(DisplayBar);
         bar->setVisible(!bar->isVisible());
         break;
@@ -168,12 +168,13 @@ void CMainFrame::updateCommandStates()
     QWidget* view = m_documents->activeView();
     for (int id : m_commands->commands())
         ViewCommandRouter::updateState(view, id, *m_commands->action(id));
-    m_commands->action(cmd::FullScreen)->setChecked(m_fullScreen);
-    m_commands->action(cmd::StatusBar)->setChecked(!statusBar()->isHidden());
-    m_commands->action(cmd::ScopeSettingsPane)->setChecked(m_panes->isShown(Pane::ScopeSettings));
-    m_commands->action(cmd::AnalysisTreePane)->setChecked(m_panes->isShown(Pane::AnalysisTree));
-    m_commands->action(cmd::GeneratorSettingsPane)->setChecked(m_panes->isShown(Pane::GeneratorSettings));
-    m_commands->action(cmd::DisplayToolBar)->setChecked(!toolBar(DisplayBar)->isHidden());
+    m_commands->action(api::cmd::FullScreen)->setChecked(m_fullScreen);
+    m_commands->action(api::cmd::StatusBar)->setChecked(!statusBar()->isHidden());
+    m_commands->action(api::cmd::ScopeSettingsPane)->setChecked(m_panes->isShown(Pane::ScopeSettings));
+    m_commands->action(api::cmd::AnalysisTreePane)->setChecked(m_panes->isShown(Pane::AnalysisTree));
+    m_commands->action(api::cmd::GeneratorSettingsPane)
+        ->setChecked(m_panes->isShown(Pane::GeneratorSettings));
+    m_commands->action(api::cmd::DisplayToolBar)->setChecked(!toolBar(DisplayBar)->isHidden());
     m_commands->checkLook(m_look);
 }
 
@@ -333,7 +334,7 @@ QMenu* CMainFrame::createPopupMenu()
     if (!menu)
         menu = new QMenu(this);
     menu->addSeparator();
-    menu->addAction(m_commands->action(cmd::Customize));
+    menu->addAction(m_commands->action(api::cmd::Customize));
     return menu;
 }
 

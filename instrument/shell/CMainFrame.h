@@ -1,9 +1,9 @@
 #pragma once
 
+#include "instrument/api/ShellFrame.h"
 #include "instrument/shell/CommandBars.h"
 #include "instrument/shell/DocumentManager.h"
 #include "instrument/shell/ShellDocument.h"
-#include "instrument/shell/api/ShellFrame.h"
 
 #include <QHash>
 #include <QKeySequence>
@@ -31,7 +31,7 @@ class StatusBarPanes;
 // tab (DocumentManager), the three docking panes (PaneManager) and the six status-bar panes
 // (StatusBarPanes). It carries out the frame's own commands (looks, full screen, pane toggles, files,
 // dialogs), hands the others to the active view (ViewCommandRouter) and keeps the layout in the settings.
-class CMainFrame : public QMainWindow, public ShellFrame
+class CMainFrame : public QMainWindow, public api::ShellFrame
 {
     Q_OBJECT
 public:
@@ -73,7 +73,7 @@ public:
     // Carries out a command as if it had been chosen from the menu.
     void runCommand(int command) { m_commands->run(command); }
 
-    // ShellFrame
+    // api::ShellFrame
     void ShowGeneratorPanes() override;
     void ShowScopePanes() override;
     bool isFullScreenMode() const override { return m_fullScreen; }
@@ -88,7 +88,7 @@ public:
     QAction* commandAction(int command) const override { return m_commands->action(command); }
     void updateCommandStates() override;
     QWidget* frameWindow() override { return this; }
-    GeneratorLink* generatorLink() override { return m_documents->generatorLink(); }
+    api::GeneratorLink* generatorLink() override { return m_documents->generatorLink(); }
 
 signals:
     // The designer could not be started (system error number); the message box follows.

@@ -1,9 +1,9 @@
 #include "instrument/shell/CommandBars.h"
 
+#include "instrument/api/CommandIds.h"
 #include "instrument/shell/CommandCatalog.h"
 #include "instrument/shell/CustomizeDialog.h"
 #include "instrument/shell/ShellDocument.h"
-#include "instrument/shell/api/CommandIds.h"
 
 #include "platform/core/AppSettings.h"
 
@@ -31,13 +31,13 @@ CommandBars::CommandBars(QMainWindow& window, platform::AppSettings& settings, i
     for (const CommandInfo& info : CommandCatalog::all())
         addCommand(info.id);
     m_lookGroup = new QActionGroup(&m_window);
-    for (int id : {cmd::LookBlue, cmd::LookBlack, cmd::LookSilver, cmd::LookAqua}) {
+    for (int id : {api::cmd::LookBlue, api::cmd::LookBlack, api::cmd::LookSilver, api::cmd::LookAqua}) {
         QAction* action = m_actions.value(id);
         m_lookGroup->addAction(action);
         action->setChecked(id == look);
     }
     auto* layoutGroup = new QActionGroup(&m_window);
-    for (int id : {cmd::SingleDisplay, cmd::SplitTopBottom, cmd::SplitLeftRight})
+    for (int id : {api::cmd::SingleDisplay, api::cmd::SplitTopBottom, api::cmd::SplitLeftRight})
         layoutGroup->addAction(m_actions.value(id));
     layoutGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
     for (int i = 0; i < platform::AppSettings::kRecentFileCount; ++i) {
@@ -84,17 +84,18 @@ void CommandBars::createMenus()
     QMenuBar* bar = m_window.menuBar();
 
     QMenu* file = bar->addMenu(QStringLiteral("文件(&F)"));
-    addItems(file, {cmd::FileNew, cmd::FileOpen, cmd::FileSave, 0, cmd::FilePrint, 0});
+    addItems(file, {api::cmd::FileNew, api::cmd::FileOpen, api::cmd::FileSave, 0, api::cmd::FilePrint, 0});
     file->addActions(m_recentActions);
     file->addSeparator();
-    file->addAction(m_actions.value(cmd::Exit));
+    file->addAction(m_actions.value(api::cmd::Exit));
 
     m_scopeMenu = bar->addMenu(QStringLiteral("示波器(&S)"));
-    addItems(m_scopeMenu, {cmd::OpenDataFile, 0, cmd::StartRecording, cmd::StopRecording, cmd::LoadData,
-                           cmd::UnloadData, 0, cmd::SaveImage, cmd::LoadImage, cmd::UnloadImage, 0});
+    addItems(m_scopeMenu, {api::cmd::OpenDataFile, 0, api::cmd::StartRecording, api::cmd::StopRecording,
+                           api::cmd::LoadData, api::cmd::UnloadData, 0, api::cmd::SaveImage,
+                           api::cmd::LoadImage, api::cmd::UnloadImage, 0});
     QMenu* split = m_scopeMenu->addMenu(QStringLiteral("视图分割"));
-    addItems(split, {cmd::SingleDisplay, cmd::SplitTopBottom, cmd::SplitLeftRight});
-    addItems(m_scopeMenu, {cmd::AutoRange});
+    addItems(split, {api::cmd::SingleDisplay, api::cmd::SplitTopBottom, api::cmd::SplitLeftRight});
+    addItems(m_scopeMenu, {api::cmd::AutoRange});
 
     QMenu* view = bar->addMenu(QStringLiteral("视图(&V)"));
     QMenu* toolBars = view->addMenu(QStringLiteral("工具栏(&T)"));
@@ -104,36 +105,36 @@ void CommandBars::createMenus()
         for (QToolBar* tb : std::as_const(m_toolBarOrder))
             toolBars->addAction(tb->toggleViewAction());
         toolBars->addSeparator();
-        toolBars->addAction(m_actions.value(cmd::Customize));
+        toolBars->addAction(m_actions.value(api::cmd::Customize));
     });
-    addItems(view, {cmd::StatusBar, 0, cmd::ScopeSettingsPane, cmd::AnalysisTreePane,
-                    cmd::GeneratorSettingsPane, cmd::DisplayToolBar, 0});
+    addItems(view, {api::cmd::StatusBar, 0, api::cmd::ScopeSettingsPane, api::cmd::AnalysisTreePane,
+                    api::cmd::GeneratorSettingsPane, api::cmd::DisplayToolBar, 0});
     QMenu* looks = view->addMenu(QStringLiteral("外观"));
-    addItems(looks, {cmd::LookBlue, cmd::LookBlack, cmd::LookSilver, cmd::LookAqua});
-    addItems(view, {0, cmd::FullScreen});
+    addItems(looks, {api::cmd::LookBlue, api::cmd::LookBlack, api::cmd::LookSilver, api::cmd::LookAqua});
+    addItems(view, {0, api::cmd::FullScreen});
 
     QMenu* tools = bar->addMenu(QStringLiteral("工具(&T)"));
-    addItems(tools, {cmd::MouseTracking, cmd::AreaSelection, 0});
+    addItems(tools, {api::cmd::MouseTracking, api::cmd::AreaSelection, 0});
     QMenu* zoom = tools->addMenu(QStringLiteral("缩放"));
-    addItems(zoom, {cmd::ZoomArea, cmd::ZoomInHorizontal, cmd::ZoomOutHorizontal, cmd::ZoomInVertical,
-                    cmd::ZoomOutVertical});
+    addItems(zoom, {api::cmd::ZoomArea, api::cmd::ZoomInHorizontal, api::cmd::ZoomOutHorizontal,
+                    api::cmd::ZoomInVertical, api::cmd::ZoomOutVertical});
     QMenu* move = tools->addMenu(QStringLiteral("移动"));
-    addItems(move, {cmd::MoveLeft, cmd::MoveRight, cmd::MoveUp, cmd::MoveDown});
-    addItems(tools, {0, cmd::Customize});
+    addItems(move, {api::cmd::MoveLeft, api::cmd::MoveRight, api::cmd::MoveUp, api::cmd::MoveDown});
+    addItems(tools, {0, api::cmd::Customize});
 
     QMenu* window = bar->addMenu(QStringLiteral("窗口(&W)"));
     connect(window, &QMenu::aboutToShow, this, [this, window] {
         window->clear();
-        addItems(window, {cmd::NextWindow, cmd::PreviousWindow, 0});
+        addItems(window, {api::cmd::NextWindow, api::cmd::PreviousWindow, 0});
         emit documentListRequested(window);
         window->addSeparator();
-        window->addAction(m_actions.value(cmd::WindowList));
+        window->addAction(m_actions.value(api::cmd::WindowList));
     });
     // Filled before the first opening too, so the shortcuts of its commands work from the start.
-    addItems(window, {cmd::NextWindow, cmd::PreviousWindow, 0, cmd::WindowList});
+    addItems(window, {api::cmd::NextWindow, api::cmd::PreviousWindow, 0, api::cmd::WindowList});
 
     QMenu* help = bar->addMenu(QStringLiteral("帮助(&H)"));
-    addItems(help, {cmd::About});
+    addItems(help, {api::cmd::About});
 
     for (QMenu* menu : bar->findChildren<QMenu*>())
         connect(menu, &QMenu::aboutToShow, this, &CommandBars::statesNeeded);
@@ -161,7 +162,7 @@ QToolBar* CommandBars::makeToolBar(int id, const QString& name, const QList<int>
     more->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(more);
     auto* customize = menu->addAction(QStringLiteral("Customize..."));
-    connect(customize, &QAction::triggered, this, [this] { run(cmd::Customize); });
+    connect(customize, &QAction::triggered, this, [this] { run(api::cmd::Customize); });
     more->setMenu(menu);
     more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     bar->addWidget(more);
@@ -172,7 +173,7 @@ QToolBar* CommandBars::makeToolBar(int id, const QString& name, const QList<int>
 
 void CommandBars::createToolBars()
 {
-    using namespace cmd;
+    using namespace api::cmd;
     QToolBar* standard =
         makeToolBar(StandardBar, QStringLiteral("标准工具"), {FileOpen, FileSave, FilePrint, About});
     QToolBar* display = makeToolBar(DisplayBar, QStringLiteral("窗口的显示"),
@@ -215,9 +216,9 @@ void CommandBars::showMenusFor(const ShellDocument* activeDocument)
     const bool scope = activeDocument && activeDocument->kind() == ShellDocument::Kind::Scope;
     const bool generator = activeDocument && activeDocument->kind() == ShellDocument::Kind::Generator;
     m_scopeMenu->menuAction()->setVisible(scope);
-    m_actions.value(cmd::ScopeSettingsPane)->setVisible(!generator);
-    m_actions.value(cmd::AnalysisTreePane)->setVisible(!generator);
-    m_actions.value(cmd::GeneratorSettingsPane)->setVisible(!scope);
+    m_actions.value(api::cmd::ScopeSettingsPane)->setVisible(!generator);
+    m_actions.value(api::cmd::AnalysisTreePane)->setVisible(!generator);
+    m_actions.value(api::cmd::GeneratorSettingsPane)->setVisible(!scope);
 }
 
 void CommandBars::checkLook(int look)
@@ -281,7 +282,7 @@ void CommandBars::customize()
 {
     QList<QAction*> commands;
     for (int id : std::as_const(m_commandOrder)) {
-        if (!(id >= cmd::LookFirst && id <= cmd::LookLast))
+        if (!(id >= api::cmd::LookFirst && id <= api::cmd::LookLast))
             commands.append(m_actions.value(id));
     }
     CustomizeDialog dialog(m_toolBarOrder, commands, &m_window);

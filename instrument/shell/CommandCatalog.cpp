@@ -1,6 +1,6 @@
 #include "instrument/shell/CommandCatalog.h"
 
-#include "instrument/shell/api/CommandIds.h"
+#include "instrument/api/CommandIds.h"
 
 namespace shell {
 
@@ -28,7 +28,7 @@ CommandInfo command(int id, const QString& text, const QString& tip, const QStri
 
 std::vector<CommandInfo> makeCatalog()
 {
-    using namespace cmd;
+    using namespace api::cmd;
     const QString look = QStringLiteral("将程序的外观切换为“%1”");
     return {
         // Standard commands.

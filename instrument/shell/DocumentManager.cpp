@@ -1,5 +1,7 @@
 #include "instrument/shell/DocumentManager.h"
 
+#include "instrument/api/DocumentView.h"
+#include "instrument/api/GeneratorLink.h"
 #include "instrument/shell/CCH2Doc.h"
 #include "instrument/shell/CFilterView.h"
 #include "instrument/shell/CKA1Doc.h"
@@ -7,8 +9,6 @@
 #include "instrument/shell/FrameDialogs.h"
 #include "instrument/shell/ViewFactory.h"
 #include "instrument/shell/WindowListDialog.h"
-#include "instrument/shell/api/DocumentView.h"
-#include "instrument/shell/api/GeneratorLink.h"
 
 #include <QEvent>
 #include <QMainWindow>
@@ -20,7 +20,8 @@
 
 namespace shell {
 
-DocumentManager::DocumentManager(QMainWindow& window, ShellFrame& frame) : m_window(window), m_frame(frame)
+DocumentManager::DocumentManager(QMainWindow& window, api::ShellFrame& frame)
+    : m_window(window), m_frame(frame)
 {
     m_tabs = new QTabWidget(&m_window);
     m_tabs->setObjectName(QStringLiteral("DocumentTabs"));
@@ -132,11 +133,11 @@ bool DocumentManager::activateDocument(ShellDocument::Kind kind)
     return false;
 }
 
-GeneratorLink* DocumentManager::generatorLink() const
+api::GeneratorLink* DocumentManager::generatorLink() const
 {
     for (auto it = m_documents.cbegin(); it != m_documents.cend(); ++it) {
         if (it.value()->kind() == ShellDocument::Kind::Generator) {
-            if (auto* link = dynamic_cast<GeneratorLink*>(it.key()))
+            if (auto* link = dynamic_cast<api::GeneratorLink*>(it.key()))
                 return link;
         }
     }
@@ -180,7 +181,7 @@ void DocumentManager::activatePage(QWidget* page)
     m_activePage = page;
     updateTitle();
     emit activeDocumentChanged();
-    if (auto* view = dynamic_cast<DocumentView*>(page))
+    if (auto* view = dynamic_cast<api::DocumentView*>(page))
         view->onViewActivated();
     emit viewActivated();
 }
@@ -238,7 +239,7 @@ void DocumentManager::offerFile(const QString& path)
             pages.append(m_tabs->widget(i));
     }
     for (QWidget* page : pages) {
-        auto* view = dynamic_cast<DocumentView*>(page);
+        auto* view = dynamic_cast<api::DocumentView*>(page);
         if (view && page != m_launcher && view->openFile(path)) {
             m_tabs->setCurrentWidget(page);
             break;

@@ -15,11 +15,14 @@ class QMenu;
 class QTabWidget;
 class QWidget;
 
+namespace api {
+class GeneratorLink;
+class ShellFrame;
+} // namespace api
+
 namespace shell {
 
 class CFilterView;
-class GeneratorLink;
-class ShellFrame;
 
 // The documents of the main window as tabs ("函数发生器", "数字存储示波器", "滤波器设计"): opening them
 // with their views, which one is active, the window title that follows it, and the launcher tab, whose
@@ -29,10 +32,11 @@ class DocumentManager : public QObject
 {
     Q_OBJECT
 public:
-    using ViewMaker = std::function<QWidget*(ShellDocument::Kind kind, ShellFrame& frame, QWidget* parent)>;
+    using ViewMaker =
+        std::function<QWidget*(ShellDocument::Kind kind, api::ShellFrame& frame, QWidget* parent)>;
 
     // Puts the tab row into `window`; the views are made with `frame`. Both must outlive this.
-    DocumentManager(QMainWindow& window, ShellFrame& frame);
+    DocumentManager(QMainWindow& window, api::ShellFrame& frame);
 
     // Makes the views of the generator and oscilloscope documents; the default is ViewFactory.
     void setViewMaker(ViewMaker maker) { m_viewMaker = std::move(maker); }
@@ -52,7 +56,7 @@ public:
     // Makes the document of that kind the active one (not the launcher: that starts the designer).
     bool activateDocument(ShellDocument::Kind kind);
     // The generator view, when it takes part in demonstration mode.
-    GeneratorLink* generatorLink() const;
+    api::GeneratorLink* generatorLink() const;
 
     // Offers a file to the views, the active one first; the first that takes it becomes active.
     void offerFile(const QString& path);
@@ -91,7 +95,7 @@ private:
     void startDesigner();
 
     QMainWindow& m_window;
-    ShellFrame& m_frame;
+    api::ShellFrame& m_frame;
     QTabWidget* m_tabs = nullptr;
     QHash<QWidget*, ShellDocument*> m_documents;
     ViewMaker m_viewMaker;

@@ -1,6 +1,6 @@
 #include "instrument/shell/LookScheme.h"
 
-#include "instrument/shell/api/CommandIds.h"
+#include "instrument/api/CommandIds.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -13,13 +13,13 @@ namespace shell {
 QString LookScheme::name(int look)
 {
     switch (look) {
-    case cmd::LookBlue:
+    case api::cmd::LookBlue:
         return QStringLiteral("蓝色月光");
-    case cmd::LookBlack:
+    case api::cmd::LookBlack:
         return QStringLiteral("黑耀石");
-    case cmd::LookSilver:
+    case api::cmd::LookSilver:
         return QStringLiteral("银色");
-    case cmd::LookAqua:
+    case api::cmd::LookAqua:
         return QStringLiteral("流体");
     default:
         return QString();
@@ -29,19 +29,19 @@ QString LookScheme::name(int look)
 LookScheme::Colours LookScheme::colours(int look)
 {
     switch (look) {
-    case cmd::LookBlue:
+    case api::cmd::LookBlue:
         return {QColor(0xd6, 0xe4, 0xf5), QColor(0xff, 0xff, 0xff), QColor(0x15, 0x2a, 0x4a),
                 QColor(0xe3, 0xed, 0xfa), QColor(0x3b, 0x6e, 0xb8), QColor(0xe9, 0xf1, 0xfc),
                 QColor(0xc2, 0xd6, 0xef), QColor(0x8d, 0xab, 0xd4), QColor(0xff, 0xff, 0xff)};
-    case cmd::LookBlack:
+    case api::cmd::LookBlack:
         return {QColor(0x35, 0x37, 0x3b), QColor(0x23, 0x24, 0x27), QColor(0xe6, 0xe6, 0xe6),
                 QColor(0x44, 0x47, 0x4c), QColor(0xe0, 0x8a, 0x1e), QColor(0x4a, 0x4d, 0x53),
                 QColor(0x2c, 0x2e, 0x32), QColor(0x1b, 0x1c, 0x1e), QColor(0x5a, 0x5e, 0x66)};
-    case cmd::LookAqua:
+    case api::cmd::LookAqua:
         return {QColor(0xdd, 0xee, 0xf0), QColor(0xff, 0xff, 0xff), QColor(0x10, 0x33, 0x3d),
                 QColor(0xe8, 0xf5, 0xf7), QColor(0x17, 0x93, 0xb5), QColor(0xf0, 0xfa, 0xfb),
                 QColor(0xbf, 0xe2, 0xe8), QColor(0x7f, 0xbc, 0xc8), QColor(0xff, 0xff, 0xff)};
-    case cmd::LookSilver:
+    case api::cmd::LookSilver:
     default:
         return {QColor(0xe8, 0xea, 0xed), QColor(0xff, 0xff, 0xff), QColor(0x1e, 0x1e, 0x1e),
                 QColor(0xf0, 0xf1, 0xf3), QColor(0x4a, 0x74, 0xa8), QColor(0xf7, 0xf8, 0xf9),
@@ -51,7 +51,7 @@ LookScheme::Colours LookScheme::colours(int look)
 
 QPalette LookScheme::palette(int look)
 {
-    if (look >= cmd::LookFirst && look < cmd::LookBlue) {
+    if (look >= api::cmd::LookFirst && look < api::cmd::LookBlue) {
         if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
             const QPalette plain = fusion->standardPalette();
             delete fusion;
@@ -78,7 +78,8 @@ QPalette LookScheme::palette(int look)
     p.setColor(QPalette::Mid, c.border);
     p.setColor(QPalette::Dark, c.border.darker(120));
     p.setColor(QPalette::Shadow, c.border.darker(160));
-    const QColor disabledText = look == cmd::LookBlack ? QColor(0x80, 0x80, 0x80) : QColor(0x9a, 0x9a, 0x9a);
+    const QColor disabledText =
+        look == api::cmd::LookBlack ? QColor(0x80, 0x80, 0x80) : QColor(0x9a, 0x9a, 0x9a);
     p.setColor(QPalette::Disabled, QPalette::WindowText, disabledText);
     p.setColor(QPalette::Disabled, QPalette::Text, disabledText);
     p.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
@@ -87,7 +88,7 @@ QPalette LookScheme::palette(int look)
 
 QString LookScheme::styleSheet(int look)
 {
-    if (look >= cmd::LookFirst && look < cmd::LookBlue)
+    if (look >= api::cmd::LookFirst && look < api::cmd::LookBlue)
         return QString();
     const Colours c = colours(look);
     const QString bar = QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2)")
@@ -136,7 +137,7 @@ void LookScheme::apply(int look)
         return;
     if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    const int scheme = isLook(look) ? look : cmd::LookSilver;
+    const int scheme = isLook(look) ? look : api::cmd::LookSilver;
     QApplication::setPalette(palette(scheme));
     app->setStyleSheet(styleSheet(scheme));
 }

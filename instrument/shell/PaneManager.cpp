@@ -35,25 +35,25 @@ QDockWidget* PaneManager::makeDock(QMainWindow& window, const QString& caption, 
     return dock;
 }
 
-QDockWidget* PaneManager::dock(ShellFrame::Pane pane) const
+QDockWidget* PaneManager::dock(api::ShellFrame::Pane pane) const
 {
     switch (pane) {
-    case ShellFrame::Pane::AnalysisTree:
+    case api::ShellFrame::Pane::AnalysisTree:
         return m_treeDock;
-    case ShellFrame::Pane::ScopeSettings:
+    case api::ShellFrame::Pane::ScopeSettings:
         return m_scopeDock;
-    case ShellFrame::Pane::GeneratorSettings:
+    case api::ShellFrame::Pane::GeneratorSettings:
         return m_generatorDock;
     }
     return nullptr;
 }
 
-bool PaneManager::isShown(ShellFrame::Pane pane) const
+bool PaneManager::isShown(api::ShellFrame::Pane pane) const
 {
     return !dock(pane)->isHidden();
 }
 
-void PaneManager::toggle(ShellFrame::Pane pane)
+void PaneManager::toggle(api::ShellFrame::Pane pane)
 {
     QDockWidget* target = dock(pane);
     if (target->isHidden()) {
@@ -87,7 +87,7 @@ void PaneManager::showScopePanes()
     m_scopeToolBar.show();
 }
 
-void PaneManager::setContents(ShellFrame::Pane pane, QWidget* contents)
+void PaneManager::setContents(api::ShellFrame::Pane pane, QWidget* contents)
 {
     QDockWidget* target = dock(pane);
     QWidget* old = target->widget();
@@ -96,7 +96,7 @@ void PaneManager::setContents(ShellFrame::Pane pane, QWidget* contents)
         old->deleteLater();
 }
 
-QWidget* PaneManager::contents(ShellFrame::Pane pane) const
+QWidget* PaneManager::contents(api::ShellFrame::Pane pane) const
 {
     return dock(pane)->widget();
 }

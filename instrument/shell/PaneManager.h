@@ -1,6 +1,6 @@
 #pragma once
 
-#include "instrument/shell/api/ShellFrame.h"
+#include "instrument/api/ShellFrame.h"
 
 #include <QObject>
 
@@ -22,10 +22,10 @@ public:
     // Creates the docks in `window`; `scopeToolBar` is shown and hidden with the oscilloscope's panes.
     PaneManager(QMainWindow& window, QToolBar& scopeToolBar);
 
-    QDockWidget* dock(ShellFrame::Pane pane) const;
-    bool isShown(ShellFrame::Pane pane) const;
+    QDockWidget* dock(api::ShellFrame::Pane pane) const;
+    bool isShown(api::ShellFrame::Pane pane) const;
     // Shows the pane if hidden, hides it if shown.
-    void toggle(ShellFrame::Pane pane);
+    void toggle(api::ShellFrame::Pane pane);
     void hideAll();
 
     // Hides the tree and oscilloscope settings panes and the oscilloscope's tool bar, shows the
@@ -35,8 +35,8 @@ public:
     void showScopePanes();
 
     // The pane takes `contents` and deletes what it held before.
-    void setContents(ShellFrame::Pane pane, QWidget* contents);
-    QWidget* contents(ShellFrame::Pane pane) const;
+    void setContents(api::ShellFrame::Pane pane, QWidget* contents);
+    QWidget* contents(api::ShellFrame::Pane pane) const;
 
 signals:
     // A pane was shown or hidden.

@@ -9,28 +9,28 @@ namespace shell {
 namespace {
 
 // Initial strings of the six status-bar panes, left to right (indicators 108, 104, 106, 105, 107, 109).
-const std::array<QString, ShellFrame::kStatusPaneCount> kStatusInitial = {
+const std::array<QString, api::ShellFrame::kStatusPaneCount> kStatusInitial = {
     QStringLiteral(" "), QStringLiteral(" "),      QStringLiteral("左通道"),
     QStringLiteral(" "), QStringLiteral("右通道"), QStringLiteral(" ")};
-const std::array<int, ShellFrame::kStatusPaneCount> kStatusIds = {108, 104, 106, 105, 107, 109};
+const std::array<int, api::ShellFrame::kStatusPaneCount> kStatusIds = {108, 104, 106, 105, 107, 109};
 
 } // namespace
 
 StatusBarPanes::StatusBarPanes(QStatusBar& bar)
 {
     bar.setObjectName(QStringLiteral("StatusBar59393"));
-    for (int i = 0; i < ShellFrame::kStatusPaneCount; ++i) {
+    for (int i = 0; i < api::ShellFrame::kStatusPaneCount; ++i) {
         auto* pane = new StatusPaneWidget(kStatusInitial[size_t(i)], &bar);
         pane->setObjectName(QStringLiteral("StatusPane%1").arg(kStatusIds[size_t(i)]));
         m_panes[size_t(i)] = pane;
-        if (i == ShellFrame::StatusSummary)
+        if (i == api::ShellFrame::StatusSummary)
             bar.addWidget(pane, 1);
         else
             bar.addPermanentWidget(pane);
     }
-    m_panes[ShellFrame::StatusLeftIcon]->setPaneWidth(24);
-    m_panes[ShellFrame::StatusRightIcon]->setPaneWidth(24);
-    m_panes[ShellFrame::StatusRecording]->setPaneWidth(24);
+    m_panes[api::ShellFrame::StatusLeftIcon]->setPaneWidth(24);
+    m_panes[api::ShellFrame::StatusRightIcon]->setPaneWidth(24);
+    m_panes[api::ShellFrame::StatusRecording]->setPaneWidth(24);
 }
 
 void StatusBarPanes::setText(int pane, const QString& text)

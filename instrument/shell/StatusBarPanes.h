@@ -1,6 +1,6 @@
 #pragma once
 
-#include "instrument/shell/api/ShellFrame.h"
+#include "instrument/api/ShellFrame.h"
 
 #include <QString>
 
@@ -13,7 +13,7 @@ namespace shell {
 
 class StatusPaneWidget;
 
-// The six panes of the main window's status bar (ShellFrame::StatusPane, left to right, indicators 108,
+// The six panes of the main window's status bar (api::ShellFrame::StatusPane, left to right, indicators 108,
 // 104, 106, 105, 107, 109). The summary pane stretches; the two channel icons and the recording
 // animation are 24 pixels wide. The panes belong to the status bar; a pane number out of range is
 // ignored.
@@ -30,9 +30,9 @@ public:
     void setIcon(int pane, const QIcon& icon);
 
 private:
-    static bool isPane(int pane) { return pane >= 0 && pane < ShellFrame::kStatusPaneCount; }
+    static bool isPane(int pane) { return pane >= 0 && pane < api::ShellFrame::kStatusPaneCount; }
 
-    std::array<StatusPaneWidget*, ShellFrame::kStatusPaneCount> m_panes{};
+    std::array<StatusPaneWidget*, api::ShellFrame::kStatusPaneCount> m_panes{};
 };
 
 } // namespace shell

@@ -1,8 +1,8 @@
 #include "instrument/shell/ViewCommandRouter.h"
 
-#include "instrument/shell/api/CommandIds.h"
-#include "instrument/shell/api/DocumentView.h"
-#include "instrument/shell/api/PlotCommandTarget.h"
+#include "instrument/api/CommandIds.h"
+#include "instrument/api/DocumentView.h"
+#include "instrument/api/PlotCommandTarget.h"
 #include "plot/PlotCommandTable.h"
 
 #include <QAction>
@@ -13,10 +13,11 @@ namespace shell {
 namespace {
 
 // Commands the active view carries out itself; disabled when the view does not take them.
-constexpr int kViewCommands[] = {
-    cmd::OpenDataFile,   cmd::LoadImage,      cmd::SaveImage, cmd::UnloadImage,    cmd::SingleDisplay,
-    cmd::SplitTopBottom, cmd::SplitLeftRight, cmd::AutoRange, cmd::StartRecording, cmd::StopRecording,
-    cmd::LoadData,       cmd::UnloadData,     cmd::FileSave,  cmd::FilePrint};
+constexpr int kViewCommands[] = {api::cmd::OpenDataFile,   api::cmd::LoadImage,     api::cmd::SaveImage,
+                                 api::cmd::UnloadImage,    api::cmd::SingleDisplay, api::cmd::SplitTopBottom,
+                                 api::cmd::SplitLeftRight, api::cmd::AutoRange,     api::cmd::StartRecording,
+                                 api::cmd::StopRecording,  api::cmd::LoadData,      api::cmd::UnloadData,
+                                 api::cmd::FileSave,       api::cmd::FilePrint};
 
 bool isPlotCommand(int command)
 {
@@ -42,18 +43,18 @@ bool ViewCommandRouter::isViewCommand(int command)
 bool ViewCommandRouter::route(QWidget* view, int command)
 {
     if (isPlotCommand(command)) {
-        if (auto* target = dynamic_cast<PlotCommandTarget*>(view))
+        if (auto* target = dynamic_cast<api::PlotCommandTarget*>(view))
             target->routePlotCommand(command);
         return true;
     }
-    auto* document = dynamic_cast<DocumentView*>(view);
+    auto* document = dynamic_cast<api::DocumentView*>(view);
     return isDocumentCommand(command) && document && document->handleCommand(command);
 }
 
 void ViewCommandRouter::updateState(QWidget* view, int command, QAction& action)
 {
     if (isPlotCommand(command)) {
-        const auto* target = dynamic_cast<const PlotCommandTarget*>(view);
+        const auto* target = dynamic_cast<const api::PlotCommandTarget*>(view);
         action.setEnabled(view != nullptr);
         if (action.isCheckable())
             action.setChecked(target && target->isPlotCommandChecked(command));
@@ -61,14 +62,14 @@ void ViewCommandRouter::updateState(QWidget* view, int command, QAction& action)
     }
     if (!isDocumentCommand(command))
         return;
-    const auto* document = dynamic_cast<const DocumentView*>(view);
-    CommandState state;
+    const auto* document = dynamic_cast<const api::DocumentView*>(view);
+    api::CommandState state;
     if (document && document->commandState(command, state)) {
         action.setEnabled(state.enabled);
         if (action.isCheckable())
             action.setChecked(state.checked);
     } else {
-        action.setEnabled(command == cmd::FilePrint && view != nullptr);
+        action.setEnabled(command == api::cmd::FilePrint && view != nullptr);
         if (action.isCheckable())
             action.setChecked(false);
     }

@@ -6,8 +6,8 @@ class QWidget;
 namespace shell {
 
 // The commands that belong to the active view rather than to the frame: the plot commands (zoom, move,
-// tracking, area selection; PlotCommandTarget), the commands the oscilloscope carries out itself, "保存"
-// and "打印" (DocumentView). Their states follow the active view: a command the view does not take is
+// tracking, area selection; api::PlotCommandTarget), the commands the oscilloscope carries out itself, "保存"
+// and "打印" (api::DocumentView). Their states follow the active view: a command the view does not take is
 // disabled, except "打印", which the frame then carries out with a picture of the view.
 class ViewCommandRouter
 {

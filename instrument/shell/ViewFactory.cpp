@@ -1,5 +1,6 @@
 #include "instrument/shell/ViewFactory.h"
 
+#include "instrument/api/ShellFrame.h"
 #include "instrument/generator/CHsfPropertyCtrl.h"
 #include "instrument/generator/CHsfsqView.h"
 #include "instrument/scope/CDemoSource.h"
@@ -7,7 +8,6 @@
 #include "instrument/scope/CSbqTreeCtrl.h"
 #include "instrument/scope/CSbqView.h"
 #include "instrument/scope/CUsbSource.h"
-#include "instrument/shell/api/ShellFrame.h"
 #include "platform/core/HandoverNames.h"
 
 #include <QCoreApplication>
@@ -16,17 +16,17 @@
 
 namespace shell {
 
-QWidget* ViewFactory::createGeneratorView(ShellFrame& frame, QWidget* parent)
+QWidget* ViewFactory::createGeneratorView(api::ShellFrame& frame, QWidget* parent)
 {
     auto* view = new generator::CHsfsqView(&frame, parent);
     auto* settings = new generator::CHsfPropertyCtrl;
     settings->setView(view);
-    frame.setPaneContents(ShellFrame::Pane::GeneratorSettings, settings);
+    frame.setPaneContents(api::ShellFrame::Pane::GeneratorSettings, settings);
     return view;
 }
 
 // The oscilloscope: its view, the analysis tree ("波形处理") and the settings pane ("属性设置").
-QWidget* ViewFactory::createScopeView(ShellFrame& frame, QWidget* parent)
+QWidget* ViewFactory::createScopeView(api::ShellFrame& frame, QWidget* parent)
 {
     auto* view = new scope::CSbqView(&frame, parent);
     auto usb = std::make_unique<scope::CUsbSource>();
@@ -44,10 +44,10 @@ QWidget* ViewFactory::createScopeView(ShellFrame& frame, QWidget* parent)
         tree->setTarget(nullptr);
         tree->setCommandTarget(nullptr);
     });
-    frame.setPaneContents(ShellFrame::Pane::AnalysisTree, tree);
+    frame.setPaneContents(api::ShellFrame::Pane::AnalysisTree, tree);
     auto* settings = new scope::CSbqPropertyCtrl;
     settings->setView(view);
-    frame.setPaneContents(ShellFrame::Pane::ScopeSettings, settings);
+    frame.setPaneContents(api::ShellFrame::Pane::ScopeSettings, settings);
     return view;
 }
 

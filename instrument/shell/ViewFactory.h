@@ -2,20 +2,22 @@
 
 class QWidget;
 
+namespace api {
+class ShellFrame;
+}
+
 namespace shell {
 
-class ShellFrame;
-
 // The one place that makes the views of the generator and oscilloscope documents and fills the
-// docking panes they use. A view returned here is a QWidget that implements DocumentView (and
-// PlotCommandTarget when it has plots); it sets its own title with setWindowTitle().
+// docking panes they use. A view returned here is a QWidget that implements api::DocumentView (and
+// api::PlotCommandTarget when it has plots); it sets its own title with setWindowTitle().
 class ViewFactory
 {
 public:
     // The generator view and the contents of the generator settings pane.
-    static QWidget* createGeneratorView(ShellFrame& frame, QWidget* parent);
+    static QWidget* createGeneratorView(api::ShellFrame& frame, QWidget* parent);
     // The oscilloscope view and the contents of the analysis tree pane and the scope settings pane.
-    static QWidget* createScopeView(ShellFrame& frame, QWidget* parent);
+    static QWidget* createScopeView(api::ShellFrame& frame, QWidget* parent);
 };
 
 } // namespace shell

@@ -32,8 +32,8 @@ namespace {
 class LinkingFrame : public fake::FakeFrame
 {
 public:
-    shell::GeneratorLink* generatorLink() override { return generator; }
-    shell::GeneratorLink* generator = nullptr;
+    api::GeneratorLink* generatorLink() override { return generator; }
+    api::GeneratorLink* generator = nullptr;
 };
 
 } // namespace

@@ -2,14 +2,14 @@
 // status texts, unit conversions, enable states, the channel list, the rate restart, the link lock
 // and refused or lost playback.
 #include "FakePlaybackBackend.h"
+#include "instrument/api/CommandIds.h"
+#include "instrument/api/ScopeLink.h"
 #include "instrument/generator/CHsfPropertyCtrl.h"
 #include "instrument/generator/CHsfsqView.h"
 #include "instrument/properties/CCheckBoxProp.h"
 #include "instrument/properties/CListProp.h"
 #include "instrument/properties/CPropertyGrid.h"
 #include "instrument/properties/CSimBoundedNumberSubProp.h"
-#include "instrument/shell/api/CommandIds.h"
-#include "instrument/shell/api/ScopeLink.h"
 #include "platform/core/AppSettings.h"
 #include "plot/CPlot.h"
 #include "tests/scope/FakeShellFrame.h"
@@ -29,7 +29,7 @@ using P = generator::CHsfPropertyCtrl;
 namespace {
 
 // The oscilloscope's side of the link, recording what arrives.
-struct RecordingScope : shell::ScopeLink {
+struct RecordingScope : api::ScopeLink {
     std::vector<std::pair<int, int>> blocks; // channel, count
     int unlinked = 0;
     void generatedBlock(int channel, int32_t*, int count) override { blocks.emplace_back(channel, count); }
@@ -323,13 +323,13 @@ private slots:
 
     void plotCommandsActOnTheScreen()
     {
-        const bool tracking = m_view->isPlotCommandChecked(shell::cmd::MouseTracking);
+        const bool tracking = m_view->isPlotCommandChecked(api::cmd::MouseTracking);
         QCOMPARE(tracking, m_view->screen()->readoutOn());
-        m_view->routePlotCommand(shell::cmd::MouseTracking);
-        QCOMPARE(m_view->isPlotCommandChecked(shell::cmd::MouseTracking), !tracking);
+        m_view->routePlotCommand(api::cmd::MouseTracking);
+        QCOMPARE(m_view->isPlotCommandChecked(api::cmd::MouseTracking), !tracking);
         QCOMPARE(m_view->screen()->readoutOn(), !tracking);
         const int before = m_view->screen()->timeIndex();
-        m_view->routePlotCommand(shell::cmd::ZoomInHorizontal);
+        m_view->routePlotCommand(api::cmd::ZoomInHorizontal);
         QVERIFY(m_view->screen()->timeIndex() != before);
     }
 

@@ -4,11 +4,11 @@
 // and stopped from the pane holds what was captured; a recording loads and unloads; images.
 #include "RecordingViewFixture.h"
 
+#include "instrument/api/CommandIds.h"
 #include "instrument/recording/engine/CWaveFile.h"
 #include "instrument/scope/CSbqRecording.h"
 #include "instrument/scope/CSbqTreeCtrl.h"
 #include "instrument/scope/CSbqView.h"
-#include "instrument/shell/api/CommandIds.h"
 #include "plot/CPlot.h"
 
 #include <QDir>
@@ -169,10 +169,10 @@ private slots:
     {
         QVERIFY(m_view->SwitchLeftOn());
         m_nextPath = path(QStringLiteral("menu.wav"));
-        QVERIFY(m_view->handleCommand(shell::cmd::StartRecording));
+        QVERIFY(m_view->handleCommand(api::cmd::StartRecording));
         QTRY_VERIFY(enabledItems().contains(Item::StopRecording));
         QVERIFY(!enabledItems().contains(Item::StartRecording));
-        QVERIFY(m_view->handleCommand(shell::cmd::StopRecording));
+        QVERIFY(m_view->handleCommand(api::cmd::StopRecording));
         QTRY_VERIFY(!enabledItems().contains(Item::StopRecording));
 
         m_tree->setCommandTarget(nullptr);

@@ -4,13 +4,13 @@
 // images shown in place of the plots.
 #include "RecordingViewFixture.h"
 
+#include "instrument/api/CommandIds.h"
 #include "instrument/recording/Cdlgtemploadpro.h"
 #include "instrument/recording/engine/CTxtFile.h"
 #include "instrument/recording/engine/CWaveFile.h"
 #include "instrument/recording/engine/Ctempfile.h"
 #include "instrument/scope/CSbqRecording.h"
 #include "instrument/scope/CSbqView.h"
-#include "instrument/shell/api/CommandIds.h"
 #include "plot/CPfxPlot.h"
 #include "plot/CPlot.h"
 
@@ -91,17 +91,17 @@ private slots:
         if (both)
             QVERIFY(m_view->SwitchRightOn());
         m_nextPath = path(name);
-        QVERIFY(m_view->handleCommand(shell::cmd::StartRecording));
+        QVERIFY(m_view->handleCommand(api::cmd::StartRecording));
         QVERIFY(rec()->isRecording());
-        shell::CommandState state;
-        QVERIFY(m_view->commandState(shell::cmd::StopRecording, state) && state.enabled);
+        api::CommandState state;
+        QVERIFY(m_view->commandState(api::cmd::StopRecording, state) && state.enabled);
         for (int b = 0; b < 3; ++b)
             m_fake->feed(rampFrames(b * 8192));
         QTRY_COMPARE(m_view->blocksHandled(), uint64_t(3));
         // Starting again while recording is refused.
-        QVERIFY(m_view->handleCommand(shell::cmd::StartRecording));
+        QVERIFY(m_view->handleCommand(api::cmd::StartRecording));
         QCOMPARE(m_messages, QStringList{QStringLiteral("记录功能已启动！")});
-        QVERIFY(m_view->handleCommand(shell::cmd::StopRecording));
+        QVERIFY(m_view->handleCommand(api::cmd::StopRecording));
         QVERIFY(!rec()->isRecording());
 
         const auto kind = recording::RecordKind::fromPath(name.toStdString());
@@ -161,7 +161,7 @@ private slots:
         const QString idleLeft = screen->look().infoLeft, idleRight = screen->look().infoRight;
         QVERIFY(idleLeft.startsWith(QStringLiteral("KA1")) && idleRight.startsWith(QStringLiteral("CH2")));
         m_nextPath = file;
-        QVERIFY(m_view->handleCommand(shell::cmd::OpenDataFile));
+        QVERIFY(m_view->handleCommand(api::cmd::OpenDataFile));
         QVERIFY(waitLoaded());
         QVERIFY(!rec()->progressDialog());
         QCOMPARE(storeFiles(m_temp.path()), 2);
@@ -198,9 +198,9 @@ private slots:
         QVERIFY(m_view->grab().save(picture));
         qInfo("picture of a loaded recording: %s", qPrintable(picture));
 
-        shell::CommandState state;
-        QVERIFY(m_view->commandState(shell::cmd::UnloadData, state) && state.enabled);
-        QVERIFY(m_view->handleCommand(shell::cmd::UnloadData));
+        api::CommandState state;
+        QVERIFY(m_view->commandState(api::cmd::UnloadData, state) && state.enabled);
+        QVERIFY(m_view->handleCommand(api::cmd::UnloadData));
         QVERIFY(!rec()->isLoaded());
         QVERIFY(!screen->recordView());
         QVERIFY(screen->holdEnabled());
@@ -263,12 +263,12 @@ private slots:
         QVERIFY(m_view->SwitchLeftOn());
         // The extension chooses the format, in any letter case.
         m_nextPath = path(QStringLiteral("shot.BMP"));
-        QVERIFY(m_view->handleCommand(shell::cmd::SaveImage));
+        QVERIFY(m_view->handleCommand(api::cmd::SaveImage));
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
         const QString saved = m_nextPath;
         QVERIFY(QFile::exists(saved));
         m_nextPath = saved;
-        QVERIFY(m_view->handleCommand(shell::cmd::LoadImage));
+        QVERIFY(m_view->handleCommand(api::cmd::LoadImage));
         QVERIFY(rec()->imageShown());
         auto* label = m_view->findChild<QLabel*>(QStringLiteral("image"));
         QVERIFY(label && label->isVisible());
@@ -279,12 +279,12 @@ private slots:
         m_fake->feed(rampFrames(0));
         QTRY_VERIFY(m_view->blocksHandled() > 0);
         QVERIFY(!m_view->screen()->isVisible() && !m_view->analysisPlot()->isVisible());
-        shell::CommandState state;
-        QVERIFY(m_view->commandState(shell::cmd::LoadImage, state) && state.checked);
-        QVERIFY(m_view->commandState(shell::cmd::UnloadImage, state) && state.enabled);
+        api::CommandState state;
+        QVERIFY(m_view->commandState(api::cmd::LoadImage, state) && state.checked);
+        QVERIFY(m_view->commandState(api::cmd::UnloadImage, state) && state.enabled);
         m_view->resize(700, 400);
         QCOMPARE(label->geometry(), m_view->rect());
-        QVERIFY(m_view->handleCommand(shell::cmd::UnloadImage));
+        QVERIFY(m_view->handleCommand(api::cmd::UnloadImage));
         QVERIFY(!rec()->imageShown() && !label->isVisible());
         QVERIFY(m_view->screen()->isVisible() && m_view->analysisPlot()->isVisible());
         QCOMPARE(m_view->screen()->geometry().width(), m_view->width());

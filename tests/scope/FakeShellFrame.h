@@ -2,7 +2,7 @@
 
 // The main frame as far as the oscilloscope view uses it: status panes, pane switching and
 // command states, recorded for the tests.
-#include "instrument/shell/api/ShellFrame.h"
+#include "instrument/api/ShellFrame.h"
 
 #include <QIcon>
 #include <QString>
@@ -11,7 +11,7 @@
 namespace fake {
 
 // The frame as far as the view uses it: status panes and command states.
-class FakeFrame : public shell::ShellFrame
+class FakeFrame : public api::ShellFrame
 {
 public:
     void ShowGeneratorPanes() override {}

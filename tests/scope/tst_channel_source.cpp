@@ -3,9 +3,9 @@
 // the USB module's block format, a refusing one), switched through SetSource.
 #include "FakeCaptureBackend.h"
 #include "FakeShellFrame.h"
+#include "instrument/api/CommandIds.h"
 #include "instrument/scope/CChannelSource.h"
 #include "instrument/scope/CSbqView.h"
-#include "instrument/shell/api/CommandIds.h"
 #include "platform/audio/CWaveError.h"
 #include "platform/core/AppSettings.h"
 #include "plot/CPfxPlot.h"
@@ -183,8 +183,8 @@ private slots:
         QCOMPARE(m_view->source(), int(CSbqView::UsbModule));
         QCOMPARE(m_view->fftSize(), 4096);
         QVERIFY(m_frame->texts[0].startsWith(QStringLiteral("USB模块  采样率 50000000")));
-        shell::CommandState state;
-        QVERIFY(m_view->commandState(shell::cmd::AutoRange, state));
+        api::CommandState state;
+        QVERIFY(m_view->commandState(api::cmd::AutoRange, state));
         QVERIFY(state.enabled);
 
         QVERIFY(m_view->SwitchLeftOn());

@@ -2,14 +2,14 @@
 // greying, the check-box rules, the bounded number, refused switches and a lost capture.
 #include "FakeCaptureBackend.h"
 #include "FakeShellFrame.h"
+#include "instrument/api/CommandIds.h"
+#include "instrument/api/ShellFrame.h"
 #include "instrument/properties/CCheckBoxProp.h"
 #include "instrument/properties/CListProp.h"
 #include "instrument/properties/CPropertyGrid.h"
 #include "instrument/properties/CSimBoundedNumberSubProp.h"
 #include "instrument/scope/CSbqPropertyCtrl.h"
 #include "instrument/scope/CSbqView.h"
-#include "instrument/shell/api/CommandIds.h"
-#include "instrument/shell/api/ShellFrame.h"
 #include "platform/core/AppSettings.h"
 #include "plot/CPfxPlot.h"
 #include "plot/CPlot.h"
@@ -230,8 +230,8 @@ private slots:
         QCOMPARE(m_view->source(), int(CSbqView::SoundCard));
         list(CSbqPropertyCtrl::DataSource)->choose(QStringLiteral("演示模式"));
         QCOMPARE(list(CSbqPropertyCtrl::DataSource)->valueText(), QStringLiteral("声卡"));
-        shell::CommandState state;
-        QVERIFY(m_view->commandState(shell::cmd::AutoRange, state));
+        api::CommandState state;
+        QVERIFY(m_view->commandState(api::cmd::AutoRange, state));
         QVERIFY(!state.enabled);
     }
 
@@ -271,9 +271,9 @@ private slots:
         QTest::addColumn<int>("command");
         QTest::addColumn<bool>("screenShown");
         QTest::addColumn<bool>("analysisShown");
-        QTest::newRow("single") << shell::cmd::SingleDisplay << true << false;
-        QTest::newRow("top/bottom") << shell::cmd::SplitTopBottom << true << true;
-        QTest::newRow("left/right") << shell::cmd::SplitLeftRight << true << true;
+        QTest::newRow("single") << api::cmd::SingleDisplay << true << false;
+        QTest::newRow("top/bottom") << api::cmd::SplitTopBottom << true << true;
+        QTest::newRow("left/right") << api::cmd::SplitLeftRight << true << true;
     }
     void layouts()
     {
@@ -283,12 +283,12 @@ private slots:
         QVERIFY(m_view->handleCommand(command));
         QCOMPARE(!m_view->screen()->isHidden(), screenShown);
         QCOMPARE(!m_view->analysisPlot()->isHidden(), analysisShown);
-        for (int c : {shell::cmd::SingleDisplay, shell::cmd::SplitTopBottom, shell::cmd::SplitLeftRight}) {
-            shell::CommandState state;
+        for (int c : {api::cmd::SingleDisplay, api::cmd::SplitTopBottom, api::cmd::SplitLeftRight}) {
+            api::CommandState state;
             QVERIFY(m_view->commandState(c, state));
             QCOMPARE(state.checked, c == command);
         }
-        if (command == shell::cmd::SplitTopBottom) {
+        if (command == api::cmd::SplitTopBottom) {
             QCOMPARE(m_view->screen()->geometry(), QRect(0, 0, 800, 250));
             QCOMPARE(m_view->analysisPlot()->geometry(), QRect(0, 248, 800, 248));
         }
@@ -302,7 +302,7 @@ private slots:
         m_view->analysisPlot()->clearFocus();
         m_view->screen()->clearFocus();
         m_view->onViewActivated();
-        m_view->routePlotCommand(shell::cmd::ZoomInVertical);
+        m_view->routePlotCommand(api::cmd::ZoomInVertical);
         QCOMPARE(m_view->screen()->leftAxis().stepIndex, before - 1);
 
         m_view->setLayoutMode(CSbqView::TopBottomLayout);
@@ -312,13 +312,13 @@ private slots:
         m_view->analysisPlot()->setFocus();
         QTRY_VERIFY(m_view->analysisPlot()->hasFocus());
         m_view->analysisPlot()->clearFocus();
-        m_view->routePlotCommand(shell::cmd::ZoomInVertical);
+        m_view->routePlotCommand(api::cmd::ZoomInVertical);
         QCOMPARE(m_view->analysisPlot()->leftAxis().stepIndex, analysisBefore - 1);
         QCOMPARE(m_view->screen()->leftAxis().stepIndex, before - 1);
 
-        const bool tracking = m_view->isPlotCommandChecked(shell::cmd::MouseTracking);
-        m_view->routePlotCommand(shell::cmd::MouseTracking);
-        QCOMPARE(m_view->isPlotCommandChecked(shell::cmd::MouseTracking), !tracking);
+        const bool tracking = m_view->isPlotCommandChecked(api::cmd::MouseTracking);
+        m_view->routePlotCommand(api::cmd::MouseTracking);
+        QCOMPARE(m_view->isPlotCommandChecked(api::cmd::MouseTracking), !tracking);
         QCOMPARE(m_view->analysisPlot()->readoutOn(), m_view->screen()->readoutOn());
     }
 };

@@ -1,10 +1,10 @@
+#include "instrument/api/CommandIds.h"
+#include "instrument/api/DocumentView.h"
+#include "instrument/api/PlotCommandTarget.h"
 #include "instrument/shell/CMainFrame.h"
 #include "instrument/shell/DesignerLauncher.h"
 #include "instrument/shell/LookScheme.h"
 #include "instrument/shell/ViewFactory.h"
-#include "instrument/shell/api/CommandIds.h"
-#include "instrument/shell/api/DocumentView.h"
-#include "instrument/shell/api/PlotCommandTarget.h"
 
 #include "platform/core/AppSettings.h"
 
@@ -27,10 +27,10 @@
 #include <cerrno>
 #include <memory>
 
+using api::ShellFrame;
 using shell::CMainFrame;
 using shell::ShellDocument;
-using shell::ShellFrame;
-namespace cmd = shell::cmd;
+namespace cmd = api::cmd;
 
 namespace {
 
@@ -72,7 +72,7 @@ QStringList readLines(const QString& file)
 }
 
 // A generator view of the test's own that counts the plot commands it is given.
-class CountingView : public QWidget, public shell::DocumentView, public shell::PlotCommandTarget
+class CountingView : public QWidget, public api::DocumentView, public api::PlotCommandTarget
 {
 public:
     CountingView(ShellFrame& frame, QWidget* parent) : QWidget(parent), m_frame(frame)

@@ -1,12 +1,12 @@
 // The analysis pane of the instrument's main window (offscreen) runs the oscilloscope view's data
 // commands: its "数据操作" items follow the view's command states, and a recording loads into the
 // record view and unloads again from the pane.
+#include "instrument/api/ShellFrame.h"
 #include "instrument/recording/engine/CWaveFile.h"
 #include "instrument/scope/CSbqRecording.h"
 #include "instrument/scope/CSbqTreeCtrl.h"
 #include "instrument/scope/CSbqView.h"
 #include "instrument/shell/CMainFrame.h"
-#include "instrument/shell/api/ShellFrame.h"
 #include "platform/core/AppSettings.h"
 #include "plot/CPlot.h"
 
@@ -40,7 +40,7 @@ private slots:
         frame.show();
 
         auto* tree =
-            qobject_cast<scope::CSbqTreeCtrl*>(frame.paneContents(shell::ShellFrame::Pane::AnalysisTree));
+            qobject_cast<scope::CSbqTreeCtrl*>(frame.paneContents(api::ShellFrame::Pane::AnalysisTree));
         QVERIFY(tree);
         auto* view = frame.findChild<scope::CSbqView*>();
         QVERIFY(view);

@@ -2,10 +2,10 @@
 // started with --ipc-suffix as KA1 would be) and the designer's command line `Sorvane design … -o`
 // as a real process. The saved filter appears under "已设计滤波器"; a channel filtered with it shows
 // the filtered signal.
+#include "instrument/api/ShellFrame.h"
 #include "instrument/scope/CSbqTreeCtrl.h"
 #include "instrument/scope/CSbqView.h"
 #include "instrument/shell/CMainFrame.h"
-#include "instrument/shell/api/ShellFrame.h"
 #include "platform/core/AppSettings.h"
 #include "platform/core/HandoverNames.h"
 #include "platform/core/HandoverReceiver.h"
@@ -49,7 +49,7 @@ private slots:
         frame.show();
 
         auto* tree =
-            qobject_cast<scope::CSbqTreeCtrl*>(frame.paneContents(shell::ShellFrame::Pane::AnalysisTree));
+            qobject_cast<scope::CSbqTreeCtrl*>(frame.paneContents(api::ShellFrame::Pane::AnalysisTree));
         QVERIFY(tree);
         QVERIFY(tree->receiver());
         QCOMPARE(tree->receiver()->state(), platform::HandoverReceiver::State::Open);
@@ -92,7 +92,7 @@ private slots:
         QVERIFY2(std::abs(after - pure) < 0.05 * pure,
                  qPrintable(QStringLiteral("before %1 after %2 tone %3").arg(before).arg(after).arg(pure)));
         QVERIFY(before > 1.3 * after);
-        QCOMPARE(frame.statusPaneText(shell::ShellFrame::StatusLeftText), QStringLiteral("左通道  启动滤波"));
+        QCOMPARE(frame.statusPaneText(api::ShellFrame::StatusLeftText), QStringLiteral("左通道  启动滤波"));
     }
 };
 

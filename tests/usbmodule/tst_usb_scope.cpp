@@ -6,13 +6,13 @@
 #include "../scope/FakeCaptureBackend.h"
 #include "../scope/FakeShellFrame.h"
 
+#include "instrument/api/CommandIds.h"
 #include "instrument/properties/CCheckBoxProp.h"
 #include "instrument/properties/CListProp.h"
 #include "instrument/scope/CSbqPropertyCtrl.h"
 #include "instrument/scope/CSbqView.h"
 #include "instrument/scope/CUsbSource.h"
 #include "instrument/shell/CMainFrame.h"
-#include "instrument/shell/api/CommandIds.h"
 #include "instrument/usbmodule/CUsbLink.h"
 #include "instrument/usbmodule/CUsbModuleFinder.h"
 #include "platform/core/AppSettings.h"
@@ -107,8 +107,8 @@ private slots:
         QVERIFY2(m_frame->texts[0].startsWith(QStringLiteral("USB模块  采样率 50000000        ")),
                  qPrintable(m_frame->texts[0]));
         QVERIFY(m_frame->texts[0].contains(sim.path()));
-        shell::CommandState state;
-        QVERIFY(m_view->commandState(shell::cmd::AutoRange, state));
+        api::CommandState state;
+        QVERIFY(m_view->commandState(api::cmd::AutoRange, state));
         QVERIFY(state.enabled);
 
         QTRY_VERIFY_WITH_TIMEOUT(m_view->blocksHandled() >= 20, 20000);
@@ -120,7 +120,7 @@ private slots:
         QVERIFY(m_view->screen()->look().infoLeft.startsWith(QStringLiteral("KA1: 最大值 1")));
 
         // "自动" starts over from the fastest rate, and the range control finds its way back.
-        QVERIFY(m_view->handleCommand(shell::cmd::AutoRange));
+        QVERIFY(m_view->handleCommand(api::cmd::AutoRange));
         QCOMPARE(m_view->currentSource().format().sampleRate, 50000000);
         QVERIFY(m_frame->texts[0].startsWith(QStringLiteral("USB模块  采样率 50000000  ")));
         QTRY_COMPARE_WITH_TIMEOUT(m_view->currentSource().format().sampleRate, 2500000, 10000);
@@ -176,8 +176,8 @@ private slots:
         auto* view = qobject_cast<CSbqView*>(frame.activeView());
         QVERIFY(view);
         view->setMessageSink([this](const QString& text) { m_messages << text; });
-        auto* pane = qobject_cast<scope::CSbqPropertyCtrl*>(
-            frame.paneContents(shell::ShellFrame::Pane::ScopeSettings));
+        auto* pane =
+            qobject_cast<scope::CSbqPropertyCtrl*>(frame.paneContents(api::ShellFrame::Pane::ScopeSettings));
         QVERIFY(pane);
         qobject_cast<props::CListProp*>(pane->property(scope::CSbqPropertyCtrl::DataSource))
             ->choose(QStringLiteral("USB模块"));
@@ -194,7 +194,7 @@ private slots:
         // A block spans 164 periods: zoomed in four times, a few of them fill the screen.
         view->screen()->setFocus();
         for (int i = 0; i < 4; ++i)
-            view->routePlotCommand(shell::cmd::ZoomInHorizontal);
+            view->routePlotCommand(api::cmd::ZoomInHorizontal);
         QTRY_VERIFY_WITH_TIMEOUT(view->blocksHandled() >= settled + 6, 10000);
         const QString picture = QDir(QStringLiteral(KA1_BIN_DIR "/.."))
                                     .absoluteFilePath(QStringLiteral("tests/usb-scope-100kHz.png"));

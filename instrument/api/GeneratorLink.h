@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace shell {
+namespace api {
 
 class ScopeLink;
 
@@ -39,4 +39,4 @@ public:
     virtual void stopGeneratorChannel(int channel) = 0;
 };
 
-} // namespace shell
+} // namespace api

@@ -2,7 +2,7 @@
 
 // Command numbers of the instrument's menus, tool bars and context menus. The numbers are fixed:
 // views, panes and the frame refer to commands by them.
-namespace shell::cmd {
+namespace api::cmd {
 
 // Frame commands.
 constexpr int Customize = 126;  // tool bars and shortcuts dialog
@@ -59,4 +59,4 @@ constexpr int NextWindow = 57680;
 constexpr int PreviousWindow = 57681;
 constexpr int StatusBar = 59393;
 
-} // namespace shell::cmd
+} // namespace api::cmd

@@ -6,7 +6,7 @@ class QAction;
 class QIcon;
 class QWidget;
 
-namespace shell {
+namespace api {
 
 class GeneratorLink;
 
@@ -65,4 +65,4 @@ public:
     virtual GeneratorLink* generatorLink() { return nullptr; }
 };
 
-} // namespace shell
+} // namespace api

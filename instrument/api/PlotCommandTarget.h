@@ -1,6 +1,6 @@
 #pragma once
 
-namespace shell {
+namespace api {
 
 // Implemented by the views whose plots take the zoom, move, tracking and selection commands
 // (cmd::ZoomArea ... cmd::AreaSelection in CommandIds.h). The frame finds the active view and hands
@@ -23,4 +23,4 @@ public:
     virtual bool isPlotCommandChecked(int command) const = 0;
 };
 
-} // namespace shell
+} // namespace api

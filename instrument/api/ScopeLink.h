@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace shell {
+namespace api {
 
 // The oscilloscope's side of demonstration mode, given to GeneratorLink::linkScope: it takes the
 // blocks the generator plays. Implemented by the oscilloscope's demonstration source. All calls on
@@ -18,4 +18,4 @@ public:
     virtual void generatorUnlinked() = 0;
 };
 
-} // namespace shell
+} // namespace api

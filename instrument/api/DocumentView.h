@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace shell {
+namespace api {
 
 // Enabled and check state of a command, filled in by the view that handles it.
 struct CommandState {
@@ -49,4 +49,4 @@ public:
     }
 };
 
-} // namespace shell
+} // namespace api
