@@ -16,7 +16,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QResizeEvent>
-#include <QThread>
 
 #include <algorithm>
 
@@ -272,9 +271,10 @@ void CHsfsqView::SetSampleRate(int rate)
     if (!played[0] && !played[1])
         return;
     const CWaveSynthesizer kept = m_wave->Settings();
+    // Stopping the last channel closes the stream and joins its worker thread, so the channels
+    // start again on a fresh stream at the new rate.
     Stop(CWaveSynthesizer::KA1);
     Stop(CWaveSynthesizer::CH2);
-    QThread::msleep(10);
     bool lost = false;
     for (int which = CWaveSynthesizer::KA1; which <= CWaveSynthesizer::CH2; ++which) {
         if (!played[which])
