@@ -1,22 +1,19 @@
 #pragma once
 
+#include "designer/app/CommandBars.h"
+#include "designer/app/DesignModel.h"
+#include "designer/app/ViewKind.h"
+#include "designer/app/ViewWorkspace.h"
 #include "dsp/filters/CoefficientExport.h"
 
-#include <optional>
-
-#include "designer/app/ViewKind.h"
-#include "plot/PlotBase.h"
-
-#include <QHash>
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 
 class QAction;
-class QActionGroup;
 class QLabel;
 class QMdiArea;
-class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 
@@ -36,10 +33,12 @@ class CChildFrame;
 class CInfoBar;
 class CResponseView;
 
-// The designer's main window. It holds the three filters (FIR, IIR, analog) and which of them is
-// current, runs the design dialogs, opens and arranges the seven response views in child windows
-// of its workspace, routes the plot commands to them, shows the parameter pane and carries out
-// the file commands, handing every saved filter to a running instrument.
+// The designer's main window. It owns and wires its parts: the design (DesignModel: the three
+// filters, the current one, its files and the hand-over to a running instrument), the commands
+// with the menu bar and the five tool bars (CommandBars) and the workspace of the seven response
+// views (ViewWorkspace). It carries the commands out: it runs the design, file and export dialogs,
+// shows what the model's operations report, keeps the parameter pane, the status bar, the look
+// and the window title, and asks before an unsaved design is thrown away.
 //
 // Commands are actions found by their command numbers (action(32774)).
 class CMainFrame : public QMainWindow
@@ -47,29 +46,34 @@ class CMainFrame : public QMainWindow
     Q_OBJECT
 
 public:
-    enum class Current { None, Fir, Iir, Analog };
+    using Current = DesignModel::Current;
 
     // ipcSuffix: appended to the hand-over names (--ipc-suffix).
     explicit CMainFrame(const QString& ipcSuffix = QString(), QWidget* parent = nullptr);
     ~CMainFrame() override;
 
-    QAction* action(int command) const;
-    QMenu* menu(const QString& title) const; // top-level menu by its text, e.g. "工具(&T)"
-    QToolBar* toolBar(int resource) const;   // 128, 322, 331, 336, 337
+    DesignModel& model() const { return *m_model; }
+    ViewWorkspace& views() const { return *m_views; }
+    CommandBars& commands() const { return *m_commands; }
 
-    Current current() const { return m_current; }
-    const dsp::CBasicFilter* currentFilter() const;
-    const dsp::CFirFilter& firFilter() const { return *m_fir; }
-    const dsp::CIirFilter& iirFilter() const { return *m_iir; }
-    const dsp::CAlgFilter& analogFilter() const { return *m_alg; }
+    QAction* action(int command) const { return m_commands->action(command); }
+    // A top-level menu by its text, e.g. "工具(&T)".
+    QMenu* menu(const QString& title) const { return m_commands->menu(title); }
+    QToolBar* toolBar(int resource) const { return m_commands->toolBar(resource); } // 128, 322, 331, 336, 337
 
-    unsigned openViews() const { return m_openViews; }
-    CResponseView* view(ViewKind kind) const;
-    CChildFrame* childFrame(ViewKind kind) const;
-    QMdiArea* workspace() const { return m_workspace; }
+    Current current() const { return m_model->current(); }
+    const dsp::CBasicFilter* currentFilter() const { return m_model->currentFilter(); }
+    const dsp::CFirFilter& firFilter() const { return m_model->firFilter(); }
+    const dsp::CIirFilter& iirFilter() const { return m_model->iirFilter(); }
+    const dsp::CAlgFilter& analogFilter() const { return m_model->analogFilter(); }
+
+    unsigned openViews() const { return m_views->openViews(); }
+    CResponseView* view(ViewKind kind) const { return m_views->view(kind); }
+    CChildFrame* childFrame(ViewKind kind) const { return m_views->childFrame(kind); }
+    QMdiArea* workspace() const { return m_views->area(); }
     CInfoBar* infoBar() const { return m_infoBar; }
-    QString parameterText() const { return m_parameterText; }
-    bool hasUnsavedDesign() const { return m_unsaved; }
+    QString parameterText() const { return m_model->parameterText(); }
+    bool hasUnsavedDesign() const { return m_model->hasUnsavedDesign(); }
 
     // Opens a filter file as the open command does after its dialog; false (with its message
     // shown) when the file is refused.
@@ -87,48 +91,35 @@ public:
     bool exportCoefficients(const QString& path, dsp::CoefficientExport::Format format,
                             dsp::CoefficientExport::NumberType type);
     // The number type whose response the dB view overlays (Double: none).
-    dsp::CoefficientExport::NumberType quantisedOverlay() const { return m_overlay; }
+    dsp::CoefficientExport::NumberType quantisedOverlay() const { return m_views->quantisedOverlay(); }
 
     // Quitting with an unsaved design asks first; screenshot runs and tests switch it off.
     void setConfirmDiscard(bool on) { m_confirmDiscard = on; }
     // Waits (processing events) until the pole-zero roots are shown; false on timeout.
-    bool waitForBackgroundWork(int timeoutMs);
+    bool waitForBackgroundWork(int timeoutMs) { return m_views->waitForBackgroundWork(timeoutMs); }
 
     // The arrangements of the window menu.
-    void tileSideBySide();
-    void tileOneAboveAnother();
+    void tileSideBySide() { m_views->tileSideBySide(); }
+    void tileOneAboveAnother() { m_views->tileOneAboveAnother(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QAction* addCommand(int command, const QString& text, const QString& icon = QString());
-    void createActions();
-    void createMenus();
-    void createToolBars();
     void createStatusBar();
     void createInfoBar();
 
+    void onCommand(int command);
     void designFir();
     void designIir();
     void designAnalog();
-    void onDesigned(Current which);
-    void openAllViews();
+    // A new current filter (designed or opened): every view shows it, the parameter pane describes it.
+    void showNewFilter();
     void openView(ViewKind kind);
-    CChildFrame* createView(ViewKind kind);
-    void drawView(CResponseView* view);
-    void drawAllViews();
-    void viewClosed(ViewKind kind);
-    void refreshParameterText();
-
-    // Runs a zoom or move operation in the active view's plot.
-    void plotCommand(int command);
-    void toggleInteraction(bool readout);
+    void onViewClosed();
+    void toggleParameterPane();
+    void toggleInteraction(int command);
     void setLook(int look);
-    void arrangeIcons();
-    void tile(bool sideBySide);
-    void cascade();
-    QList<QMdiSubWindow*> arrangedWindows() const;
 
     void onOpen();
     void onSave();
@@ -136,9 +127,6 @@ private:
     void applyQuantisedOverlay(std::optional<dsp::CoefficientExport::NumberType> chosen = std::nullopt);
     void onAbout();
     void openRecentFile(int index);
-    void addRecentFile(const QString& path);
-    void updateRecentFileActions();
-    QString lastFolder() const;
 
     void updateMenus();
     void updateCommandStates();
@@ -146,35 +134,14 @@ private:
     void message(const QString& text);
 
     std::unique_ptr<platform::AppSettings> m_settings;
-    QString m_ipcSuffix;
+    std::unique_ptr<DesignModel> m_model;
+    std::unique_ptr<ViewWorkspace> m_views;
+    std::unique_ptr<CommandBars> m_commands;
 
-    std::unique_ptr<dsp::CFirFilter> m_fir;
-    std::unique_ptr<dsp::CIirFilter> m_iir;
-    std::unique_ptr<dsp::CAlgFilter> m_alg;
-    Current m_current = Current::None;
-    unsigned m_openViews = 0;
-    QString m_parameterText;
-    bool m_unsaved = false;
-    dsp::CoefficientExport::NumberType m_overlay = dsp::CoefficientExport::NumberType::Double;
     bool m_confirmDiscard = true;
     int m_look = 217;
-
-    QMdiArea* m_workspace = nullptr;
     CInfoBar* m_infoBar = nullptr;
     QLabel* m_filterIndicator = nullptr;
-    QHash<int, QAction*> m_actions;
-    QHash<int, QToolBar*> m_toolBars;
-    QList<QAction*> m_recentActions;
-    QAction* m_recentSeparator = nullptr;
-    QAction* m_saveMenuItem = nullptr;
-    QActionGroup* m_lookGroup = nullptr;
-    QMenu* m_fileMenu = nullptr;
-    QMenu* m_viewMenu = nullptr;
-    QMenu* m_graphMenu = nullptr;
-    QMenu* m_filterMenu = nullptr;
-    QMenu* m_toolsMenu = nullptr;
-    QMenu* m_windowMenu = nullptr;
-    QMenu* m_helpMenu = nullptr;
 };
 
 } // namespace designer
