@@ -2,7 +2,7 @@
 
 // Command numbers of the designer's menus and tool bars. The numbers are fixed: the frame, the
 // views' table and the tests refer to commands by them. The plot commands (zoom, move, tracking
-// readout, area selection) are listed with their texts in the frame's plot-command table.
+// readout, area selection) are listed with their texts in the command table (CommandBars.cpp).
 namespace designer::cmd {
 
 // Files.

@@ -13,7 +13,9 @@ struct Scheme {
     QRgb window, button, base, alternate, text, highlight, highlightText, light, mid, dark, workspace;
 };
 
-// Colours chosen after the four schemes of the Office 2007 style: blue, black, silver and aqua.
+// The four schemes: blue, black, silver and aqua. Each gives the window face (dark for black,
+// light for the others), the text, a highlight, the 3-D edges and the tinted workspace behind the
+// child windows.
 constexpr Scheme kSchemes[4] = {
     {"蓝色月光", 0xD6E4F5, 0xE3EDFA, 0xFFFFFF, 0xEEF4FC, 0x15253D, 0x3D7BC4, 0xFFFFFF, 0xFFFFFF, 0xA7BFDE,
      0x6F8DB5, 0xABC4E4},
