@@ -1,5 +1,7 @@
 #include "dsp/filters/FilterText.h"
 
+#include "dsp/kernels/NumberText.h"
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -128,10 +130,10 @@ std::string FilterText::exportValues(const std::vector<double>& values, int widt
         if (multiplier != 1)
             v *= multiplier;
         const bool last = i == count - 1;
-        if (fixed)
-            text += format(last ? "%*.*f" : "%*.*f, ", width, precision, v);
-        else
-            text += format(last ? "%*.*e" : "%*.*e, ", width, precision, v);
+        NumberText::append(text, v, fixed ? NumberText::Style::Fixed : NumberText::Style::Scientific,
+                           precision, width);
+        if (!last)
+            text += ", ";
         if (i > 0 && !last && (i + 1) % 5 == 0)
             text += kBreak;
     }

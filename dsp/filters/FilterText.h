@@ -15,7 +15,8 @@ public:
         Analog // without the sample-rate line, no unit
     };
 
-    // printf into a std::string.
+    // printf into a std::string, for whole numbers and texts: the C library writes floating-point
+    // numbers with the decimal sign of the user's locale (NumberText writes them for files).
     static std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 
     // Band lines of a description ("低通\n采样率:fs=48000\n通带截止频率:6000 Hz\n…").
@@ -36,8 +37,8 @@ public:
     // Band block of a coefficient export ("/*\r\n低通  采样率fs=…\r\n…\r\n").
     static std::string exportBand(int zeroBasedType, int fs, int f1, int f2, int f3, int f4);
     // The coefficients as array initialiser entries: "%*.*f, " each ("%*.*e, " unless format is
-    // 'f'), the last without the comma, a line break with 14 spaces after every fifth. Values
-    // are multiplied by `multiplier` when it is not 1.
+    // 'f') as in the C locale whatever the user's locale, the last without the comma, a line break
+    // with 14 spaces after every fifth. Values are multiplied by `multiplier` when it is not 1.
     static std::string exportValues(const std::vector<double>& values, int width, int precision, char format,
                                     int multiplier);
 

@@ -1,5 +1,6 @@
 // Coefficient text export (GBK bytes, CR LF), descriptions and default file names.
 #include "DspTempDir.h"
+#include "tests/support/DecimalCommaLocale.h"
 
 #include "dsp/filters/CAlgFilter.h"
 #include "dsp/filters/CFirFilter.h"
@@ -92,6 +93,24 @@ TEST(ExportText, ExponentFormatAndFailure)
                         "              -2.00e-01, 1.00e-01\r\n              };"),
               std::string::npos);
     EXPECT_FALSE(f.ExportText(dir.file("missing/e.txt"), 0, 2, 'e', 1));
+}
+
+TEST(ExportText, SameBytesUnderADecimalCommaLocale)
+{
+    const testsupport::DecimalCommaLocale locale;
+    ASSERT_EQ(locale.error(), "");
+    const testsupport::DecimalCommaLocale::InForce inForce(locale);
+    DspTempDir dir;
+    const dsp::CFirFilter f = sevenTapLowpass();
+    ASSERT_TRUE(f.ExportText(dir.file("plain.txt"), 10, 6, 'f', 1));
+    EXPECT_EQ(readBytes(dir.file("plain.txt")), std::string(kFirExportPlain));
+    ASSERT_TRUE(f.ExportText(dir.file("int.txt"), 6, 0, 'f', 32768));
+    EXPECT_EQ(readBytes(dir.file("int.txt")), std::string(kFirExportMultiplied));
+    ASSERT_TRUE(f.ExportText(dir.file("e.txt"), 0, 2, 'e', 1));
+    EXPECT_NE(readBytes(dir.file("e.txt"))
+                  .find("1.00e-01, -2.00e-01, 3.00e-01, 4.00e-01, 3.00e-01, \r\n"
+                        "              -2.00e-01, 1.00e-01\r\n              };"),
+              std::string::npos);
 }
 
 // The numbers of one array of an exported text ("double b[5]={ … };").
