@@ -8,6 +8,7 @@
 #include "dsp/filters/CFirFilter.h"
 #include "dsp/filters/CIirFilter.h"
 #include "dsp/filters/CoefficientExport.h"
+#include "dsp/kernels/NumberText.h"
 #include "platform/core/HandoverNames.h"
 #include "platform/core/HandoverPublisher.h"
 
@@ -362,24 +363,23 @@ int designIir(const QStringList& args, bool analog)
         std::string text = filter.Describe();
         if (!text.empty() && text.back() != '\n')
             text += '\n';
-        char line[64];
-        std::snprintf(line, sizeof line, "增益:%.17g\n", filter.GetGain());
-        text += line;
+        // Full precision ("%.17g" of the C locale), so that the numbers read back exactly.
+        using dsp::NumberText;
+        text += "增益:" + NumberText::format(filter.GetGain(), NumberText::Style::General, 17) + "\n";
         const int k = dsp::CBasicFilter::SectionOrder(band.type);
         const int sections = dsp::CBasicFilter::SectionCount(band.type, filter.GetOrder());
         for (int j = 0; j < sections; ++j) {
-            std::snprintf(line, sizeof line, "第%d节 分子:", j + 1);
-            text += line;
+            text += "第" + std::to_string(j + 1) + "节 分子:";
             for (int m = 0; m <= k; ++m) {
-                std::snprintf(line, sizeof line, " %.17g",
-                              filter.numerators()[static_cast<size_t>(j * (k + 1) + m)]);
-                text += line;
+                text += ' ';
+                NumberText::append(text, filter.numerators()[static_cast<size_t>(j * (k + 1) + m)],
+                                   NumberText::Style::General, 17);
             }
             text += " 分母:";
             for (int m = 0; m <= k; ++m) {
-                std::snprintf(line, sizeof line, " %.17g",
-                              filter.denominators()[static_cast<size_t>(j * (k + 1) + m)]);
-                text += line;
+                text += ' ';
+                NumberText::append(text, filter.denominators()[static_cast<size_t>(j * (k + 1) + m)],
+                                   NumberText::Style::General, 17);
             }
             text += '\n';
         }
@@ -411,7 +411,7 @@ int designIir(const QStringList& args, bool analog)
     return save(filter, o.text(QStringLiteral("output")), args);
 }
 
-// "-inf" for minus infinity, full precision otherwise.
+// "-inf" for minus infinity, full precision ("%.17g" of the C locale) otherwise.
 void appendNumber(std::string& out, double v)
 {
     if (std::isnan(v)) {
@@ -419,9 +419,7 @@ void appendNumber(std::string& out, double v)
     } else if (std::isinf(v)) {
         out += v < 0 ? "-inf" : "inf";
     } else {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.17g", v);
-        out += buffer;
+        dsp::NumberText::append(out, v, dsp::NumberText::Style::General, 17);
     }
 }
 
