@@ -1,9 +1,9 @@
 #include "instrument/scope/MeasureAnalysis.h"
 
 #include "dsp/filters/CBasicFilter.h"
+#include "dsp/kernels/NumberText.h"
 
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 
 namespace scope {
@@ -25,11 +25,10 @@ const Word kAnalyses[] = {
 };
 const char* const kWindows[] = {"rectangle", "triangle", "hann", "hamming", "blackman"};
 
+// "%.*f" of the C locale, whatever the user's locale.
 std::string number(double v, int decimals)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
-    return buffer;
+    return dsp::NumberText::format(v, dsp::NumberText::Style::Fixed, decimals);
 }
 
 } // namespace
@@ -149,21 +148,26 @@ bool MeasureAnalysis::writeCurves(const std::string& path, int timeOp, std::stri
         error = "cannot write " + path;
         return false;
     }
+    // The text is made with std::to_string, never by the stream, whose numbers follow the
+    // global C++ locale ("1.234" under a German one).
+    std::string text;
     size_t rows = 0;
     for (size_t i = 0; i < columns.size(); ++i) {
-        out << (i ? "," : "") << columns[i].first << "/" << columns[i].second->divisor;
+        text += (i ? "," : "") + columns[i].first + "/" + std::to_string(columns[i].second->divisor);
         rows = std::max(rows, columns[i].second->values.size());
     }
-    out << "\n";
+    text += "\n";
     for (size_t r = 0; r < rows; ++r) {
         for (size_t i = 0; i < columns.size(); ++i) {
             const auto& v = columns[i].second->values;
-            out << (i ? "," : "");
+            if (i)
+                text += ',';
             if (r < v.size())
-                out << v[r];
+                text += std::to_string(v[r]);
         }
-        out << "\n";
+        text += "\n";
     }
+    out.write(text.data(), std::streamsize(text.size()));
     out.flush();
     if (!out) {
         error = "cannot write " + path;
