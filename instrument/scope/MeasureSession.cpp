@@ -1,5 +1,6 @@
 #include "instrument/scope/MeasureSession.h"
 
+#include "dsp/kernels/NumberText.h"
 #include "instrument/recording/engine/RecordKind.h"
 #include "instrument/scope/engine/SourceFormat.h"
 #include "platform/audio/CCaptureBackend.h"
@@ -18,11 +19,10 @@ namespace {
 constexpr int kCaptureBytes = 32768;   // as the oscilloscope: 8192 frames of 16-bit stereo
 constexpr int kDemoBlockBytes = 48000; // the generator's blocks in demonstration mode
 
+// "%.*f" of the C locale, whatever the user's locale: JSON knows only the decimal point.
 std::string number(double v, int decimals)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
-    return buffer;
+    return dsp::NumberText::format(v, dsp::NumberText::Style::Fixed, decimals);
 }
 
 std::string channelJson(const CChannelPipeline& pipeline, CChannelPipeline::Channel c,

@@ -1,5 +1,6 @@
 #include "instrument/scope/UsbMeasureSession.h"
 
+#include "dsp/kernels/NumberText.h"
 #include "instrument/scope/MeasureSession.h"
 #include "instrument/usbmodule/CUsbLink.h"
 #include "instrument/usbmodule/engine/ModuleProtocol.h"
@@ -76,10 +77,9 @@ std::string UsbMeasureSession::formatBlock(long long block, int rate, int range,
 {
     std::string json = MeasureSession::formatBlock(block, rate, options, pipeline);
     json.pop_back(); // the closing brace
-    char usb[128];
-    std::snprintf(usb, sizeof usb, ",\"usb\":{\"rate_Hz\":%d,\"range\":%d,\"freq_Hz\":%.1f}}", rate, range,
-                  frequency);
-    return json + usb;
+    // The frequency as "%.1f" of the C locale, whatever the user's locale.
+    return json + ",\"usb\":{\"rate_Hz\":" + std::to_string(rate) + ",\"range\":" + std::to_string(range) +
+           ",\"freq_Hz\":" + dsp::NumberText::format(frequency, dsp::NumberText::Style::Fixed, 1) + "}}";
 }
 
 void UsbMeasureSession::finish(int code, const QString& message)
