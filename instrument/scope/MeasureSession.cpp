@@ -103,6 +103,9 @@ bool MeasureSession::startDemo()
         setup.ch2 = generator::GeneratorSetup::demonstrationChannel();
     m_synth = std::make_unique<generator::CWaveSynthesizer>();
     setup.apply(*m_synth);
+    // The generator's blocks are recorded as the sound card's are (16-bit samples at its rate).
+    if (!startRecording(platform::CWaveFormat::pcm16(m_synth->sampleRate)))
+        return false;
     m_pipeline.setScale(ValueScale::soundCard(setup.calibration));
     const int n = kDemoBlockBytes / 4;
     if (m_options.left)
