@@ -61,12 +61,15 @@ QList<QByteArray> lines(QByteArray text)
     return text.isEmpty() ? QList<QByteArray>() : text.split('\n');
 }
 
-// Checks a CSV text: every row has the header's number of fields and each field passes `field`
-// (an empty field is allowed where `emptyAllowed`). Returns the number of rows, -1 on a fault.
+// Checks a CSV text after its comment lines ("#" first): every row has the header's number of
+// fields and each field passes `field` (an empty field is allowed where `emptyAllowed`). Returns
+// the number of rows, -1 on a fault.
 template <typename FieldCheck>
 int checkCsv(const QByteArray& text, FieldCheck field, bool emptyAllowed, QString* fault)
 {
-    const QList<QByteArray> rows = lines(text);
+    QList<QByteArray> rows = lines(text);
+    while (!rows.isEmpty() && rows.front().startsWith('#'))
+        rows.removeFirst();
     if (rows.isEmpty()) {
         *fault = QStringLiteral("no header");
         return -1;
@@ -387,8 +390,11 @@ void DecimalCommaTest::exportCoefficients()
     const QString extension = format == QLatin1String("csv") ? QStringLiteral("csv") : QStringLiteral("h");
     const QString name =
         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
-    const QString commaFile = path(name + QStringLiteral("-comma.") + extension);
-    const QString cFile = path(name + QStringLiteral("-c.") + extension);
+    // One name in two folders: the export may take its C names from the file's name.
+    QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("export-c")));
+    QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("export-comma")));
+    const QString commaFile = path(QStringLiteral("export-comma/") + name + QLatin1Char('.') + extension);
+    const QString cFile = path(QStringLiteral("export-c/") + name + QLatin1Char('.') + extension);
     const QStringList base =
         QStringList{QStringLiteral("export"), path(filter + QStringLiteral("-comma.fdd"))} + options;
     const Run c = run(QStringLiteral("Sorvane"), base + QStringList{QStringLiteral("-o"), cFile}, Locale::C);
