@@ -20,16 +20,26 @@ void NumberText::append(std::string& out, double value, Style style, int precisi
     if (precision < 0)
         precision = 6;
     // "%.*f" of the largest double has 309 digits before the point; the rest is the precision.
-    std::string digits(static_cast<std::size_t>(precision) + 330, '\0');
-    const auto r = std::to_chars(digits.data(), digits.data() + digits.size(), value, form, precision);
+    // Usual precisions fit the local buffer.
+    constexpr int kLocalPrecision = 64;
+    char local[kLocalPrecision + 330];
+    std::string large;
+    char* begin = local;
+    char* end = local + sizeof local;
+    if (precision > kLocalPrecision) {
+        large.resize(static_cast<std::size_t>(precision) + 330);
+        begin = large.data();
+        end = begin + large.size();
+    }
+    const auto r = std::to_chars(begin, end, value, form, precision);
     // The buffer holds every conversion; to_chars fails only on a shorter one.
-    digits.resize(r.ec == std::errc() ? static_cast<std::size_t>(r.ptr - digits.data()) : 0);
+    const std::size_t length = r.ec == std::errc() ? static_cast<std::size_t>(r.ptr - begin) : 0;
     const long long wide = width;
     const std::size_t room = static_cast<std::size_t>(wide < 0 ? -wide : wide);
-    const std::size_t pad = room > digits.size() ? room - digits.size() : 0;
+    const std::size_t pad = room > length ? room - length : 0;
     if (width > 0)
         out.append(pad, ' ');
-    out += digits;
+    out.append(begin, length);
     if (width < 0)
         out.append(pad, ' ');
 }

@@ -30,7 +30,7 @@ const Conversion kConversions[] = {{Style::Fixed, 'f'}, {Style::Scientific, 'e'}
 std::string printfText(char letter, int width, int precision, double v)
 {
     const char pattern[] = {'%', '*', '.', '*', letter, '\0'};
-    char text[512];
+    char text[1024];
     std::snprintf(text, sizeof text, pattern, width, precision, v);
     return text;
 }
@@ -87,7 +87,7 @@ std::vector<double> testValues()
     return values;
 }
 
-const int kPrecisions[] = {-1, 0, 1, 2, 3, 6, 9, 15, 17, 25};
+const int kPrecisions[] = {-1, 0, 1, 2, 3, 6, 9, 15, 17, 25, 64, 65, 400};
 const int kWidths[] = {0, 1, 14, -14};
 
 // References of the C locale for every value, conversion, precision and width, in one order.
