@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace scope {
 
 namespace {
@@ -36,9 +38,12 @@ const QColor kGreyedText(150, 160, 150);
 const QColor kBackground(228, 243, 254);
 constexpr int kGap = 7;
 
-// Roles of the tree's items: the item's text (widget items draw their own) and what it is.
+// Roles of the tree's items: the item's text (widget items draw their own), what it is, which data
+// command it runs and which filter it shows (the filter's key).
 constexpr int kTextRole = Qt::UserRole;
 constexpr int kKindRole = Qt::UserRole + 1;
+constexpr int kDataRole = Qt::UserRole + 2;
+constexpr int kKeyRole = Qt::UserRole + 3;
 enum ItemKind { PlainKind = 0, GroupKind, FilterKind, DataKind };
 
 const QStringList kWindows{QStringLiteral("不加窗"), QStringLiteral("矩形窗"), QStringLiteral("三角窗"),
@@ -87,6 +92,9 @@ CSbqTreeCtrl::CSbqTreeCtrl(const QString& handoverSuffix, bool listen, QWidget* 
     m_grid->setObjectName(QStringLiteral("filterParameters"));
     buildGrid();
     m_grid->hide();
+
+    connect(&m_library, &CFilterLibrary::changed, this, &CSbqTreeCtrl::showLibrary);
+    connect(&m_library, &CFilterLibrary::reloaded, this, &CSbqTreeCtrl::onFilterReloaded);
 
     m_note = new QLabel(this);
     m_note->setObjectName(QStringLiteral("handoverNote"));
@@ -245,7 +253,7 @@ void CSbqTreeCtrl::buildTree()
         QTreeWidgetItem* item =
             addPlain(i <= UnloadData ? records : images, QString::fromUtf8(kDataItems[i]));
         item->setData(0, kKindRole, DataKind);
-        item->setData(0, kKindRole + 1, i);
+        item->setData(0, kDataRole, i);
         m_dataItems[i] = item;
     }
     m_tree->expandAll();
@@ -294,10 +302,18 @@ QTreeWidgetItem* CSbqTreeCtrl::findItem(const QString& text) const
     return nullptr;
 }
 
-QTreeWidgetItem* CSbqTreeCtrl::filterItem(const QString& name) const
+QTreeWidgetItem* CSbqTreeCtrl::filterItem(const QString& label) const
 {
     for (int i = 0; i < m_filterGroup->childCount(); ++i)
-        if (m_filterGroup->child(i)->data(0, kTextRole).toString() == name)
+        if (m_filterGroup->child(i)->data(0, kTextRole).toString() == label)
+            return m_filterGroup->child(i);
+    return nullptr;
+}
+
+QTreeWidgetItem* CSbqTreeCtrl::filterItemForPath(const QString& key) const
+{
+    for (int i = 0; i < m_filterGroup->childCount(); ++i)
+        if (m_filterGroup->child(i)->data(0, kKeyRole).toString() == key)
             return m_filterGroup->child(i);
     return nullptr;
 }
@@ -385,7 +401,7 @@ void CSbqTreeCtrl::addFilterFromDialog()
                                                     QStringLiteral("Filter Files (*.fdd);;All files (*.*)"));
     if (path.isEmpty() || QFileInfo(path).suffix().compare(QLatin1String("fdd"), Qt::CaseInsensitive) != 0)
         return;
-    if (m_slots.full() && m_slots.findPath(path.toStdString()) < 0) {
+    if (m_library.isFull() && m_library.find(path).isEmpty()) {
         message(QStringLiteral("最多只能有10个滤波器！"));
         return;
     }
@@ -400,30 +416,19 @@ void CSbqTreeCtrl::loadFilterFile(const QString& path)
         return;
     }
     m_loading = true;
-    const std::string file = path.toStdString();
-    int slot = m_slots.findPath(file);
-    bool load = true;
-    if (slot >= 0)
-        load = ask(QStringLiteral("该滤波器已加载，是否重新加载！"));
-    if (load) {
-        if (slot < 0 && m_slots.full()) {
-            // The designer saved a filter with every slot taken: tell the user, without a box.
+    const bool loaded = !m_library.find(path).isEmpty();
+    if (!loaded || ask(QStringLiteral("该滤波器已加载，是否重新加载！"))) {
+        if (!loaded && m_library.isFull()) {
+            // The designer saved a filter with every place taken: tell the user, without a box.
             setNote(QStringLiteral("已有10个滤波器，新设计的滤波器“%1”没有载入。请先删除不用的滤波器。")
-                        .arg(u(CFilterSlots::NameForPath(file))));
+                        .arg(u(CFilterSlots::NameForPath(path.toStdString()))));
         } else {
-            const CFilterSlots::LoadOutcome outcome = m_slots.load(file, slot);
-            if (outcome.slot < 0) {
-                message(u(outcome.error));
-            } else {
-                const QString name = u(m_slots.filter(outcome.slot)->GetName());
-                if (outcome.added) {
-                    QTreeWidgetItem* item = addPlain(m_filterGroup, name);
-                    item->setData(0, kKindRole, FilterKind);
-                    m_filterGroup->setExpanded(true);
-                }
+            // The items follow the library's change (showLibrary).
+            const CFilterLibrary::LoadOutcome outcome = m_library.load(path);
+            if (!outcome.loaded)
+                message(outcome.error);
+            else
                 setNote(m_handoverNote);
-                emit filtersChanged();
-            }
         }
     }
     m_loading = false;
@@ -431,30 +436,95 @@ void CSbqTreeCtrl::loadFilterFile(const QString& path)
         loadFilterFile(m_pendingPaths.takeFirst());
 }
 
+void CSbqTreeCtrl::showLibrary()
+{
+    const QList<CFilterLibrary::Entry> entries = m_library.entries();
+    auto listed = [&entries](const QString& key) {
+        return std::any_of(entries.begin(), entries.end(),
+                           [&key](const CFilterLibrary::Entry& e) { return e.path == key; });
+    };
+    for (int i = m_filterGroup->childCount() - 1; i >= 0; --i) {
+        const QString key = m_filterGroup->child(i)->data(0, kKeyRole).toString();
+        if (listed(key))
+            continue;
+        if (key == m_gridKey)
+            hideGrid();
+        delete m_filterGroup->takeChild(i);
+    }
+    bool added = false;
+    for (const CFilterLibrary::Entry& entry : entries) {
+        QTreeWidgetItem* item = filterItemForPath(entry.path);
+        if (!item) {
+            item = addPlain(m_filterGroup, entry.label);
+            item->setData(0, kKindRole, FilterKind);
+            item->setData(0, kKeyRole, entry.path);
+            added = true;
+        }
+        showFilterEntry(item, entry);
+    }
+    if (added)
+        m_filterGroup->setExpanded(true);
+    for (int channel = 0; channel < 2; ++channel)
+        followChoice(channel);
+    emit filtersChanged();
+}
+
+void CSbqTreeCtrl::showFilterEntry(QTreeWidgetItem* item, const CFilterLibrary::Entry& entry)
+{
+    // The label tells filters of one name apart; the tip gives the whole path.
+    item->setText(0, entry.label);
+    item->setData(0, kTextRole, entry.label);
+    item->setToolTip(0, entry.path);
+}
+
+void CSbqTreeCtrl::followChoice(int channel)
+{
+    const QString& key = m_choiceKey[channel];
+    if (key.isEmpty())
+        return;
+    if (!m_library.filter(key)) {
+        // Its filter left the library: the channel is no longer filtered.
+        chooseChannelFilter(channel, QString::fromUtf8(CFilterSlots::kNoFiltering));
+        return;
+    }
+    // A label changes when a filter of the same name comes or goes.
+    const QString label = m_library.label(key);
+    if (label == m_choice[channel])
+        return;
+    m_choice[channel] = label;
+    const QSignalBlocker block(m_lists[channel]);
+    m_lists[channel]->clear();
+    m_lists[channel]->addItem(label);
+}
+
+void CSbqTreeCtrl::onFilterReloaded(const QString& key)
+{
+    // A channel filtering through the file's filter takes the new one.
+    for (int channel = 0; channel < 2; ++channel)
+        if (m_choiceKey[channel] == key && filteringChecked())
+            applyChannelFilter(channel);
+    if (m_gridKey == key && gridShown())
+        showFilterParameters(key);
+}
+
 void CSbqTreeCtrl::deleteFilter(QTreeWidgetItem* item)
 {
-    if (!item || item->data(0, kKindRole).toInt() != FilterKind || m_slots.empty())
+    if (!item || item->data(0, kKindRole).toInt() != FilterKind || m_library.isEmpty())
         return;
-    const QString name = item->data(0, kTextRole).toString();
-    // Exactly the filters a channel uses are kept.
-    if (m_choice[0] == name || m_choice[1] == name) {
+    const QString key = item->data(0, kKeyRole).toString();
+    // Exactly the filter a channel uses is kept; another of the same name goes.
+    if (m_choiceKey[0] == key || m_choiceKey[1] == key) {
         message(QStringLiteral(
             "你正在使用该滤波器滤波处理，请先关闭滤波或选择别的滤波器滤波处理！然后再删除该滤波器。"));
         return;
     }
-    m_slots.removeByName(name.toStdString());
-    for (int i = m_filterGroup->childCount() - 1; i >= 0; --i)
-        if (m_filterGroup->child(i)->data(0, kTextRole).toString() == name)
-            delete m_filterGroup->takeChild(i);
     hideGrid();
-    emit filtersChanged();
+    m_library.remove(key); // its item goes with the library's change
 }
 
 QStringList CSbqTreeCtrl::openChannelList(int channel)
 {
-    QStringList entries;
-    for (const std::string& e : m_slots.listEntries())
-        entries << u(e);
+    const QStringList entries = m_library.listEntries();
     CDropListCombo* list = m_lists[channel];
     const QSignalBlocker block(list);
     list->clear();
@@ -468,32 +538,34 @@ void CSbqTreeCtrl::chooseChannelFilter(int channel, const QString& choice)
     if (channel < 0 || channel > 1)
         return;
     hideGrid();
+    const bool namesFilter = CFilterSlots::ChoiceNamesFilter(choice.toStdString());
+    const QString key = namesFilter ? m_library.keyForLabel(choice) : QString();
+    if (namesFilter && key.isEmpty())
+        return; // no loaded filter is listed under this text
     m_choice[channel] = choice;
+    m_choiceKey[channel] = key;
     {
         const QSignalBlocker block(m_lists[channel]);
         if (m_lists[channel]->findText(choice) < 0)
             m_lists[channel]->addItem(choice);
         m_lists[channel]->setCurrentText(choice);
     }
-    const std::string name = choice.toStdString();
-    if (!CFilterSlots::ChoiceNamesFilter(name)) {
+    if (key.isEmpty()) {
         // This channel is no longer filtered; with neither channel naming a filter the
         // filtering is off altogether.
         if (m_target)
             m_target->switchChannelFilterOff(channel);
-        if (!CFilterSlots::ChoiceNamesFilter(m_choice[1 - channel].toStdString()))
+        if (m_choiceKey[1 - channel].isEmpty())
             m_filtering->setChecked(false);
         return;
     }
-    if (m_slots.findByName(name)) {
-        applyChannelFilter(channel);
-        m_filtering->setChecked(true);
-    }
+    applyChannelFilter(channel);
+    m_filtering->setChecked(true);
 }
 
 void CSbqTreeCtrl::applyChannelFilter(int channel)
 {
-    const dsp::CBasicFilter* filter = m_slots.findByName(m_choice[channel].toStdString());
+    const dsp::CBasicFilter* filter = m_library.filter(m_choiceKey[channel]);
     if (filter && m_target)
         m_target->setChannelFilter(channel, *filter);
 }
@@ -509,9 +581,7 @@ void CSbqTreeCtrl::setFilteringChecked(bool checked)
         }
         return;
     }
-    const bool any = CFilterSlots::ChoiceNamesFilter(m_choice[0].toStdString()) ||
-                     CFilterSlots::ChoiceNamesFilter(m_choice[1].toStdString());
-    if (!any) {
+    if (m_choiceKey[0].isEmpty() && m_choiceKey[1].isEmpty()) {
         message(QStringLiteral("你还没有选择滤波器或设计了但是没有选择，无法启动滤波处理！"));
         m_filtering->setChecked(false);
         return;
@@ -522,8 +592,13 @@ void CSbqTreeCtrl::setFilteringChecked(bool checked)
 
 // ---- the parameter grid -----------------------------------------------------------------------
 
-void CSbqTreeCtrl::showFilterParameters(const dsp::CBasicFilter& f)
+void CSbqTreeCtrl::showFilterParameters(const QString& key)
 {
+    const dsp::CBasicFilter* filter = m_library.filter(key);
+    if (!filter)
+        return;
+    const dsp::CBasicFilter& f = *filter;
+    m_gridKey = key;
     static const QStringList types{QStringLiteral("低通"), QStringLiteral("高通"), QStringLiteral("带通"),
                                    QStringLiteral("带阻")};
     static const QStringList windows{QStringLiteral("矩形窗"),     QStringLiteral("三角窗"),
@@ -570,6 +645,7 @@ void CSbqTreeCtrl::hideGrid()
     if (m_grid->isHidden())
         return;
     m_grid->hide();
+    m_gridKey.clear();
     layoutChildren();
 }
 
@@ -581,13 +657,11 @@ void CSbqTreeCtrl::onItemClicked(QTreeWidgetItem* item)
         return;
     switch (item->data(0, kKindRole).toInt()) {
     case FilterKind:
-        if (const dsp::CBasicFilter* f =
-                m_slots.findByName(item->data(0, kTextRole).toString().toStdString()))
-            showFilterParameters(*f);
+        showFilterParameters(item->data(0, kKeyRole).toString());
         return;
     case DataKind: {
         hideGrid();
-        const auto data = DataItem(item->data(0, kKindRole + 1).toInt());
+        const auto data = DataItem(item->data(0, kDataRole).toInt());
         emit dataCommand(data);
         runDataCommand(data);
         return;

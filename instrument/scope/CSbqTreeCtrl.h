@@ -1,7 +1,7 @@
 #pragma once
 
+#include "instrument/scope/CFilterLibrary.h"
 #include "instrument/scope/engine/CAnalysisSelection.h"
-#include "instrument/scope/engine/CFilterSlots.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -38,8 +38,10 @@ class CTextProp;
 // The docking pane "波形处理": a tree of options for the time-domain processing, the analysis and
 // its window, the designed filters with the filter of each channel, and the data and image
 // commands; below it, while a filter's item is selected, a read-only grid of that filter's
-// parameters. The pane owns the ten filter slots and the receiving end of the designer's
-// hand-over: every path the designer announces is loaded here, on the user-interface thread.
+// parameters. The pane owns the filter library and the receiving end of the designer's hand-over:
+// every path the designer announces, and every file the user adds, goes into the library here, on
+// the user-interface thread. The items under "已设计滤波器" only show the library: they follow its
+// changes, whoever made them.
 class CSbqTreeCtrl : public QWidget
 {
     Q_OBJECT
@@ -89,16 +91,20 @@ public:
     QTreeWidget* tree() const { return m_tree; }
     props::CPropertyGrid* grid() const { return m_grid; }
     QTreeWidgetItem* findItem(const QString& text) const;
-    QTreeWidgetItem* filterItem(const QString& name) const;
+    // The item of a designed filter by the label it shows, or by the filter's key (its file's path).
+    QTreeWidgetItem* filterItem(const QString& label) const;
+    QTreeWidgetItem* filterItemForPath(const QString& key) const;
     QTreeWidgetItem* dataItem(DataItem item) const { return m_dataItems[item]; }
     bool dataItemEnabled(DataItem item) const;
+    // The labels of the items under "已设计滤波器", top down.
     QStringList filterItemNames() const;
     // The entries of a channel's filter list, rebuilt as when the list opens.
     QStringList openChannelList(int channel);
     QString channelChoice(int channel) const { return m_choice[channel]; }
     bool filteringChecked() const;
     bool marked(const QString& itemText) const;
-    const CFilterSlots& filterSlots() const { return m_slots; }
+    const CFilterSlots& filterSlots() const { return m_library.filterSlots(); }
+    CFilterLibrary& library() { return m_library; }
     const CAnalysisSelection& selection() const { return m_selection; }
     bool gridShown() const;
     // The tree's share of the pane's height while the grid shows (0.05 … 0.95).
@@ -112,7 +118,7 @@ public:
 
 signals:
     void dataCommand(scope::CSbqTreeCtrl::DataItem item);
-    // A filter was loaded, reloaded or deleted (the slot table changed).
+    // A filter was loaded, reloaded or deleted (the library changed).
     void filtersChanged();
 
 protected:
@@ -132,8 +138,12 @@ private:
     void onItemClicked(QTreeWidgetItem* item);
     void showContextMenu(const QPoint& pos);
     void refreshMarks();
+    void showLibrary();
+    void showFilterEntry(QTreeWidgetItem* item, const CFilterLibrary::Entry& entry);
+    void followChoice(int channel);
+    void onFilterReloaded(const QString& key);
     void applyChannelFilter(int channel);
-    void showFilterParameters(const dsp::CBasicFilter& filter);
+    void showFilterParameters(const QString& key);
     void hideGrid();
     void layoutChildren();
     void setNote(const QString& text);
@@ -155,9 +165,13 @@ private:
     QComboBox* m_window = nullptr;
     std::map<int, QAbstractButton*> m_analysisButtons; // by CAnalysisSelection::Item
     std::map<int, CTextProp*> m_parameters;            // by number
-    CFilterSlots m_slots;
+    CFilterLibrary m_library;
     CAnalysisSelection m_selection;
+    // Each channel's choice: the text its list shows, and the key of the filter it names (empty
+    // for "不滤波" and "无滤波器").
     QString m_choice[2];
+    QString m_choiceKey[2];
+    QString m_gridKey; // the filter the grid shows
     double m_share = 0.6;
     bool m_dragging = false;
     bool m_loading = false;

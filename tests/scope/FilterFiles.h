@@ -41,6 +41,19 @@ inline bool writeFirDelay(const std::string& path, int delay, double gain, int f
     return f.WriteFile(path);
 }
 
+// A FIR with the taps h[0 … N − 1]: its output is the direct convolution of its input with them.
+inline bool writeFirTaps(const std::string& path, const std::vector<double>& taps, int fs = 48000)
+{
+    dsp::CFirFilter f;
+    f.SetType(0);
+    f.SetSampleRate(fs);
+    f.SetF1(1000);
+    f.SetF3(2000);
+    f.SetWindow(0);
+    f.SetCoefficients(taps);
+    return f.WriteFile(path);
+}
+
 // An IIR Butterworth lowpass by the bilinear transform.
 inline bool writeIirLowpass(const std::string& path, int fs = 48000, int f1 = 2000, int f3 = 6000)
 {

@@ -659,7 +659,7 @@ TEST_F(FilterSlotsTest, LoadReloadRemoveAndList)
     EXPECT_FALSE(reload.added);
     EXPECT_EQ(slots.count(), 2);
 
-    EXPECT_EQ(slots.removeByName("lp"), 1);
+    EXPECT_TRUE(slots.remove(slots.findPath(file("lp.fdd"))));
     EXPECT_EQ(slots.listEntries(), (std::vector<std::string>{"不滤波", "iir"}));
     EXPECT_EQ(slots.load(file("lp.fdd")).slot, 0); // the first free slot again
 }

@@ -1,27 +1,32 @@
-// The analysis pane "波形处理": its items, the filter slots with their messages, the channel filter
+// The analysis pane "波形处理": its items, the filter library with its messages, the channel filter
 // choice, the parameter grid, the boundary above the grid and the designer's hand-over.
 #include "FilterFiles.h"
 #include "instrument/properties/CPropertyGrid.h"
 #include "instrument/scope/CAnalysisTarget.h"
 #include "instrument/scope/CSbqTreeCtrl.h"
 #include "instrument/scope/CTextProp.h"
+#include "instrument/scope/engine/CChannelFilters.h"
 #include "platform/core/HandoverPublisher.h"
 #include "platform/core/HandoverReceiver.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUuid>
 
+#include <random>
+
 using scope::CSbqTreeCtrl;
 using Item = scope::CAnalysisSelection::Item;
 
 namespace {
 
-// Records what the pane asks of the view.
+// Records what the pane asks of the view; the channels' filters run as the view runs them.
 class FakeTarget : public scope::CAnalysisTarget
 {
 public:
@@ -31,14 +36,52 @@ public:
     void setChannelFilter(int channel, const dsp::CBasicFilter& filter) override
     {
         filters[channel] = QString::fromStdString(filter.GetName());
+        channels.setFilter(channel, filter);
     }
-    void switchChannelFilterOff(int channel) override { filters[channel].clear(); }
+    void switchChannelFilterOff(int channel) override
+    {
+        filters[channel].clear();
+        channels.switchOff(channel);
+    }
+
+    // A block through the channel's filter, from rest.
+    std::vector<int32_t> filtered(int channel, std::vector<int32_t> x)
+    {
+        channels.resetHistory();
+        channels.filterBlock(channel, x.data(), int(x.size()));
+        return x;
+    }
 
     int timeOp = 0;
     int window = -1;
     std::vector<std::pair<Item, bool>> selections;
     QString filters[2];
+    scope::CChannelFilters channels;
 };
+
+// Samples that are multiples of 4, so that taps of quarters give exact sums.
+std::vector<int32_t> block(int n, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int32_t> value(-5000, 5000);
+    std::vector<int32_t> x(size_t(n), 0);
+    for (int32_t& v : x)
+        v = 4 * value(random);
+    return x;
+}
+
+// The direct convolution of x with h, from rest.
+std::vector<int32_t> convolve(const std::vector<int32_t>& x, const std::vector<double>& h)
+{
+    std::vector<int32_t> y(x.size(), 0);
+    for (size_t i = 0; i < x.size(); ++i) {
+        double sum = 0;
+        for (size_t j = 0; j < h.size() && j <= i; ++j)
+            sum += h[j] * x[i - j];
+        y[i] = int32_t(sum);
+    }
+    return y;
+}
 
 } // namespace
 
@@ -54,6 +97,18 @@ private:
     FakeTarget m_target;
 
     QString file(const QString& name) const { return m_dir.filePath(name); }
+
+    // Writes a FIR with these taps at the relative path (folders made as needed).
+    QString writeTaps(const QString& relative, const std::vector<double>& taps) const
+    {
+        const QString path = file(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        return filterfiles::writeFirTaps(path.toStdString(), taps) ? path : QString();
+    }
+
+    // Taps of the two lp.fdd of the folders a and b.
+    const std::vector<double> m_tapsA{0.5, 0.25, -0.25};
+    const std::vector<double> m_tapsB{0.0, 0.0, 1.0, -0.75, 0.5};
 
     std::unique_ptr<CSbqTreeCtrl> makeTree()
     {
@@ -305,6 +360,89 @@ private slots:
         QCOMPARE(spy.count(), 7);
         for (int i = 0; i < 7; ++i)
             QCOMPARE(spy.at(i).at(0).value<CSbqTreeCtrl::DataItem>(), CSbqTreeCtrl::DataItem(i));
+    }
+
+    void twoFiltersOfOneName_data()
+    {
+        QTest::addColumn<int>("deleted"); // 0: the one in folder a, 1: the one in folder b
+        QTest::newRow("a") << 0;
+        QTest::newRow("b") << 1;
+    }
+
+    // lp.fdd in two folders: two filters, told apart in the lists, each applied and deleted on its own.
+    void twoFiltersOfOneName()
+    {
+        QFETCH(int, deleted);
+        auto tree = makeTree();
+        const QString paths[2] = {writeTaps("a/lp.fdd", m_tapsA), writeTaps("b/lp.fdd", m_tapsB)};
+        const std::vector<double> taps[2] = {m_tapsA, m_tapsB};
+        const QString labels[2] = {QStringLiteral("lp (…/a)"), QStringLiteral("lp (…/b)")};
+        tree->loadFilterFile(paths[0]);
+        tree->loadFilterFile(paths[1]);
+        QVERIFY(m_questions.isEmpty());
+        QCOMPARE(tree->filterItemNames(), (QStringList{labels[0], labels[1]}));
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(tree->filterItem(labels[i])->toolTip(0), paths[i]);
+        QCOMPARE(tree->openChannelList(0), (QStringList{"不滤波", labels[0], labels[1]}));
+
+        // Each channel filters through the one chosen for it.
+        const std::vector<int32_t> x = block(300, 5);
+        tree->chooseChannelFilter(0, labels[0]);
+        tree->chooseChannelFilter(1, labels[1]);
+        QVERIFY(tree->filteringChecked());
+        for (int channel = 0; channel < 2; ++channel)
+            QCOMPARE(m_target.filtered(channel, x), convolve(x, taps[channel]));
+
+        // Deleting one in use is refused; once its channel stops, it alone goes.
+        const int kept = 1 - deleted;
+        tree->deleteFilter(tree->filterItem(labels[deleted]));
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(tree->filterItemNames().size(), 2);
+        tree->chooseChannelFilter(deleted, QStringLiteral("不滤波"));
+        tree->deleteFilter(tree->filterItem(labels[deleted]));
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(tree->filterItemNames(), QStringList{"lp"});
+        QCOMPARE(tree->filterItem("lp")->toolTip(0), paths[kept]);
+        QCOMPARE(tree->channelChoice(kept), QStringLiteral("lp"));
+        QCOMPARE(tree->openChannelList(deleted), (QStringList{"不滤波", "lp"}));
+        QVERIFY(tree->filteringChecked());
+        QCOMPARE(m_target.filtered(kept, x), convolve(x, taps[kept]));
+        QCOMPARE(m_target.filtered(deleted, x), x);
+        // The other channel can take the one that is left.
+        tree->chooseChannelFilter(deleted, QStringLiteral("lp"));
+        QCOMPARE(m_target.filtered(deleted, x), convolve(x, taps[kept]));
+    }
+
+    // The designer saves to one path twice, the second time a changed filter: one item, read again,
+    // and the channel filtering through it takes the new coefficients.
+    void handoverOfOnePathTwiceReloads()
+    {
+        m_messages.clear();
+        m_questions.clear();
+        m_target = FakeTarget();
+        const QString suffix = QStringLiteral("tree-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        CSbqTreeCtrl tree(suffix, true);
+        tree.setTarget(&m_target);
+        tree.setMessageSink([this](const QString& text) { m_messages << text; });
+        tree.setQuestionSink([this](const QString& text) {
+            m_questions << text;
+            return true;
+        });
+        const QString path = writeTaps("saved/lp.fdd", m_tapsA);
+        platform::HandoverPublisher publisher(suffix);
+        QCOMPARE(publisher.publish(path), platform::HandoverPublisher::Result::Delivered);
+        QTRY_COMPARE(tree.filterItemNames(), QStringList{"lp"});
+        tree.chooseChannelFilter(0, QStringLiteral("lp"));
+        const std::vector<int32_t> x = block(200, 8);
+        QCOMPARE(m_target.filtered(0, x), convolve(x, m_tapsA));
+
+        QCOMPARE(writeTaps("saved/lp.fdd", m_tapsB), path);
+        QCOMPARE(publisher.publish(path), platform::HandoverPublisher::Result::Delivered);
+        QTRY_COMPARE(m_questions, QStringList{"该滤波器已加载，是否重新加载！"});
+        QCOMPARE(tree.filterItemNames(), QStringList{"lp"});
+        QCOMPARE(tree.filterSlots().count(), 1);
+        QCOMPARE(m_target.filtered(0, x), convolve(x, m_tapsB));
+        QVERIFY(m_messages.isEmpty());
     }
 
     void handoverLoadsAnnouncedPaths()

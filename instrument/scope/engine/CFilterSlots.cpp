@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 namespace scope {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 bool equalNoCase(const std::string& a, const std::string& b)
 {
@@ -13,6 +16,48 @@ bool equalNoCase(const std::string& a, const std::string& b)
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
+}
+
+// Whether two keys name one file (see findPath).
+bool sameFile(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    std::error_code ea, eb;
+    if (fs::exists(a, ea) && fs::exists(b, eb)) {
+        std::error_code ec;
+        return fs::equivalent(a, b, ec);
+    }
+    return equalNoCase(a, b);
+}
+
+// The folders of a key from the top down: "/tmp/a/lp.fdd" → {"tmp", "a"}.
+std::vector<std::string> foldersOf(const std::string& key)
+{
+    std::vector<std::string> parts;
+    for (const fs::path& part : fs::path(key).parent_path().relative_path())
+        if (!part.empty())
+            parts.push_back(part.string());
+    return parts;
+}
+
+// Whether the last k folders of `mine` are those of `other`; with k the whole of `mine`, whether
+// the two folders are the same.
+bool endsAlike(const std::vector<std::string>& mine, const std::vector<std::string>& other, size_t k)
+{
+    if (k == mine.size())
+        return mine == other;
+    return other.size() >= k &&
+           std::equal(mine.end() - std::ptrdiff_t(k), mine.end(), other.end() - std::ptrdiff_t(k));
+}
+
+// The last k folders as a label shows them: "…/x/a", or the whole folder "/x/a".
+std::string folderText(const std::vector<std::string>& parts, size_t k)
+{
+    std::string text = k == parts.size() ? "" : "…";
+    for (size_t i = parts.size() - k; i < parts.size(); ++i)
+        text += "/" + parts[i];
+    return text.empty() ? "/" : text;
 }
 
 } // namespace
@@ -24,6 +69,15 @@ std::string CFilterSlots::NameForPath(const std::string& path)
     if (name.size() > 4 && equalNoCase(name.substr(name.size() - 4), ".fdd"))
         name.resize(name.size() - 4);
     return name;
+}
+
+std::string CFilterSlots::KeyForPath(const std::string& path)
+{
+    std::error_code ec;
+    fs::path full = fs::absolute(path, ec);
+    if (ec)
+        full = path;
+    return full.lexically_normal().string();
 }
 
 bool CFilterSlots::ChoiceNamesFilter(const std::string& choice)
@@ -42,17 +96,19 @@ CFilterSlots::LoadOutcome CFilterSlots::load(const std::string& path, int reload
             return outcome;
         }
         slot = int(free - m_slots.begin());
-        outcome.added = true;
     }
     std::string error;
     std::unique_ptr<dsp::CBasicFilter> filter = dsp::CBasicFilter::LoadFile(path, error);
     if (!filter) {
-        outcome.added = false;
         outcome.error = error.empty() ? std::string(dsp::CBasicFilter::kFileFormatError) : error;
         return outcome;
     }
-    filter->SetName(NameForPath(path));
-    filter->SetPath(path);
+    // A reload keeps the key the filter is listed under, however the path was spelt this time.
+    const dsp::CBasicFilter* before = m_slots[size_t(slot)].get();
+    const std::string key = before ? before->GetPath() : KeyForPath(path);
+    filter->SetName(NameForPath(key));
+    filter->SetPath(key);
+    outcome.added = before == nullptr;
     m_slots[size_t(slot)] = std::move(filter);
     outcome.slot = slot;
     return outcome;
@@ -60,18 +116,14 @@ CFilterSlots::LoadOutcome CFilterSlots::load(const std::string& path, int reload
 
 int CFilterSlots::findPath(const std::string& path) const
 {
+    const std::string key = KeyForPath(path);
     for (int i = 0; i < kSlotCount; ++i)
-        if (m_slots[size_t(i)] && equalNoCase(m_slots[size_t(i)]->GetPath(), path))
+        if (m_slots[size_t(i)] && m_slots[size_t(i)]->GetPath() == key)
+            return i;
+    for (int i = 0; i < kSlotCount; ++i)
+        if (m_slots[size_t(i)] && sameFile(m_slots[size_t(i)]->GetPath(), key))
             return i;
     return -1;
-}
-
-const dsp::CBasicFilter* CFilterSlots::findByName(const std::string& name) const
-{
-    for (const auto& f : m_slots)
-        if (f && f->GetName() == name)
-            return f.get();
-    return nullptr;
 }
 
 const dsp::CBasicFilter* CFilterSlots::filter(int slot) const
@@ -93,13 +145,33 @@ uint32_t CFilterSlots::mask() const
     return bits;
 }
 
-std::vector<std::string> CFilterSlots::names() const
+std::string CFilterSlots::label(int slot) const
 {
-    std::vector<std::string> list;
-    for (const auto& f : m_slots)
-        if (f)
-            list.push_back(f->GetName());
-    return list;
+    const dsp::CBasicFilter* f = filter(slot);
+    if (!f)
+        return {};
+    std::vector<std::vector<std::string>> others; // the folders of the other filters of this name
+    for (int i = 0; i < kSlotCount; ++i)
+        if (i != slot && m_slots[size_t(i)] && m_slots[size_t(i)]->GetName() == f->GetName())
+            others.push_back(foldersOf(m_slots[size_t(i)]->GetPath()));
+    if (others.empty())
+        return f->GetName();
+    const std::vector<std::string> mine = foldersOf(f->GetPath());
+    for (size_t k = 1; k <= mine.size(); ++k)
+        if (std::none_of(others.begin(), others.end(),
+                         [&](const std::vector<std::string>& other) { return endsAlike(mine, other, k); }))
+            return f->GetName() + " (" + folderText(mine, k) + ")";
+    // One folder holds both ("lp.fdd" and "lp.FDD"): the file names tell them apart.
+    return fs::path(f->GetPath()).filename().string() + " (" +
+           folderText(mine, std::min<size_t>(1, mine.size())) + ")";
+}
+
+int CFilterSlots::findLabel(const std::string& text) const
+{
+    for (int i = 0; i < kSlotCount; ++i)
+        if (m_slots[size_t(i)] && label(i) == text)
+            return i;
+    return -1;
 }
 
 std::vector<std::string> CFilterSlots::listEntries() const
@@ -107,21 +179,18 @@ std::vector<std::string> CFilterSlots::listEntries() const
     if (empty())
         return {kNoFilterLoaded};
     std::vector<std::string> list{kNoFiltering};
-    for (const std::string& name : names())
-        list.push_back(name);
+    for (int i = 0; i < kSlotCount; ++i)
+        if (m_slots[size_t(i)])
+            list.push_back(label(i));
     return list;
 }
 
-int CFilterSlots::removeByName(const std::string& name)
+bool CFilterSlots::remove(int slot)
 {
-    int removed = 0;
-    for (auto& f : m_slots) {
-        if (f && f->GetName() == name) {
-            f.reset();
-            ++removed;
-        }
-    }
-    return removed;
+    if (!filter(slot))
+        return false;
+    m_slots[size_t(slot)].reset();
+    return true;
 }
 
 } // namespace scope
