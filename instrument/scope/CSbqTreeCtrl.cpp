@@ -20,8 +20,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -72,7 +72,14 @@ CSbqTreeCtrl::CSbqTreeCtrl(const QString& handoverSuffix, bool listen, QWidget* 
     setObjectName(QStringLiteral("CSbqTreeCtrl"));
     m_choice[0] = m_choice[1] = QString::fromUtf8(CFilterSlots::kNoFilterLoaded);
 
-    m_tree = new QTreeWidget(this);
+    // The tree above the filter parameters; the boundary between them is dragged with the mouse.
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setObjectName(QStringLiteral("analysisSplitter"));
+    m_splitter->setHandleWidth(kGap);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setOpaqueResize(true); // the tree and the grid follow the mouse
+
+    m_tree = new QTreeWidget(m_splitter);
     m_tree->setObjectName(QStringLiteral("analysisTree"));
     m_tree->setHeaderHidden(true);
     m_tree->setColumnCount(1);
@@ -88,10 +95,18 @@ CSbqTreeCtrl::CSbqTreeCtrl(const QString& handoverSuffix, bool listen, QWidget* 
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { onItemClicked(item); });
     connect(m_tree, &QTreeWidget::customContextMenuRequested, this, &CSbqTreeCtrl::showContextMenu);
 
-    m_grid = new props::CPropertyGrid(this);
+    m_grid = new props::CPropertyGrid(m_splitter);
     m_grid->setObjectName(QStringLiteral("filterParameters"));
     buildGrid();
     m_grid->hide();
+    // Only the share limits (0.05 … 0.95) bound the boundary, not the children's own minimum sizes.
+    m_tree->setMinimumHeight(1);
+    m_grid->setMinimumHeight(1);
+    m_splitter->addWidget(m_tree);
+    m_splitter->addWidget(m_grid);
+    // The boundary shows the pane's background, without a grip.
+    m_splitter->handle(1)->installEventFilter(this);
+    connect(m_splitter, &QSplitter::splitterMoved, this, &CSbqTreeCtrl::onBoundaryMoved);
 
     connect(&m_library, &CFilterLibrary::changed, this, &CSbqTreeCtrl::showLibrary);
     connect(&m_library, &CFilterLibrary::reloaded, this, &CSbqTreeCtrl::onFilterReloaded);
@@ -101,8 +116,6 @@ CSbqTreeCtrl::CSbqTreeCtrl(const QString& handoverSuffix, bool listen, QWidget* 
     m_note->setWordWrap(true);
     m_note->setStyleSheet(QStringLiteral("QLabel { background: #fff4d6; color: #804000; padding: 3px; }"));
     m_note->hide();
-
-    setMouseTracking(true);
 
     if (listen) {
         m_receiver = std::make_unique<platform::HandoverReceiver>(handoverSuffix);
@@ -766,6 +779,8 @@ void CSbqTreeCtrl::showContextMenu(const QPoint& pos)
 
 bool CSbqTreeCtrl::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_splitter->handle(1) && event->type() == QEvent::Paint)
+        return true; // the pane's background shows through
     if (watched == m_tree && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         deleteFilter(m_tree->currentItem());
@@ -774,7 +789,7 @@ bool CSbqTreeCtrl::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-// ---- layout and the draggable boundary --------------------------------------------------------
+// ---- layout and the boundary above the grid ---------------------------------------------------
 
 void CSbqTreeCtrl::setShare(double share)
 {
@@ -794,58 +809,37 @@ void CSbqTreeCtrl::layoutChildren()
         h -= noteHeight;
     }
     if (m_grid->isHidden()) {
-        m_tree->setGeometry(1, 1, std::max(w - 2, 0), std::max(h - 2, 0));
+        // The tree alone fills the pane less a one-pixel margin.
+        m_splitter->setGeometry(1, 1, std::max(w - 2, 0), std::max(h - 2, 0));
         return;
     }
-    const int treeHeight = int(h * m_share);
-    m_tree->setGeometry(0, 0, w, treeHeight);
-    m_grid->setGeometry(0, treeHeight + kGap, w, std::max(h - treeHeight - kGap, 0));
+    m_splitter->setGeometry(0, 0, w, h);
+    applyShare();
 }
 
-bool CSbqTreeCtrl::inGap(int y) const
+void CSbqTreeCtrl::applyShare()
 {
-    return !m_grid->isHidden() && y >= m_tree->geometry().bottom() && y <= m_grid->geometry().top();
+    const int h = m_splitter->height();
+    const int treeHeight = int(h * m_share);
+    // The handle of a grid just shown counts at once, not after the splitter's posted layout.
+    m_splitter->refresh();
+    m_splitter->setSizes({treeHeight, std::max(h - treeHeight - kGap, 0)});
+}
+
+void CSbqTreeCtrl::onBoundaryMoved(int position)
+{
+    const int h = m_splitter->height();
+    const double share = h > 0 ? double(position) / h : 0;
+    if (share >= 0.05 && share <= 0.95)
+        m_share = share;
+    else
+        applyShare(); // refused: the boundary goes back
 }
 
 void CSbqTreeCtrl::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutChildren();
-}
-
-void CSbqTreeCtrl::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && inGap(event->position().toPoint().y())) {
-        m_dragging = true;
-        setCursor(Qt::SplitVCursor);
-        return;
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void CSbqTreeCtrl::mouseMoveEvent(QMouseEvent* event)
-{
-    const int y = event->position().toPoint().y();
-    if (m_dragging) {
-        const int h = height() - (m_note->isHidden() ? 0 : m_note->height());
-        if (h > 0)
-            setShare(double(y) / h); // refused outside 0.05 … 0.95
-        return;
-    }
-    if (inGap(y))
-        setCursor(Qt::SplitVCursor);
-    else
-        unsetCursor();
-}
-
-void CSbqTreeCtrl::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (m_dragging && event->button() == Qt::LeftButton) {
-        m_dragging = false;
-        unsetCursor();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
 }
 
 // ---- messages ---------------------------------------------------------------------------------

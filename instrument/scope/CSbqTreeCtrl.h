@@ -15,6 +15,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QSplitter;
 class QTreeWidget;
 class QTimer;
 class QTreeWidgetItem;
@@ -107,9 +108,11 @@ public:
     CFilterLibrary& library() { return m_library; }
     const CAnalysisSelection& selection() const { return m_selection; }
     bool gridShown() const;
-    // The tree's share of the pane's height while the grid shows (0.05 … 0.95).
+    // The tree's share of the pane's height while the grid shows (0.05 … 0.95); the boundary
+    // between them is the handle of splitter().
     double share() const { return m_share; }
     void setShare(double share);
+    QSplitter* splitter() const { return m_splitter; }
     // The note under the tree (hand-over state, a filter that found no free slot); empty: none.
     QString note() const;
     platform::HandoverReceiver* receiver() const { return m_receiver.get(); }
@@ -123,9 +126,6 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -146,15 +146,17 @@ private:
     void showFilterParameters(const QString& key);
     void hideGrid();
     void layoutChildren();
+    void applyShare();
+    void onBoundaryMoved(int position);
     void setNote(const QString& text);
     void message(const QString& text);
     bool ask(const QString& text);
-    bool inGap(int y) const;
 
     CAnalysisTarget* m_target = nullptr;
     api::DocumentView* m_commandTarget = nullptr;
     QTreeWidgetItem* m_dataItems[UnloadImage + 1] = {};
     QTimer* m_dataRefresh = nullptr;
+    QSplitter* m_splitter = nullptr;
     QTreeWidget* m_tree = nullptr;
     props::CPropertyGrid* m_grid = nullptr;
     QLabel* m_note = nullptr;
@@ -173,7 +175,6 @@ private:
     QString m_choiceKey[2];
     QString m_gridKey; // the filter the grid shows
     double m_share = 0.6;
-    bool m_dragging = false;
     bool m_loading = false;
     QStringList m_pendingPaths;
     QString m_handoverNote;

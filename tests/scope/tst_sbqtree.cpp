@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -334,18 +335,23 @@ private slots:
         tree->show();
         tree->loadFilterFile(file("fir_lp.fdd"));
         emit tree->tree()->itemClicked(tree->filterItem("fir_lp"), 0);
-        const int gapY = tree->tree()->geometry().bottom() + 3;
-        QTest::mousePress(tree.get(), Qt::LeftButton, {}, QPoint(100, gapY));
-        QCOMPARE(tree->cursor().shape(), Qt::SplitVCursor);
-        QMouseEvent move(QEvent::MouseMove, QPointF(100, 350), QPointF(100, 350), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(tree.get(), &move);
+        // The boundary is the splitter's handle right below the tree; the mouse drags it with the
+        // left button (global positions, as the handle reads them).
+        QSplitterHandle* handle = tree->splitter()->handle(1);
+        QCOMPARE(handle->geometry().top(), tree->tree()->geometry().bottom() + 1);
+        QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(100, 3));
+        QCOMPARE(handle->cursor().shape(), Qt::SplitVCursor);
+        auto dragTo = [&](int y) {
+            const QPointF global = tree->splitter()->mapToGlobal(QPointF(100, y + 3));
+            QMouseEvent move(QEvent::MouseMove, handle->mapFromGlobal(global), global, Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(handle, &move);
+        };
+        dragTo(350);
         QCOMPARE(tree->share(), 0.5);
-        QMouseEvent far(QEvent::MouseMove, QPointF(100, 5), QPointF(100, 5), Qt::NoButton, Qt::LeftButton,
-                        Qt::NoModifier);
-        QApplication::sendEvent(tree.get(), &far); // 5 ÷ 700 is below 0.05: refused
+        dragTo(5); // 5 ÷ 700 is below 0.05: refused
         QCOMPARE(tree->share(), 0.5);
-        QTest::mouseRelease(tree.get(), Qt::LeftButton, {}, QPoint(100, 350));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(100, 3));
         QCOMPARE(tree->tree()->height(), 350);
     }
 
