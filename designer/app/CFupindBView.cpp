@@ -1,5 +1,6 @@
 #include "designer/app/CFupindBView.h"
 
+#include "designer/app/QuantisationNote.h"
 #include "dsp/filters/CBasicFilter.h"
 #include "plot/CPfxPlot.h"
 
@@ -37,13 +38,13 @@ void CFupindBView::drawFilter(const dsp::CBasicFilter& filter)
         return;
     }
     std::vector<double> quantised;
-    bool poleOutside = false;
-    const bool overlay = quantisedResponse(filter, quantised, poleOutside);
+    QString label;
+    const bool overlay = quantisedResponse(filter, quantised, label);
     // The range is fixed at -150 … 0 dB (the axis rounds its floor down to a whole step). A zero
     // of the response gives minus infinity: it and anything deeper sit on the axis floor instead
-    // of being drawn off the plot. Quantised numbers may lift the response far above 0 dB (a
-    // narrow band's sections lose their small coefficients): the axis then reaches up to the
-    // overlay's peak, up to kOverlayCeiling, so the user sees how far it is off.
+    // of being drawn off the plot. Quantised numbers may lift the response far above 0 dB (the
+    // rounded poles of a narrow band move towards the unit circle): the axis then reaches up to
+    // the overlay's peak, up to kOverlayCeiling, so the user sees how far it is off.
     std::int32_t top = 0;
     if (overlay) {
         double peak = 0.0;
@@ -56,23 +57,29 @@ void CFupindBView::drawFilter(const dsp::CBasicFilter& filter)
     const std::vector<std::int32_t> values = toIntegers(response, response.size(), kFactor);
     showCurveInRange(QStringLiteral("FIR_FM"), values, filter.GetMaxFrequency(), kRangeMinimum, top, true);
     if (overlay)
-        drawOverlay(quantised, poleOutside);
+        drawOverlay(quantised, label);
 }
 
 bool CFupindBView::quantisedResponse(const dsp::CBasicFilter& filter, std::vector<double>& out,
-                                     bool& poleOutside) const
+                                     QString& label) const
 {
     using NumberType = dsp::CoefficientExport::NumberType;
     if (m_quantisation != NumberType::Q15 && m_quantisation != NumberType::Q31)
         return false;
-    return dsp::CoefficientExport::quantisedMagnitudeDb(filter, m_quantisation, kPoints, out, poleOutside);
+    dsp::QuantisedFilter q;
+    std::string error;
+    if (!q.build(filter, m_quantisation, error))
+        return false;
+    q.magnitudeDb(kPoints, out);
+    label = QuantisationNote::plotLabel(q);
+    return true;
 }
 
-void CFupindBView::drawOverlay(const std::vector<double>& quantised, bool poleOutside)
+void CFupindBView::drawOverlay(const std::vector<double>& quantised, const QString& label)
 {
-    const QString name = m_quantisation == dsp::CoefficientExport::NumberType::Q15 ? QStringLiteral("Q15")
-                                                                                   : QStringLiteral("Q31");
-    // Values beyond the axis sit on its edges, so the curve stays whole instead of vanishing.
+    const QString name = QuantisationNote::typeName(m_quantisation);
+    // Values beyond the axis sit on its edges, so the curve stays whole instead of vanishing
+    // (a response that puts out nothing lies on the floor; the label says so).
     std::vector<std::int32_t> values = toIntegers(quantised, quantised.size(), kFactor);
     const auto floor =
         static_cast<std::int32_t>(std::clamp<std::int64_t>(m_plot->leftAxis().minimum, INT32_MIN, INT32_MAX));
@@ -83,14 +90,7 @@ void CFupindBView::drawOverlay(const std::vector<double>& quantised, bool poleOu
     m_plot->AddSeries(name, static_cast<int>(values.size()), kQuantisedColour, values.data(), -1);
     // The label is written in the overlay's colour: it names the second curve.
     m_plot->look().infoColour = kQuantisedColour;
-    // A deep, narrow filter's first section carries the whole gain: its numerator may round to
-    // zero, and the exported numbers then put out silence. Its curve lies on the axis floor,
-    // where the user could not tell it from the frame, so the label says it.
-    const bool silent =
-        std::all_of(quantised.begin(), quantised.end(), [](double v) { return v <= kZeroDb; });
-    m_plot->SetInfoTextRight(poleOutside ? QStringLiteral("%1量化后有极点在单位圆上或单位圆外！").arg(name)
-                             : silent ? QStringLiteral("%1量化后输出恒为零！").arg(name)
-                                      : QStringLiteral("%1量化系数的响应").arg(name));
+    m_plot->SetInfoTextRight(label);
     m_plot->update();
 }
 

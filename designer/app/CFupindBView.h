@@ -19,17 +19,16 @@ public:
     ~CFupindBView() override;
     void drawFilter(const dsp::CBasicFilter& filter) override;
 
-    // Overlays the response of the coefficients quantised to `type` (Q15, Q31) in a second
-    // colour and says on the plot when a quantised pole leaves the unit circle; double and float
-    // show the filter alone. Redraws the last filter.
+    // Overlays the response of the numbers a Q15 or Q31 export writes (QuantisedFilter) in a
+    // second colour, labelled with their headroom, or with why they are refused (unstable,
+    // silent); double and float show the filter alone. Redraws the last filter.
     void setQuantisation(dsp::CoefficientExport::NumberType type);
     dsp::CoefficientExport::NumberType quantisation() const { return m_quantisation; }
     static constexpr std::uint32_t kQuantisedColour = 0xFF40FF; // violet (0xBBGGRR)
 
 private:
-    bool quantisedResponse(const dsp::CBasicFilter& filter, std::vector<double>& out,
-                           bool& poleOutside) const;
-    void drawOverlay(const std::vector<double>& quantised, bool poleOutside);
+    bool quantisedResponse(const dsp::CBasicFilter& filter, std::vector<double>& out, QString& label) const;
+    void drawOverlay(const std::vector<double>& quantised, const QString& label);
 
     dsp::CoefficientExport::NumberType m_quantisation = dsp::CoefficientExport::NumberType::Double;
     std::unique_ptr<dsp::CBasicFilter> m_last; // the filter drawn last (a copy)
@@ -38,7 +37,6 @@ private:
     static constexpr std::int32_t kRangeMinimum = -15000;  // -150 dB
     static constexpr std::int32_t kOverlayCeiling = 15000; // +150 dB, the most the axis reaches up
     static constexpr double kFactor = 100;
-    static constexpr double kZeroDb = -2000; // what the quantised response gives for a zero
 };
 
 } // namespace designer

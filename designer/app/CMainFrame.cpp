@@ -382,11 +382,7 @@ void CMainFrame::onExport()
         message(QStringLiteral("请先设计滤波器！"));
         return;
     }
-    const Current current = m_model->current();
-    const auto kind = current == Current::Fir   ? CExportDlg::FilterKind::Fir
-                      : current == Current::Iir ? CExportDlg::FilterKind::Iir
-                                                : CExportDlg::FilterKind::Analog;
-    CExportDlg dlg(kind, this);
+    CExportDlg dlg(*m_model->currentFilter(), this);
     connect(&dlg, &CExportDlg::quantisationChanged, this,
             [this](dsp::CoefficientExport::NumberType type) { applyQuantisedOverlay(type); });
     const bool accepted = dlg.exec() == QDialog::Accepted;

@@ -565,7 +565,7 @@ int exportCoefficients(const QStringList& args)
         printError(error);
         return kRefused;
     }
-    filter->SetName(dsp::CBasicFilter::DisplayNameForPath(QFile::encodeName(path).toStdString()));
+    // The C names come from the output file's name (CoefficientExport::identifierFor).
     const QString out = QFileInfo(o.text(QStringLiteral("output"))).absoluteFilePath();
     if (!dsp::CoefficientExport::write(*filter, static_cast<dsp::CoefficientExport::Format>(format),
                                        static_cast<dsp::CoefficientExport::NumberType>(type),

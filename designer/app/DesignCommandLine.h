@@ -22,7 +22,8 @@ namespace designer {
 // hand-over to a running instrument included. `design analog` prints the description, the gain
 // and one line per section (numerator and denominator, lowest power first). `response` writes CSV
 // with a header row to standard output. `export` writes the filter's coefficients as a C header
-// of second-order sections or of taps, as CSV, or as the coefficient text (CoefficientExport).
+// of second-order sections or of taps (the filter ready to call, its C names from the output
+// file's name), as CSV, or as the coefficient text (CoefficientExport).
 // Messages go to standard error in UTF-8.
 // Exit status: 0 success, 1 a refused design, file or response, 2 a malformed command line.
 class DesignCommandLine

@@ -1,59 +1,44 @@
 #pragma once
 
+#include "dsp/filters/QuantisedFilter.h"
+
 #include <string>
-#include <vector>
 
 namespace dsp {
 
 class CBasicFilter;
 
-// Code-ready coefficients of a designed filter: C headers and CSV of second-order sections (IIR
-// and analog filters) or of taps (FIR filters), as double, float or fixed point, and the
-// designer's own coefficient text (ExportText).
+// Code-ready coefficients of a designed filter: a C header of second-order sections (IIR and
+// analog filters) or of taps (FIR filters) with the filter ready to call, CSV of the same
+// numbers, as double, float, Q15 or Q31 (laid out by QuantisedFilter, written by
+// FilterHeaderCode), and the designer's own coefficient text (ExportText).
 //
-// Sections are those of design::toSecondOrderSections (SciPy's sos layout b0, b1, b2, a0 = 1,
-// a1, a2; the gain folded into the first section; analog filters keep their s-domain sections).
-// Fixed point: each section (or the whole tap set) is scaled by 2^−shift so that its largest
-// coefficient fits, then rounded to Q15 (int16_t) or Q31 (int32_t); the shift is written beside
-// the numbers, and the true coefficient is value·2^shift/2^15 (or /2^31).
+// C headers and CSV are UTF-8 with "\n" line ends; their numbers never depend on the locale.
+// CSV: lines starting with "#" say what the rows are and how to read them back, then a row of
+// column names, "b0,b1,b2,a0,a1,a2" (sections) or "n,h" (taps); fixed point adds the column
+// "shift" (and "out_shift" for sections in parallel).
 class CoefficientExport
 {
 public:
     enum class Format { SosC, TapsC, Csv, Text };
-    enum class NumberType { Double, Float, Q15, Q31 };
+    using NumberType = QuantisedFilter::NumberType;
 
-    // One exported row: the numbers in double and, for fixed point, their integers and shift.
-    struct Row {
-        std::vector<double> values;
-        std::vector<long long> fixed;
-        int shift = 0;
-    };
+    // The whole file's text for a format, with C names built on `name` (a C identifier); false
+    // with a message when the format does not fit the filter (a FIR filter has no sections, an
+    // IIR filter no taps, the analog filter no text export and no fixed point) or the numbers
+    // cannot be used (QuantisedFilter::refusal).
+    static bool render(const CBasicFilter& filter, Format format, NumberType type, const std::string& name,
+                       std::string& text, std::string& error);
 
-    // The rows of a filter: one per section (six numbers) for IIR and analog filters, one per
-    // tap for FIR filters. False with a message when the filter has no coefficients.
-    static bool rows(const CBasicFilter& filter, NumberType type, std::vector<Row>& out, std::string& error);
-
-    // The whole file's text (UTF-8) for a format; false with a message (a FIR filter has no
-    // sections, an IIR filter no taps, the analog filter no text export).
-    static bool render(const CBasicFilter& filter, Format format, NumberType type, std::string& text,
-                       std::string& error);
-
-    // Renders and writes the file atomically (GBK like every text the programs write); false
-    // with a message when the filter cannot be exported or the file cannot be written.
+    // Renders for the file's base name and writes the file atomically; false with a message
+    // when the filter cannot be exported or the file cannot be written.
     static bool write(const CBasicFilter& filter, Format format, NumberType type, const std::string& path,
                       std::string& error);
 
-    // Magnitude in dB of the coefficients as `type` quantises them (double: the exact ones), at
-    // the points of the filter's own dB view (FIR: ω = π·k/P; IIR: ω = π·t/(P − 1)); a zero gives
-    // −2000 dB. `poleOutside` tells when a quantised pole lies on or outside the unit circle.
-    // False for the analog filter (no digital numbers) and for a filter without coefficients.
-    static bool quantisedMagnitudeDb(const CBasicFilter& filter, NumberType type, int points,
-                                     std::vector<double>& out, bool& poleOutside);
-
-    // Fixed point: the shift that makes the largest magnitude fit (|v|·2^−shift < 1), and the
-    // rounded, saturated integer of v at that shift with `bits` fraction bits (15 or 31).
-    static int shiftFor(double largest);
-    static long long toFixed(double value, int shift, int bits);
+    // The C identifier for a file: its name without folder and last extension, every character
+    // that is not an ASCII letter, digit or '_' turned into '_', and "f_" in front of one that
+    // would start with a digit ("out/lp-2.h" → "lp_2").
+    static std::string identifierFor(const std::string& path);
 };
 
 } // namespace dsp

@@ -215,15 +215,16 @@ TEST_F(CommandLine, ExportWritesEachFormat)
         return ss.str();
     };
     struct Case {
-        std::string file, arguments, expectedStart;
+        std::string file, arguments, expectedStart, expectedLine;
     };
+    // C names come from the output file's name ("out").
     const Case cases[] = {
-        {fir, "--format taps-c", "/*"},
-        {fir, "--format taps-c --type q15", "/*"},
-        {fir, "--format csv --type q31", "n,h,shift\n"},
-        {iir, "--format sos-c --type float", "/*"},
-        {iir, "--format csv", "b0,b1,b2,a0,a1,a2\n"},
-        {iir, "--format text", "/*----"},
+        {fir, "--format taps-c", "/*", "\nstatic const double out_h[out_TAPS] = {\n"},
+        {fir, "--format taps-c --type q15", "/*", "\nstatic const int16_t out_h[out_TAPS] = {\n"},
+        {fir, "--format csv --type q31", "# Sorvane\n", "\nn,h,shift\n"},
+        {iir, "--format sos-c --type float", "/*", "\nstatic const float out_sos[out_SECTIONS][6] = {\n"},
+        {iir, "--format csv", "# Sorvane\n", "\nb0,b1,b2,a0,a1,a2\n"},
+        {iir, "--format text", "/*----", "double b["},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -232,8 +233,8 @@ TEST_F(CommandLine, ExportWritesEachFormat)
         const Result r = run("export '" + c.file + "' " + c.arguments + " --output '" + out + "'");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(slurp(out).rfind(c.expectedStart, 0), 0u) << slurp(out);
+        EXPECT_NE(slurp(out).find(c.expectedLine), std::string::npos) << slurp(out);
     }
-    EXPECT_NE(slurp(path("out.txt")).find("double b["), std::string::npos); // the coefficient text
     // Sections of a FIR filter and taps of an IIR filter are refused; nothing is written.
     for (const std::string& refused :
          {"export '" + fir + "' --format sos-c", "export '" + iir + "' --format taps-c"}) {

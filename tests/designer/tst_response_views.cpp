@@ -15,7 +15,9 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <limits>
 #include <memory>
 #include <new>
@@ -198,7 +200,7 @@ void ResponseViewsTest::timeResponsesHaveTheFilterLength()
 
 void ResponseViewsTest::quantisedOverlayIsPaintedInItsOwnColour()
 {
-    // A narrow elliptic lowpass of high order: Q15 lifts its −90 dB stopband well above the exact one.
+    // A narrow elliptic lowpass of high order: its Q15 numbers are drawn over the design.
     dsp::CIirFilter f;
     f.SetType(0);
     f.SetMethod(dsp::CIirFilter::Bilinear);
@@ -230,24 +232,47 @@ void ResponseViewsTest::quantisedOverlayIsPaintedInItsOwnColour()
     const int without = overlayPixels();
     view.setQuantisation(dsp::CoefficientExport::NumberType::Q15);
     QCOMPARE(view.plot()->seriesCount(), 2);
-    QVERIFY(view.plot()->look().infoRight.startsWith(QStringLiteral("Q15")));
+    // Named and with its headroom.
+    QVERIFY(view.plot()->look().infoRight.startsWith(QStringLiteral("Q15量化系数的响应")));
+    QVERIFY(view.plot()->look().infoRight.contains(QStringLiteral("余量")));
     QVERIFY(view.grab().save(designer_test::pictureFolder() + QStringLiteral("/db-view-q15-overlay.png")));
     QVERIFY2(overlayPixels() > without + 1000, "the quantised response is not visible");
-    // Its passband, lifted far above 0 dB by the rounded sections, is on the axis, not off it.
-    QVERIFY(view.plot()->leftAxis().maximum >= 3500);
     view.setQuantisation(dsp::CoefficientExport::NumberType::Double);
     QCOMPARE(view.plot()->seriesCount(), 1);
 
-    // Order 13 at 100 dB: the first section's numerator rounds to zero in Q15, the curve lies on
-    // the axis floor, and the label tells the user the exported numbers put out nothing.
-    f.SetF1(2000);
-    f.SetF3(2200);
-    f.SetStopAttenuation(100);
-    QVERIFY(f.Estimate() > 0);
-    QVERIFY(f.Design() > 0.0);
-    view.drawFilter(f);
+    // One section whose poles, at radius √(1 − 2e-5), Q15 rounds onto the unit circle: refused,
+    // and its response, lifted far above 0 dB, is on the axis rather than off it.
+    const double a1 = -1.99, a2 = 1.0 - 2e-5, b[3] = {0.01, 0.02, 0.01};
+    dsp::CIirFilter section;
+    section.SetType(0);
+    section.SetMethod(dsp::CIirFilter::Bilinear);
+    section.SetOrder(2);
+    section.SetSampleRate(48000);
+    section.SetSections({b[2], b[1], b[0]}, {a2, a1, 1.0});
+    view.drawFilter(section);
     view.setQuantisation(dsp::CoefficientExport::NumberType::Q15);
     QCOMPARE(view.plot()->seriesCount(), 2);
+    QVERIFY(view.plot()->look().infoRight.contains(QStringLiteral("不稳定")));
+    // The peak of the rounded section on the view's points: a in steps of 2^−14, b with the
+    // shift that fits 0.02 (steps of 2^−20).
+    const double pi = 4.0 * std::atan(1.0);
+    double peak = -1e9;
+    for (int t = 0; t < 2048; ++t) {
+        const std::complex<double> w = std::polar(1.0, -pi * t / 2047);
+        auto rounded = [](double v, int bits) {
+            return std::nearbyint(std::ldexp(v, bits)) / std::ldexp(1.0, bits);
+        };
+        const std::complex<double> num =
+            rounded(b[0], 20) + rounded(b[1], 20) * w + rounded(b[2], 20) * w * w;
+        const std::complex<double> den = 1.0 + rounded(a1, 14) * w + rounded(a2, 14) * w * w;
+        peak = std::max(peak, 20.0 * std::log10(std::abs(num / den)));
+    }
+    QVERIFY(peak > 20.0);
+    QVERIFY(view.plot()->leftAxis().maximum >= std::min(15000.0, std::floor(peak) * 100));
+
+    // A gain of 8e-7: a full-scale sine comes out of the Q15 numbers below half a step.
+    section.SetSections({1e-7, 2e-7, 1e-7}, {0.5, -1.0, 1.0});
+    view.drawFilter(section);
     QVERIFY(view.plot()->look().infoRight.contains(QStringLiteral("输出恒为零")));
     view.setQuantisation(dsp::CoefficientExport::NumberType::Q31);
     QVERIFY(view.plot()->look().infoRight.startsWith(QStringLiteral("Q31量化系数的响应")));

@@ -1,17 +1,19 @@
-// Coefficient export: the headers compiled by the system's C compiler and run on an impulse
-// agree with the designer's own impulse response; CSV and fixed-point scaling.
+// Coefficient export: the CSV read back by its own header lines gives the designed filter, the
+// fixed-point layout keeps every inner node within full scale, refusals, and names.
 #include "DspTempDir.h"
 
+#include "dsp/filters/CAlgFilter.h"
 #include "dsp/filters/CFirFilter.h"
 #include "dsp/filters/CIirFilter.h"
 #include "dsp/filters/CoefficientExport.h"
+#include "dsp/filters/FilterHeaderCode.h"
+#include "dsp/filters/QuantisedFilter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -21,12 +23,17 @@
 namespace {
 
 using Export = dsp::CoefficientExport;
+using NumberType = dsp::QuantisedFilter::NumberType;
+using Complex = std::complex<double>;
 
-dsp::CIirFilter designedIir(int type, int prototype, int f1, int f2, int f3, int f4, int rp, int as)
+const double kPi = 4.0 * std::atan(1.0);
+
+dsp::CIirFilter designedIir(int type, int method, int prototype, int f1, int f2, int f3, int f4, int rp,
+                            int as)
 {
     dsp::CIirFilter f;
     f.SetType(type);
-    f.SetMethod(dsp::CIirFilter::Bilinear);
+    f.SetMethod(method);
     f.SetPrototype(prototype);
     f.SetSampleRate(48000);
     f.SetF1(f1);
@@ -37,7 +44,6 @@ dsp::CIirFilter designedIir(int type, int prototype, int f1, int f2, int f3, int
     f.SetStopAttenuation(as);
     EXPECT_GT(f.Estimate(), 0) << f.errorText();
     EXPECT_GT(f.Design(), 0.0) << f.errorText();
-    f.SetName("test");
     return f;
 }
 
@@ -53,218 +59,10 @@ dsp::CFirFilter designedFir(int length)
     f.SetKaiserBeta(5.65);
     f.SetLength(length);
     EXPECT_GT(f.Design(), 0.0) << f.errorText();
-    f.SetName("test");
     return f;
 }
 
-// A C program that includes the header and prints the impulse response, one number a line.
-const char* const kSosProgram = R"(#include "filter.h"
-#include <math.h>
-#include <stdio.h>
-int main(void)
-{
-    double state[test_SECTIONS][4] = {{0}};
-    for (int n = 0; n < 200; ++n) {
-        double x = n == 0 ? 1.0 : 0.0;
-        for (int i = 0; i < test_SECTIONS; ++i) {
-            const double scale = SCALE(i);
-            double b0 = test_sos[i][0] * scale, b1 = test_sos[i][1] * scale, b2 = test_sos[i][2] * scale;
-            double a1 = test_sos[i][4] * scale, a2 = test_sos[i][5] * scale;
-            double y = b0 * x + b1 * state[i][0] + b2 * state[i][1] - a1 * state[i][2] - a2 * state[i][3];
-            state[i][1] = state[i][0];
-            state[i][0] = x;
-            state[i][3] = state[i][2];
-            state[i][2] = y;
-            x = y;
-        }
-        printf("%.17g\n", x);
-    }
-    return 0;
-}
-)";
-
-const char* const kTapsProgram = R"(#include "filter.h"
-#include <math.h>
-#include <stdio.h>
-int main(void)
-{
-    for (int n = 0; n < test_TAPS; ++n)
-        printf("%.17g\n", test_h[n] * SCALE(0));
-    return 0;
-}
-)";
-
-// Writes the header, compiles the program with `cc` and returns what it prints.
-std::vector<double> compileAndRun(const DspTempDir& dir, const std::string& header, const char* program,
-                                  const std::string& scale)
-{
-    {
-        std::ofstream(dir.file("filter.h"), std::ios::binary) << header;
-        std::ofstream(dir.file("main.c"), std::ios::binary) << program;
-    }
-    const std::string command = "cc -std=c99 -Wall -Werror -O1 '-DSCALE(i)=" + scale + "' -o '" +
-                                dir.file("run") + "' '" + dir.file("main.c") + "' -lm 2>&1 && '" +
-                                dir.file("run") + "' > '" + dir.file("out.txt") + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command << "\n" << header;
-    std::ifstream in(dir.file("out.txt"));
-    std::remove(dir.file("out.txt").c_str()); // read once: a failed run leaves no stale numbers
-    std::vector<double> values;
-    double v = 0.0;
-    while (in >> v)
-        values.push_back(v);
-    return values;
-}
-
-} // namespace
-
-TEST(CoefficientExport, HeadersRoundTripThroughTheCCompiler)
-{
-    DspTempDir dir;
-    struct IirCase {
-        const char* name;
-        dsp::CIirFilter filter;
-    };
-    const IirCase iirCases[] = {
-        {"elliptic bandstop", designedIir(3, 3, 9000, 15000, 8500, 15500, 1, 60)},
-        {"Chebyshev I bandpass", designedIir(2, 1, 2000, 4000, 1000, 6000, 1, 40)},
-    };
-    for (const IirCase& c : iirCases) {
-        SCOPED_TRACE(c.name);
-        std::vector<double> expected;
-        int length = 200;
-        ASSERT_TRUE(c.filter.GetImpulseResponse(expected, length));
-        double peak = 0.0;
-        for (double v : expected)
-            peak = std::max(peak, std::fabs(v));
-        std::string text, error;
-        ASSERT_TRUE(Export::render(c.filter, Export::Format::SosC, Export::NumberType::Double, text, error))
-            << error;
-        const std::vector<double> doubles = compileAndRun(dir, text, kSosProgram, "1.0");
-        ASSERT_EQ(doubles.size(), expected.size());
-        for (size_t n = 0; n < expected.size(); ++n)
-            ASSERT_NEAR(doubles[n], expected[n], 1e-12 * peak) << "sample " << n;
-
-        // Q15: the numbers and shifts of the header give the quantised sections back exactly.
-        ASSERT_TRUE(Export::render(c.filter, Export::Format::SosC, Export::NumberType::Q15, text, error))
-            << error;
-        std::vector<Export::Row> rows;
-        ASSERT_TRUE(Export::rows(c.filter, Export::NumberType::Q15, rows, error));
-        const std::vector<double> q15 =
-            compileAndRun(dir, text, kSosProgram, "ldexp(1.0, test_shift[i] - 15)");
-        ASSERT_EQ(q15.size(), expected.size());
-        std::vector<double> reference(expected.size());
-        {
-            std::vector<std::vector<double>> st(rows.size(), std::vector<double>(4, 0.0));
-            for (size_t n = 0; n < reference.size(); ++n) {
-                double x = n == 0 ? 1.0 : 0.0;
-                for (size_t i = 0; i < rows.size(); ++i) {
-                    auto q = [&](size_t j) {
-                        return std::ldexp(static_cast<double>(rows[i].fixed[j]), rows[i].shift - 15);
-                    };
-                    const double y =
-                        q(0) * x + q(1) * st[i][0] + q(2) * st[i][1] - q(4) * st[i][2] - q(5) * st[i][3];
-                    st[i][1] = st[i][0];
-                    st[i][0] = x;
-                    st[i][3] = st[i][2];
-                    st[i][2] = y;
-                    x = y;
-                }
-                reference[n] = x;
-            }
-        }
-        for (size_t n = 0; n < expected.size(); ++n)
-            ASSERT_NEAR(q15[n], reference[n], 1e-12 * peak) << "sample " << n;
-        // Every Q15 number fits its type, and the shift is as small as it can be.
-        for (const Export::Row& r : rows) {
-            double largest = 0.0;
-            for (size_t j = 0; j < 6; ++j) {
-                EXPECT_LE(std::llabs(r.fixed[j]), 32768);
-                largest = std::max(largest, std::fabs(r.values[j]));
-            }
-            EXPECT_LT(largest, std::ldexp(1.0, r.shift));
-            if (r.shift > 0) {
-                EXPECT_GE(largest, std::ldexp(1.0, r.shift - 1));
-            }
-        }
-    }
-
-    const dsp::CFirFilter fir = designedFir(255);
-    std::string text, error;
-    ASSERT_TRUE(Export::render(fir, Export::Format::TapsC, Export::NumberType::Double, text, error)) << error;
-    const std::vector<double> taps = compileAndRun(dir, text, kTapsProgram, "1.0");
-    ASSERT_EQ(taps, fir.coefficients());
-    ASSERT_TRUE(Export::render(fir, Export::Format::TapsC, Export::NumberType::Q15, text, error)) << error;
-    const std::vector<double> q15 = compileAndRun(dir, text, kTapsProgram, "ldexp(1.0, test_SHIFT - 15)");
-    ASSERT_EQ(q15.size(), fir.coefficients().size());
-    for (size_t n = 0; n < q15.size(); ++n)
-        EXPECT_NEAR(q15[n], fir.coefficients()[n], std::ldexp(1.0, -16)) << "tap " << n;
-}
-
-TEST(CoefficientExport, CsvAndRefusals)
-{
-    const dsp::CIirFilter iir = designedIir(0, 1, 2000, 0, 4000, 0, 1, 40);
-    std::string text, error;
-    ASSERT_TRUE(Export::render(iir, Export::Format::Csv, Export::NumberType::Double, text, error));
-    std::istringstream lines(text);
-    std::string line;
-    std::getline(lines, line);
-    EXPECT_EQ(line, "b0,b1,b2,a0,a1,a2");
-    int count = 0;
-    while (std::getline(lines, line)) {
-        EXPECT_EQ(std::count(line.begin(), line.end(), ','), 5) << line;
-        ++count;
-    }
-    EXPECT_EQ(count, (iir.GetOrder() + 1) / 2);
-    ASSERT_TRUE(Export::render(iir, Export::Format::Csv, Export::NumberType::Q31, text, error));
-    EXPECT_EQ(text.substr(0, text.find('\n')), "b0,b1,b2,a0,a1,a2,shift");
-
-    const dsp::CFirFilter fir = designedFir(31);
-    ASSERT_TRUE(Export::render(fir, Export::Format::Csv, Export::NumberType::Q15, text, error));
-    EXPECT_EQ(text.substr(0, text.find('\n')), "n,h,shift");
-    EXPECT_FALSE(Export::render(fir, Export::Format::SosC, Export::NumberType::Double, text, error));
-    EXPECT_FALSE(Export::render(iir, Export::Format::TapsC, Export::NumberType::Double, text, error));
-    EXPECT_FALSE(
-        Export::render(dsp::CIirFilter(), Export::Format::SosC, Export::NumberType::Double, text, error));
-    EXPECT_EQ(error, "请先设计滤波器！");
-
-    // The text format writes exactly what ExportText writes.
-    DspTempDir dir;
-    ASSERT_TRUE(
-        Export::write(iir, Export::Format::Text, Export::NumberType::Double, dir.file("a.txt"), error));
-    ASSERT_TRUE(iir.ExportText(dir.file("b.txt"), 0, 6, 'f', 1));
-    std::ifstream a(dir.file("a.txt"), std::ios::binary), b(dir.file("b.txt"), std::ios::binary);
-    std::stringstream sa, sb;
-    sa << a.rdbuf();
-    sb << b.rdbuf();
-    EXPECT_EQ(sa.str(), sb.str());
-    EXPECT_FALSE(
-        Export::write(iir, Export::Format::SosC, Export::NumberType::Double, dir.file("no/such/x.h"), error));
-}
-
-TEST(CoefficientExport, FixedPointScaling)
-{
-    EXPECT_EQ(Export::shiftFor(0.5), 0);
-    EXPECT_EQ(Export::shiftFor(1.0), 1);
-    EXPECT_EQ(Export::shiftFor(-1.9), 1);
-    EXPECT_EQ(Export::shiftFor(2.0), 2);
-    EXPECT_EQ(Export::toFixed(0.5, 0, 15), 16384);
-    EXPECT_EQ(Export::toFixed(-1.0, 1, 15), -16384);
-    EXPECT_EQ(Export::toFixed(0.99999999, 0, 15), 32767); // saturates rather than wraps
-    EXPECT_EQ(Export::toFixed(-1.0, 0, 15), -32768);
-}
-
-namespace {
-
-// Response in dB of sections b0 b1 b2 a0 a1 a2 at ω, straight from the rational function.
-double sectionsDbAt(const std::vector<std::vector<double>>& sections, double w)
-{
-    const std::complex<double> z1 = std::polar(1.0, -w);
-    std::complex<double> h = 1.0;
-    for (const auto& s : sections)
-        h *= (s[0] + s[1] * z1 + s[2] * z1 * z1) / (s[3] + s[4] * z1 + s[5] * z1 * z1);
-    return 20.0 * std::log10(std::abs(h));
-}
-
+// One bilinear section b0 + b1·w + b2·w² over 1 + a1·w + a2·w².
 dsp::CIirFilter oneSection(double b0, double b1, double b2, double a1, double a2)
 {
     dsp::CIirFilter f;
@@ -274,83 +72,395 @@ dsp::CIirFilter oneSection(double b0, double b1, double b2, double a1, double a2
     f.SetSampleRate(48000);
     f.SetGain(1.0);
     f.SetSections({b2, b1, b0}, {a2, a1, 1.0});
-    f.SetName("test");
     return f;
+}
+
+// A CSV as its header lines describe it: the column names, then the rows of numbers.
+struct Csv {
+    std::vector<std::string> comments;
+    std::string columns;
+    std::vector<std::vector<double>> rows;
+};
+
+Csv parseCsv(const std::string& text)
+{
+    Csv csv;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("#", 0) == 0) {
+            csv.comments.push_back(line);
+        } else if (csv.columns.empty()) {
+            csv.columns = line;
+        } else {
+            std::vector<double> row;
+            std::istringstream cells(line);
+            std::string cell;
+            while (std::getline(cells, cell, ','))
+                row.push_back(std::strtod(cell.c_str(), nullptr));
+            csv.rows.push_back(row);
+        }
+    }
+    return csv;
+}
+
+// The rows of a section CSV as the header lines say to read them: b0 b1 b2 a0 a1 a2 as numbers,
+// and for fixed point with F fraction bits b·2^shift/2^F and a/2^(F − 1); `weights` the power
+// of two of each row's output in a parallel sum.
+std::vector<std::vector<double>> sectionsOf(const Csv& csv, int f, std::vector<double>& weights)
+{
+    std::vector<std::vector<double>> sections;
+    weights.clear();
+    for (const auto& row : csv.rows) {
+        std::vector<double> s(row.begin(), row.begin() + 6);
+        if (f > 0) {
+            for (size_t j = 0; j < 3; ++j) {
+                s[j] = std::ldexp(row[j], static_cast<int>(row[6]) - f);
+                s[j + 3] = std::ldexp(row[j + 3], -(f - 1));
+            }
+        }
+        weights.push_back(f > 0 && row.size() > 7 ? std::ldexp(1.0, static_cast<int>(row[7])) : 1.0);
+        sections.push_back(s);
+    }
+    return sections;
+}
+
+Complex sectionAt(const std::vector<double>& s, double w)
+{
+    const Complex z1 = std::polar(1.0, -w);
+    return (s[0] + s[1] * z1 + s[2] * z1 * z1) / (s[3] + s[4] * z1 + s[5] * z1 * z1);
+}
+
+Complex responseAt(const std::vector<std::vector<double>>& sections, const std::vector<double>& weights,
+                   bool parallel, double w)
+{
+    Complex h = parallel ? 0.0 : 1.0;
+    for (size_t i = 0; i < sections.size(); ++i) {
+        if (parallel)
+            h += weights[i] * sectionAt(sections[i], w);
+        else
+            h *= sectionAt(sections[i], w);
+    }
+    return h;
+}
+
+// Σ|h[n]| of sections in cascade (direct form I), summed until the response has died away.
+double worstCaseGain(const std::vector<std::vector<double>>& sections)
+{
+    constexpr int kLength = 1 << 17;
+    std::vector<double> x(kLength, 0.0);
+    x[0] = 1.0;
+    for (const auto& s : sections) {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (double& v : x) {
+            const double y = s[0] * v + s[1] * x1 + s[2] * x2 - s[4] * y1 - s[5] * y2;
+            x2 = x1;
+            x1 = v;
+            y2 = y1;
+            y1 = y;
+            v = y;
+        }
+    }
+    double sum = 0.0;
+    for (double v : x)
+        sum += std::fabs(v);
+    return sum;
+}
+
+std::string render(const dsp::CBasicFilter& f, Export::Format format, NumberType type)
+{
+    std::string text, error;
+    EXPECT_TRUE(Export::render(f, format, type, "test", text, error)) << error;
+    return text;
 }
 
 } // namespace
 
-TEST(CoefficientExport, QuantisedResponse)
+// Each section CSV, read back by the rules its header lines state, gives the designed response
+// (the design's own dB view); the fixed-point rows use their range and keep the inner nodes
+// (every section's output that feeds another, every branch's output) within full scale for any
+// input within full scale, by the sum of the magnitudes of the impulse response.
+TEST(CoefficientExport, SectionCsvReadsBackAsTheDesign)
 {
-    constexpr int kPoints = 2048;
-    const double pi = 4.0 * std::atan(1.0);
-    // A narrow elliptic lowpass of high order: Q15 lifts its deep stopband visibly.
-    const dsp::CIirFilter ellip = designedIir(0, 3, 1000, 0, 1100, 0, 1, 90);
-    ASSERT_GE(ellip.GetOrder(), 8);
-
-    std::vector<double> exact, same, q15;
-    bool poleOutside = true;
-    ASSERT_TRUE(ellip.GetMagnitudeDb(exact, kPoints, 11));
-    ASSERT_TRUE(Export::quantisedMagnitudeDb(ellip, Export::NumberType::Double, kPoints, same, poleOutside));
-    EXPECT_FALSE(poleOutside);
-    ASSERT_EQ(same.size(), exact.size());
-    for (size_t i = 0; i < exact.size(); ++i) {
-        if (exact[i] > -200.0) {
-            ASSERT_NEAR(same[i], exact[i], 1e-6) << "point " << i;
-        }
-    }
-
-    ASSERT_TRUE(Export::quantisedMagnitudeDb(ellip, Export::NumberType::Q15, kPoints, q15, poleOutside));
-    ASSERT_EQ(q15.size(), exact.size());
-    // Stopband from 1100 Hz: the exact filter holds −90 dB, the Q15 numbers lose at least 10 dB of it.
-    const auto firstStop = static_cast<size_t>(std::ceil(1100.0 / 24000.0 * (kPoints - 1)));
-    double worstExact = -1e9, worstQ15 = -1e9;
-    for (size_t i = firstStop; i < exact.size(); ++i) {
-        worstExact = std::max(worstExact, exact[i]);
-        worstQ15 = std::max(worstQ15, q15[i]);
-    }
-    EXPECT_LT(worstExact, -89.0);
-    EXPECT_GT(worstQ15, worstExact + 10.0);
-
-    // Q15 is the response of the rounded section numbers, as the exported file holds them.
-    std::vector<Export::Row> rows;
-    std::string error;
-    ASSERT_TRUE(Export::rows(ellip, Export::NumberType::Q15, rows, error)) << error;
-    std::vector<std::vector<double>> rounded;
-    for (const Export::Row& r : rows) {
-        std::vector<double> s;
-        for (long long v : r.fixed)
-            s.push_back(std::ldexp(static_cast<double>(v), r.shift - 15));
-        rounded.push_back(s);
-    }
-    for (int t = 0; t < kPoints; t += 97)
-        EXPECT_NEAR(q15[static_cast<size_t>(t)], sectionsDbAt(rounded, pi * t / (kPoints - 1)), 1e-6)
-            << "point " << t;
-}
-
-TEST(CoefficientExport, QuantisedPoleOnOrOutsideTheUnitCircle)
-{
-    // Complex poles at radius √a2; a1 ≈ −1.99 gives shift 1, a Q15 step of 2⁻¹⁴ ≈ 6.1e-5 in a2.
     struct Case {
         const char* name;
-        double a2;
-        Export::NumberType type;
-        bool outside;
+        dsp::CIirFilter filter;
+        bool parallel;
     };
     const Case cases[] = {
-        {"just inside, exact", 1.0 - 2e-5, Export::NumberType::Double, false},
-        {"just inside, rounded onto the circle", 1.0 - 2e-5, Export::NumberType::Q15, true},
-        {"just inside, Q31 keeps it inside", 1.0 - 2e-5, Export::NumberType::Q31, false},
-        {"rounded further inside", 1.0 - 5e-5, Export::NumberType::Q15, false},
-        {"outside already", 1.0 + 1e-3, Export::NumberType::Double, true},
+        {"elliptic lowpass", designedIir(0, dsp::CIirFilter::Bilinear, 3, 4000, 0, 4400, 0, 1, 80), false},
+        {"Chebyshev I bandpass", designedIir(2, dsp::CIirFilter::Bilinear, 1, 2000, 4000, 1000, 6000, 1, 40),
+         false},
+        {"impulse-invariance bandpass",
+         designedIir(2, dsp::CIirFilter::ImpulseInvariance, 0, 4000, 6000, 2000, 9000, 1, 30), true},
+    };
+    struct Type {
+        NumberType type;
+        int bits;
+        double toleranceDb; // where the design's response is above −40 dB
+    };
+    const Type types[] = {{NumberType::Double, 0, 1e-9},
+                          {NumberType::Float, 0, 1e-3},
+                          {NumberType::Q31, 31, 1e-4},
+                          {NumberType::Q15, 15, 0.5}};
+    constexpr int kPoints = 2048;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> designed;
+        ASSERT_TRUE(c.filter.GetMagnitudeDb(designed, kPoints, 11));
+        for (const Type& t : types) {
+            SCOPED_TRACE(static_cast<int>(t.type));
+            const Csv csv = parseCsv(render(c.filter, Export::Format::Csv, t.type));
+            const std::string expectedColumns = t.bits == 0  ? "b0,b1,b2,a0,a1,a2"
+                                                : c.parallel ? "b0,b1,b2,a0,a1,a2,shift,out_shift"
+                                                             : "b0,b1,b2,a0,a1,a2,shift";
+            EXPECT_EQ(csv.columns, expectedColumns);
+            std::string comments;
+            for (const std::string& line : csv.comments)
+                comments += line + "\n";
+            EXPECT_NE(comments.find(c.parallel ? "in parallel" : "in cascade"), std::string::npos)
+                << comments;
+            std::vector<double> weights;
+            const auto sections = sectionsOf(csv, t.bits, weights);
+            ASSERT_FALSE(sections.empty());
+            for (int p = 0; p < kPoints; p += 7) {
+                if (designed[static_cast<size_t>(p)] < -40.0)
+                    continue;
+                const double db =
+                    20.0 *
+                    std::log10(std::abs(responseAt(sections, weights, c.parallel, kPi * p / (kPoints - 1))));
+                ASSERT_NEAR(db, designed[static_cast<size_t>(p)], t.toleranceDb) << "point " << p;
+            }
+            if (t.bits == 0)
+                continue;
+            const double top = std::ldexp(1.0, t.bits);
+            for (const auto& row : csv.rows) {
+                double largest = 0.0;
+                for (size_t j = 0; j < 6; ++j)
+                    EXPECT_TRUE(row[j] >= -top && row[j] < top) << row[j];
+                for (size_t j = 0; j < 3; ++j)
+                    largest = std::max(largest, std::fabs(row[j]));
+                EXPECT_EQ(row[3], top / 2); // a0 = 1 in Q(F − 1)
+                if (largest > 0) {
+                    EXPECT_GE(largest, top / 2); // the numerator uses the range
+                }
+            }
+            if (c.parallel) {
+                for (const auto& s : sections)
+                    EXPECT_LE(worstCaseGain({s}), 1.0);
+            } else {
+                for (size_t n = 1; n < sections.size(); ++n) {
+                    const double gain =
+                        worstCaseGain({sections.begin(), sections.begin() + static_cast<long>(n)});
+                    EXPECT_LE(gain, 1.0) << "after section " << n;
+                    EXPECT_GE(gain, 0.5) << "after section " << n; // the range is used
+                }
+            }
+        }
+    }
+}
+
+// The cascade's sections come in the order of their poles' distance from the unit circle, the
+// nearest last.
+TEST(CoefficientExport, CascadeSectionsEndWithThePolesNearestTheUnitCircle)
+{
+    const dsp::CIirFilter f = designedIir(2, dsp::CIirFilter::Bilinear, 3, 2000, 4000, 1500, 4600, 1, 60);
+    const Csv csv = parseCsv(render(f, Export::Format::Csv, NumberType::Double));
+    double previous = 0.0;
+    for (const auto& row : csv.rows) {
+        // Complex poles have radius √a2; real ones the larger root.
+        const double disc = row[4] * row[4] - 4 * row[5];
+        const double r =
+            disc < 0
+                ? std::sqrt(row[5])
+                : std::max(std::fabs(-row[4] + std::sqrt(disc)), std::fabs(-row[4] - std::sqrt(disc))) / 2;
+        EXPECT_GE(r, previous - 1e-12);
+        previous = r;
+    }
+}
+
+TEST(CoefficientExport, TapCsvReadsBackAsTheDesign)
+{
+    const dsp::CFirFilter fir = designedFir(63);
+    struct Case {
+        NumberType type;
+        int bits;
+        const char* columns;
+    };
+    for (const Case& c : {Case{NumberType::Double, 0, "n,h"}, Case{NumberType::Q15, 15, "n,h,shift"},
+                          Case{NumberType::Q31, 31, "n,h,shift"}}) {
+        const Csv csv = parseCsv(render(fir, Export::Format::Csv, c.type));
+        EXPECT_EQ(csv.columns, c.columns);
+        ASSERT_EQ(csv.rows.size(), fir.coefficients().size());
+        double largest = 0.0;
+        for (size_t n = 0; n < csv.rows.size(); ++n) {
+            EXPECT_EQ(csv.rows[n][0], static_cast<double>(n));
+            const double h = c.bits == 0
+                                 ? csv.rows[n][1]
+                                 : std::ldexp(csv.rows[n][1], static_cast<int>(csv.rows[n][2]) - c.bits);
+            largest = std::max(largest, std::fabs(csv.rows[n][1]));
+            // Rounded to the step of the format, at most half of it away.
+            const double step =
+                c.bits == 0 ? 0.0 : std::ldexp(1.0, static_cast<int>(csv.rows[n][2]) - c.bits);
+            EXPECT_NEAR(h, fir.coefficients()[n], step / 2 + 1e-17) << "tap " << n;
+        }
+        if (c.bits > 0) {
+            // Scaled up to the whole range: the largest tap needs the top bit.
+            EXPECT_GE(largest, std::ldexp(1.0, c.bits - 1));
+            EXPECT_LT(largest, std::ldexp(1.0, c.bits));
+        }
+    }
+}
+
+TEST(CoefficientExport, RefusalsSayWhy)
+{
+    const dsp::CIirFilter iir = designedIir(0, dsp::CIirFilter::Bilinear, 1, 2000, 0, 4000, 0, 1, 40);
+    const dsp::CFirFilter fir = designedFir(31);
+    dsp::CAlgFilter analog;
+    analog.SetType(0);
+    analog.SetF1(1000);
+    analog.SetF3(2000);
+    analog.SetPassAttenuation(1);
+    analog.SetStopAttenuation(40);
+    ASSERT_GT(analog.Estimate(), 0);
+    ASSERT_GT(analog.Design(), 0.0);
+    struct Case {
+        const char* name;
+        const dsp::CBasicFilter& filter;
+        Export::Format format;
+        NumberType type;
+        const char* message; // a part of it
+    };
+    const dsp::CIirFilter empty;
+    const Case cases[] = {
+        {"sections of a FIR", fir, Export::Format::SosC, NumberType::Double, "二阶节"},
+        {"taps of an IIR", iir, Export::Format::TapsC, NumberType::Double, "系数数组"},
+        {"nothing designed", empty, Export::Format::SosC, NumberType::Double, "请先设计滤波器！"},
+        {"analog in fixed point", analog, Export::Format::SosC, NumberType::Q15, "模拟滤波器没有定点系数"},
+        // Poles at radius √(1 − 2e-5): Q15's a2 (steps of 2^−14) rounds onto the unit circle.
+        {"rounded onto the unit circle", oneSection(1e-4, 2e-4, 1e-4, -1.99, 1.0 - 2e-5), Export::Format::Csv,
+         NumberType::Q15, "不稳定"},
+        {"unstable already", oneSection(1e-4, 2e-4, 1e-4, -1.99, 1.0 + 1e-3), Export::Format::Csv,
+         NumberType::Double, "不稳定"},
+        // A gain of 8e-7: a full-scale sine comes out below half a Q15 step.
+        {"silent in Q15", oneSection(1e-7, 2e-7, 1e-7, -1.0, 0.5), Export::Format::SosC, NumberType::Q15,
+         "输出恒为零"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const dsp::CIirFilter f = oneSection(1e-4, 2e-4, 1e-4, -1.99, c.a2);
-        std::vector<double> db;
-        bool poleOutside = !c.outside;
-        ASSERT_TRUE(Export::quantisedMagnitudeDb(f, c.type, 512, db, poleOutside));
-        EXPECT_EQ(poleOutside, c.outside);
-        EXPECT_EQ(db.size(), 512u);
+        std::string text, error;
+        EXPECT_FALSE(Export::render(c.filter, c.format, c.type, "test", text, error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_TRUE(text.empty());
     }
+    // What is refused in one type may serve in another.
+    std::string text, error;
+    EXPECT_TRUE(Export::render(oneSection(1e-4, 2e-4, 1e-4, -1.99, 1.0 - 2e-5), Export::Format::Csv,
+                               NumberType::Q31, "test", text, error))
+        << error;
+    EXPECT_TRUE(Export::render(oneSection(1e-4, 2e-4, 1e-4, -1.99, 1.0 - 5e-5), Export::Format::Csv,
+                               NumberType::Q15, "test", text, error))
+        << error;
+    EXPECT_TRUE(Export::render(oneSection(1e-7, 2e-7, 1e-7, -1.0, 0.5), Export::Format::SosC, NumberType::Q31,
+                               "test", text, error))
+        << error;
+    EXPECT_TRUE(Export::render(analog, Export::Format::SosC, NumberType::Float, "test", text, error))
+        << error;
+
+    // The text format writes exactly what ExportText writes; a folder that does not exist fails.
+    DspTempDir dir;
+    ASSERT_TRUE(Export::write(iir, Export::Format::Text, NumberType::Double, dir.file("a.txt"), error));
+    ASSERT_TRUE(iir.ExportText(dir.file("b.txt"), 0, 6, 'f', 1));
+    std::ifstream a(dir.file("a.txt"), std::ios::binary), b(dir.file("b.txt"), std::ios::binary);
+    std::stringstream sa, sb;
+    sa << a.rdbuf();
+    sb << b.rdbuf();
+    EXPECT_EQ(sa.str(), sb.str());
+    EXPECT_FALSE(
+        Export::write(iir, Export::Format::SosC, NumberType::Double, dir.file("no/such/x.h"), error));
+}
+
+// The overlay's response is that of the numbers the file holds, computed here from the CSV.
+TEST(CoefficientExport, QuantisedResponseIsThatOfTheWrittenNumbers)
+{
+    constexpr int kPoints = 2048;
+    const dsp::CIirFilter cascade = designedIir(0, dsp::CIirFilter::Bilinear, 3, 1000, 0, 1100, 0, 1, 90);
+    const dsp::CIirFilter parallel =
+        designedIir(0, dsp::CIirFilter::ImpulseInvariance, 1, 3000, 0, 6000, 0, 1, 40);
+    for (const dsp::CIirFilter* f : {&cascade, &parallel}) {
+        for (NumberType type : {NumberType::Q15, NumberType::Q31}) {
+            const int bits = type == NumberType::Q15 ? 15 : 31;
+            dsp::QuantisedFilter q;
+            std::string error;
+            ASSERT_TRUE(q.build(*f, type, error)) << error;
+            std::vector<double> db;
+            q.magnitudeDb(kPoints, db);
+            ASSERT_EQ(db.size(), static_cast<size_t>(kPoints));
+            std::vector<double> weights;
+            const auto sections = sectionsOf(parseCsv(render(*f, Export::Format::Csv, type)), bits, weights);
+            for (int t = 0; t < kPoints; t += 97) {
+                const double w = kPi * t / (kPoints - 1);
+                EXPECT_NEAR(db[static_cast<size_t>(t)],
+                            20.0 * std::log10(std::abs(responseAt(sections, weights, f == &parallel, w))),
+                            1e-6)
+                    << "point " << t;
+            }
+        }
+    }
+    // The figures against the design: the largest passband difference and the highest stopband
+    // level, computed here from the CSV's numbers.
+    std::vector<double> designed;
+    ASSERT_TRUE(cascade.GetMagnitudeDb(designed, kPoints, 11));
+    std::vector<double> weights;
+    const auto sections =
+        sectionsOf(parseCsv(render(cascade, Export::Format::Csv, NumberType::Q15)), 15, weights);
+    double deviation = 0.0, stop = -1e9;
+    for (int t = 0; t < kPoints; ++t) {
+        const double f = t * 24000.0 / (kPoints - 1);
+        const double db =
+            20.0 * std::log10(std::abs(responseAt(sections, weights, false, kPi * t / (kPoints - 1))));
+        if (f <= 1000.0)
+            deviation = std::max(deviation, std::fabs(db - designed[static_cast<size_t>(t)]));
+        if (f >= 1100.0)
+            stop = std::max(stop, db);
+    }
+    dsp::QuantisedFilter q15;
+    std::string error;
+    ASSERT_TRUE(q15.build(cascade, NumberType::Q15, error));
+    dsp::QuantisedFilter::Comparison c;
+    ASSERT_TRUE(q15.compare(cascade, c));
+    EXPECT_NEAR(c.passbandDeviationDb, deviation, 1e-6);
+    EXPECT_NEAR(c.stopbandDb, stop, 1e-6);
+    EXPECT_GT(c.passbandDeviationDb, 0.0);
+}
+
+TEST(CoefficientExport, NumbersAndNames)
+{
+    // Numbers read back exactly, with a point or an exponent, whatever the locale's decimal sign.
+    for (double v : {-7.1794886088816684e-05, 1.0, -2.0, 0.1, 1e-300, 123456789.125}) {
+        const std::string d = dsp::FilterHeaderCode::doubleText(v);
+        EXPECT_NE(d.find_first_of(".e"), std::string::npos) << d;
+        EXPECT_EQ(d.find(','), std::string::npos) << d;
+        std::istringstream in(d);
+        in.imbue(std::locale::classic());
+        double back = 0.0;
+        in >> back;
+        EXPECT_EQ(back, v) << d;
+        const std::string f = dsp::FilterHeaderCode::floatText(v);
+        EXPECT_EQ(f.back(), 'f');
+        if (std::fabs(v) > 1e-30) {
+            EXPECT_EQ(std::strtof(f.c_str(), nullptr), static_cast<float>(v)) << f;
+        }
+    }
+    EXPECT_EQ(dsp::FilterHeaderCode::integerText(-2147483648LL, 31), "(-2147483647 - 1)");
+    EXPECT_EQ(dsp::FilterHeaderCode::integerText(-32768, 15), "-32768");
+
+    struct Name {
+        const char* path;
+        const char* identifier;
+    };
+    for (const Name& n :
+         {Name{"/tmp/out/lowpass.h", "lowpass"}, Name{"lp-2.csv", "lp_2"}, Name{"2nd.h", "f_2nd"},
+          Name{"/a.b/滤波器.h", "_________"}, Name{"x.tar.h", "x_tar"}})
+        EXPECT_EQ(Export::identifierFor(n.path), n.identifier) << n.path;
 }

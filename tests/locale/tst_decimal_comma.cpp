@@ -358,9 +358,6 @@ void DecimalCommaTest::exportCoefficients_data()
 {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QStringList>("options");
-    // The C headers and the CSV of the coefficient export still write their numbers through the
-    // C library, which follows the locale: their rows are marked until they do not.
-    QTest::addColumn<bool>("writtenThroughPrintf");
     const QString csv = QStringLiteral("csv"), text = QStringLiteral("text");
     const QString sos = QStringLiteral("sos-c"), taps = QStringLiteral("taps-c");
     auto options = [](const QString& format, const QString& type) {
@@ -369,23 +366,22 @@ void DecimalCommaTest::exportCoefficients_data()
             o << QStringLiteral("--type") << type;
         return o;
     };
-    QTest::newRow("fir text") << "fir" << options(text, {}) << false;
-    QTest::newRow("iir text") << "iir" << options(text, {}) << false;
-    QTest::newRow("fir taps-c double") << "fir" << options(taps, {}) << true;
-    QTest::newRow("fir taps-c float") << "fir" << options(taps, QStringLiteral("float")) << true;
-    QTest::newRow("fir taps-c q15") << "fir" << options(taps, QStringLiteral("q15")) << false;
-    QTest::newRow("iir sos-c double") << "iir" << options(sos, {}) << true;
-    QTest::newRow("iir sos-c q31") << "iir" << options(sos, QStringLiteral("q31")) << false;
-    QTest::newRow("fir csv double") << "fir" << options(csv, {}) << true;
-    QTest::newRow("iir csv double") << "iir" << options(csv, {}) << true;
-    QTest::newRow("iir csv q15") << "iir" << options(csv, QStringLiteral("q15")) << false;
+    QTest::newRow("fir text") << "fir" << options(text, {});
+    QTest::newRow("iir text") << "iir" << options(text, {});
+    QTest::newRow("fir taps-c double") << "fir" << options(taps, {});
+    QTest::newRow("fir taps-c float") << "fir" << options(taps, QStringLiteral("float"));
+    QTest::newRow("fir taps-c q15") << "fir" << options(taps, QStringLiteral("q15"));
+    QTest::newRow("iir sos-c double") << "iir" << options(sos, {});
+    QTest::newRow("iir sos-c q31") << "iir" << options(sos, QStringLiteral("q31"));
+    QTest::newRow("fir csv double") << "fir" << options(csv, {});
+    QTest::newRow("iir csv double") << "iir" << options(csv, {});
+    QTest::newRow("iir csv q15") << "iir" << options(csv, QStringLiteral("q15"));
 }
 
 void DecimalCommaTest::exportCoefficients()
 {
     QFETCH(QString, filter);
     QFETCH(QStringList, options);
-    QFETCH(bool, writtenThroughPrintf);
     const QString format = options.at(1);
     const QString extension = format == QLatin1String("csv") ? QStringLiteral("csv") : QStringLiteral("h");
     const QString name =
@@ -405,8 +401,6 @@ void DecimalCommaTest::exportCoefficients()
     const QByteArray written = readAll(commaFile);
     QVERIFY(!written.isEmpty());
 
-    if (writtenThroughPrintf)
-        QEXPECT_FAIL("", "the coefficient export writes these numbers with the C library's printf", Abort);
     QCOMPARE(written, readAll(cFile));
     if (format == QLatin1String("csv")) {
         QString fault;
