@@ -397,6 +397,8 @@ std::string structureComment(const QuantisedFilter& q)
 
 std::string FilterHeaderCode::doubleText(double v)
 {
+    if (v == 0.0)
+        v = 0.0; // no "-0.0"
     char buffer[64];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
     std::string s(buffer, end);
@@ -407,6 +409,8 @@ std::string FilterHeaderCode::doubleText(double v)
 
 std::string FilterHeaderCode::floatText(double v)
 {
+    if (v == 0.0)
+        v = 0.0;
     char buffer[64];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(v)).ptr;
     std::string s(buffer, end);

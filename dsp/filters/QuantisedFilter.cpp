@@ -23,12 +23,14 @@ constexpr const char* kAnalogFixed = "模拟滤波器没有定点系数，请选
 constexpr const char* kAnalogSections = "无法把滤波器分解为二阶节！";
 
 // Longest impulse response summed for a worst-case gain: enough for poles at radius
-// 1 − 2e-5, whose tail beyond it is below e^(−40) of the whole.
-constexpr int kMaxImpulseLength = 1 << 21;
+// 1 − 7e-5, whose tail beyond it is below e^(−36) of the whole.
+constexpr int kMaxImpulseLength = 1 << 19;
 // How often the scaling is tightened when the rounded numbers or their rounding errors would
 // still let a node overflow, and the least a node's target may shrink to (−12 dB).
-constexpr int kScalingRounds = 12;
+constexpr int kScalingRounds = 8;
 constexpr double kSmallestTarget = 0.25;
+// Section steps (one sample through one section) the rounding-noise sums may take.
+constexpr double kNoiseWork = 4e7;
 // A 64-bit sum of products must stay below 2^62 (room for the rounding constant and the sign).
 constexpr int kSumBits = 62;
 
@@ -259,7 +261,8 @@ bool QuantisedFilter::buildCascade(const CBasicFilter& filter, std::string& erro
     }
     std::vector<design::Biquad> units;
     double gain = 0.0;
-    if (!SectionPairing::cascade(layout, units, gain, error))
+    int gainExponent = 0;
+    if (!SectionPairing::cascade(layout, units, gain, gainExponent, error))
         return false;
     m_structure = Structure::Cascade;
     const size_t count = units.size();
@@ -269,8 +272,8 @@ bool QuantisedFilter::buildCascade(const CBasicFilter& filter, std::string& erro
         m_sections[j].b = units[j].b;
         m_sections[j].a = units[j].a;
     }
-    const int length = impulseLength(m_sections);
-    if (length < 0) {
+    const int firstLength = impulseLength(m_sections);
+    if (firstLength < 0) {
         m_refusal =
             FilterText::format("%s滤波器的极点在单位圆上或单位圆外，滤波器不稳定！", typeName(m_type));
         return true;
@@ -279,29 +282,63 @@ bool QuantisedFilter::buildCascade(const CBasicFilter& filter, std::string& erro
         m_refusal = FilterText::format("%s量化后滤波器输出恒为零！", typeName(m_type));
         return true;
     }
-    // Worst-case gains from the input to each section output, with unit numerators.
+    // Each section alone is brought to a worst-case gain of 1, so that products of many of
+    // them stay within the range of a double; the filter's constant, log2 |gain|, takes the rest.
+    const double sign = gain < 0.0 ? -1.0 : 1.0;
+    double log2Gain = std::log2(std::fabs(gain)) + gainExponent;
+    for (design::Biquad& u : units) {
+        std::vector<double> h = impulse(impulseLength({Section{u.b, u.a}}));
+        runSection(u.b, u.a, h);
+        const double alone = sumOfMagnitudes(h);
+        if (!(alone > 0.0) || !std::isfinite(alone)) {
+            m_refusal = FilterText::format("%s量化后滤波器输出恒为零！", typeName(m_type));
+            return true;
+        }
+        for (double& v : u.b)
+            v /= alone;
+        log2Gain += std::log2(alone);
+    }
+    // Worst-case gains from the input to each section output, as log2: the response is brought
+    // back to a sum of 1 after each section, so that it never sinks into the denormal range. A
+    // long cascade delays its response beyond the decay of its slowest pole: the length grows
+    // until the last quarter of the response holds next to nothing.
     std::vector<double> unitGain(count);
-    {
+    for (int length = firstLength;; length = std::min(2 * length, kMaxImpulseLength)) {
         std::vector<double> h = impulse(length);
+        double log2Sum = 0.0;
         for (size_t j = 0; j < count; ++j) {
             runSection(units[j].b, units[j].a, h);
-            unitGain[j] = sumOfMagnitudes(h);
+            const double sum = sumOfMagnitudes(h);
+            if (!(sum > 0.0) || !std::isfinite(sum)) {
+                m_refusal = FilterText::format("%s量化后滤波器输出恒为零！", typeName(m_type));
+                return true;
+            }
+            for (double& v : h)
+                v /= sum;
+            log2Sum += std::log2(sum);
+            unitGain[j] = log2Sum;
         }
+        double tail = 0.0;
+        for (size_t n = h.size() - h.size() / 4; n < h.size(); ++n)
+            tail += std::fabs(h[n]);
+        m_impulseLength = length;
+        if (tail < 1e-12 || length >= kMaxImpulseLength)
+            break;
     }
     // Inner node j is brought to target[j] of full scale: at first the whole range, less where
-    // the rounded numbers and the rounding errors need room.
+    // the rounded numbers and the rounding errors need room. Gains are handled as log2.
     std::vector<double> target(count, 1.0);
     const int f = fractionBits();
     const double full = f > 0 ? std::ldexp(1.0, f) : 1.0;
     for (int round = 0; round < kScalingRounds; ++round) {
-        double previous = 1.0;
+        double previous = 0.0; // log2 of the gain up to the section before
         for (size_t j = 0; j < count; ++j) {
-            const double cumulative =
-                j + 1 < count ? (unitGain[j] > 0.0 ? target[j] / unitGain[j] : 1.0) : gain;
+            const double cumulative = j + 1 < count ? std::log2(target[j]) - unitGain[j] : log2Gain;
+            const double sectionGain = (j + 1 < count ? 1.0 : sign) * std::exp2(cumulative - previous);
             Section& s = m_sections[j];
             s.a = units[j].a;
             for (size_t i = 0; i < 3; ++i)
-                s.b[i] = units[j].b[i] * (cumulative / previous);
+                s.b[i] = units[j].b[i] * sectionGain;
             previous = cumulative;
             if (!quantise(s)) {
                 m_refusal = FilterText::format("%s量化后第%zu节的系数超出范围！", typeName(m_type), j + 1);
@@ -310,21 +347,8 @@ bool QuantisedFilter::buildCascade(const CBasicFilter& filter, std::string& erro
         }
         if (!checkStable())
             return true;
-        const int quantisedLength = impulseLength(m_sections);
-        // Rounding errors, in steps of the output: section j rounds twice (half a step each);
-        // its own feedback (1/A) and the sections after it carry that on to node m.
-        std::vector<double> noise(count, 0.0);
-        if (fixedPoint()) {
-            for (size_t j = 0; j + 1 < count; ++j) {
-                std::vector<double> e = impulse(quantisedLength);
-                runSection({1.0, 0.0, 0.0}, m_sections[j].a, e);
-                noise[j] += sumOfMagnitudes(e);
-                for (size_t m = j + 1; m + 1 < count; ++m) {
-                    runSection(m_sections[m].b, m_sections[m].a, e);
-                    noise[m] += sumOfMagnitudes(e);
-                }
-            }
-        }
+        const int quantisedLength = std::max(impulseLength(m_sections), m_impulseLength);
+        const std::vector<double> noise = roundingNoise(quantisedLength);
         std::vector<double> h = impulse(quantisedLength);
         double worst = 0.0;
         bool fits = true;
@@ -349,6 +373,29 @@ bool QuantisedFilter::buildCascade(const CBasicFilter& filter, std::string& erro
             break;
     }
     return true;
+}
+
+std::vector<double> QuantisedFilter::roundingNoise(int length) const
+{
+    // Rounding errors, in steps of the output: section j rounds twice (half a step each); its
+    // own feedback (1/A) and the sections after it carry that on to node m. For long cascades of
+    // slowly decaying sections the sums end early (kNoiseWork): an estimate, not a bound.
+    const size_t count = m_sections.size();
+    std::vector<double> noise(count, 0.0);
+    if (!fixedPoint() || count < 2)
+        return noise;
+    const double pairs = 0.5 * static_cast<double>(count) * static_cast<double>(count);
+    const int summed = static_cast<int>(std::min<double>(length, std::max(4096.0, kNoiseWork / pairs)));
+    for (size_t j = 0; j + 1 < count; ++j) {
+        std::vector<double> e = impulse(summed);
+        runSection({1.0, 0.0, 0.0}, m_sections[j].a, e);
+        noise[j] += sumOfMagnitudes(e);
+        for (size_t m = j + 1; m + 1 < count; ++m) {
+            runSection(m_sections[m].b, m_sections[m].a, e);
+            noise[m] += sumOfMagnitudes(e);
+        }
+    }
+    return noise;
 }
 
 bool QuantisedFilter::buildParallel(const CBasicFilter& filter, std::string& error)

@@ -107,6 +107,8 @@ private:
     bool buildCascade(const CBasicFilter& filter, std::string& error);
     bool buildParallel(const CBasicFilter& filter, std::string& error);
     bool buildAnalog(const CBasicFilter& filter, std::string& error);
+    // Worst rounding error reaching each section's output, in steps of the output.
+    std::vector<double> roundingNoise(int length) const;
     // Rounds b and a of a section to the type (fixed: finds bShift); false when out of range.
     bool quantise(Section& s) const;
     // False, with the refusal set, when a rounded denominator is not stable.
@@ -123,6 +125,7 @@ private:
     int m_guard = 0;
     int m_outFraction = 0;
     int m_analogMax = 0;
+    int m_impulseLength = 0; // samples that the cascade's worst-case gains sum
     std::string m_refusal;
     bool m_hasInnerNodes = false;
     double m_innerWorstDb = 0.0;

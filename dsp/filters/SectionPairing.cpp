@@ -291,10 +291,11 @@ void divide(Poly n, const Poly& d, Poly& q, Poly& r)
 } // namespace
 
 bool SectionPairing::cascade(const design::Sections& s, std::vector<design::Biquad>& out, double& gain,
-                             std::string& error)
+                             int& exponent, std::string& error)
 {
     out.clear();
-    gain = s.gain;
+    exponent = 0;
+    gain = std::frexp(s.gain, &exponent);
     const int k = s.sectionOrder;
     const size_t width = static_cast<size_t>(k) + 1;
     if (s.count <= 0 || (k != 2 && k != 4) || s.a.size() < width * static_cast<size_t>(s.count) ||
@@ -312,7 +313,9 @@ bool SectionPairing::cascade(const design::Sections& s, std::vector<design::Biqu
             error = kCannotFactor;
             return false;
         }
-        gain *= num.constant / den.constant;
+        int e = 0;
+        gain = std::frexp(gain * (num.constant / den.constant), &e);
+        exponent += e;
         delay += num.delay - den.delay;
         zr.insert(zr.end(), num.reals.begin(), num.reals.end());
         zc.insert(zc.end(), num.pairs.begin(), num.pairs.end());

@@ -19,10 +19,11 @@ public:
     // conjugate) takes the zeros nearest to it, then the next nearest pole, and so on; the
     // sections are ordered so that those with the poles nearest the unit circle come last.
     // Each numerator is 1 + b1·w + b2·w² (zeros alone; a first-order section has b2 = a2 = 0);
-    // `gain` is the constant left over, H(z) = gain·Π sections. False with a message when a
+    // the constant left over is gain·2^exponent (kept apart, since for high orders it leaves the
+    // range of a double): H(z) = gain·2^exponent·Π sections. False with a message when a
     // polynomial cannot be factored or its roots do not come in conjugate pairs.
     static bool cascade(const design::Sections& s, std::vector<design::Biquad>& out, double& gain,
-                        std::string& error);
+                        int& exponent, std::string& error);
 
     // A parallel form (impulse invariance): every pole pair (or pair of real poles) of each
     // section with its residues becomes one branch (b0 + b1·w)/(1 + a1·w + a2·w²), the filter's

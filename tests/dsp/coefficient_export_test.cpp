@@ -452,6 +452,7 @@ TEST(CoefficientExport, NumbersAndNames)
             EXPECT_EQ(std::strtof(f.c_str(), nullptr), static_cast<float>(v)) << f;
         }
     }
+    EXPECT_EQ(dsp::FilterHeaderCode::doubleText(-0.0), "0.0");
     EXPECT_EQ(dsp::FilterHeaderCode::integerText(-2147483648LL, 31), "(-2147483647 - 1)");
     EXPECT_EQ(dsp::FilterHeaderCode::integerText(-32768, 15), "-32768");
 

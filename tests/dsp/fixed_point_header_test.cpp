@@ -171,7 +171,7 @@ struct TypeCase {
 
 const TypeCase kTypes[] = {
     {NumberType::Double, "double", 0, 1.0, 1e-6, 1e-9},
-    {NumberType::Float, "float", 0, 1.0, 0.01, 1e-3},
+    {NumberType::Float, "float", 0, 1.0, 0.001, 1e-4},
     {NumberType::Q15, "int16_t", 16, 32768.0, 0.5, 0.05},
     {NumberType::Q31, "int32_t", 32, 2147483648.0, 0.01, 1e-5},
 };
@@ -509,6 +509,11 @@ TEST_P(FixedPointHeader, CompilesCleanAndRunsLikeTheDesign)
             error2 = std::max(error2, std::fabs(output2[start + n] / t.fullScale - expected[n]));
         }
         EXPECT_LE(error2, t.impulseError * peak);
+        {
+            std::ostringstream figure;
+            figure << error2 / peak;
+            RecordProperty(std::string("impulse_error_") + typeName(t.type), figure.str());
+        }
     }
 }
 
