@@ -243,7 +243,18 @@ void DecimalCommaTest::designFilters(const QString& suffix, Locale locale)
                              QStringLiteral("--method"),     QStringLiteral("bilinear"),
                              QStringLiteral("-o"),           path(QStringLiteral("iir-%1.fdd").arg(suffix)),
                              QStringLiteral("--ipc-suffix"), QStringLiteral("tst-decimal-comma")};
-    for (const QStringList& args : {fir, iir}) {
+    const QStringList ii = {QStringLiteral("design"),       QStringLiteral("iir"),
+                            QStringLiteral("--band"),       QStringLiteral("lowpass"),
+                            QStringLiteral("--fs"),         QStringLiteral("48000"),
+                            QStringLiteral("--f1"),         QStringLiteral("3000"),
+                            QStringLiteral("--f3"),         QStringLiteral("6000"),
+                            QStringLiteral("--rp"),         QStringLiteral("1"),
+                            QStringLiteral("--as"),         QStringLiteral("40"),
+                            QStringLiteral("--prototype"),  QStringLiteral("chebyshev1"),
+                            QStringLiteral("--method"),     QStringLiteral("impulse"),
+                            QStringLiteral("-o"),           path(QStringLiteral("ii-%1.fdd").arg(suffix)),
+                            QStringLiteral("--ipc-suffix"), QStringLiteral("tst-decimal-comma")};
+    for (const QStringList& args : {fir, iir, ii}) {
         const Run r = run(QStringLiteral("Sorvane"), args, locale);
         QVERIFY2(r.code == 0, r.err.constData());
     }
@@ -263,7 +274,7 @@ void DecimalCommaTest::initTestCase()
 
 void DecimalCommaTest::filterFilesAreTheSame()
 {
-    for (const char* kind : {"fir", "iir"}) {
+    for (const char* kind : {"fir", "iir", "ii"}) {
         const QString comma = path(QStringLiteral("%1-comma.fdd").arg(QLatin1String(kind)));
         const QString c = path(QStringLiteral("%1-c.fdd").arg(QLatin1String(kind)));
         QCOMPARE(readAll(comma), readAll(c));
@@ -368,14 +379,17 @@ void DecimalCommaTest::exportCoefficients_data()
     };
     QTest::newRow("fir text") << "fir" << options(text, {});
     QTest::newRow("iir text") << "iir" << options(text, {});
-    QTest::newRow("fir taps-c double") << "fir" << options(taps, {});
-    QTest::newRow("fir taps-c float") << "fir" << options(taps, QStringLiteral("float"));
-    QTest::newRow("fir taps-c q15") << "fir" << options(taps, QStringLiteral("q15"));
-    QTest::newRow("iir sos-c double") << "iir" << options(sos, {});
-    QTest::newRow("iir sos-c q31") << "iir" << options(sos, QStringLiteral("q31"));
-    QTest::newRow("fir csv double") << "fir" << options(csv, {});
-    QTest::newRow("iir csv double") << "iir" << options(csv, {});
-    QTest::newRow("iir csv q15") << "iir" << options(csv, QStringLiteral("q15"));
+    // Every number type of the C headers and the CSV: taps, sections in cascade (iir) and in
+    // parallel (ii, impulse invariance).
+    for (const char* filter : {"fir", "iir", "ii"}) {
+        for (const QString& format : {QString(filter == QByteArray("fir") ? taps : sos), csv}) {
+            for (const char* type : {"double", "float", "q15", "q31"}) {
+                const QByteArray tag = QByteArray(filter) + ' ' + format.toLatin1() + ' ' + type;
+                QTest::newRow(tag.constData())
+                    << QString::fromLatin1(filter) << options(format, QString::fromLatin1(type));
+            }
+        }
+    }
 }
 
 void DecimalCommaTest::exportCoefficients()
