@@ -46,15 +46,23 @@ QString QuantisationNote::headroom(double worstCaseDb)
 
 QString QuantisationNote::plotLabel(const dsp::QuantisedFilter& q)
 {
-    if (!q.refusal().empty())
-        return QString::fromStdString(q.refusal());
-    QString label = QStringLiteral("%1量化系数的响应").arg(typeName(q.type()));
+    // Short: it shares the plot's top line with the title, in views a seventh of the window wide.
+    const QString name = typeName(q.type());
+    switch (q.refusalKind()) {
+    case dsp::QuantisedFilter::Refusal::Unstable:
+        return QStringLiteral("%1量化后不稳定！").arg(name);
+    case dsp::QuantisedFilter::Refusal::Silent:
+        return QStringLiteral("%1量化后输出恒为零！").arg(name);
+    case dsp::QuantisedFilter::Refusal::OutOfRange:
+        return QStringLiteral("%1量化后系数超出范围！").arg(name);
+    case dsp::QuantisedFilter::Refusal::None:
+        break;
+    }
     if (!q.fixedPoint())
-        return label;
-    label += QStringLiteral("　余量：");
-    if (q.hasInnerNodes())
-        label += QStringLiteral("内部 %1 dB，").arg(headroom(q.innerWorstCaseDb()));
-    return label + QStringLiteral("输出 %1 dB").arg(headroom(q.outputWorstCaseDb()));
+        return QStringLiteral("%1量化").arg(name);
+    // The headroom the scaling keeps: of the inner nodes, or of the output when there are none.
+    const double worst = q.hasInnerNodes() ? q.innerWorstCaseDb() : q.outputWorstCaseDb();
+    return QStringLiteral("%1量化 余量%2 dB").arg(name, headroom(worst));
 }
 
 QString QuantisationNote::summary(const dsp::QuantisedFilter& q, const dsp::CBasicFilter& designed)

@@ -16,7 +16,7 @@ namespace designer {
 class QuantisationNote
 {
 public:
-    // "Q15量化系数的响应　余量：内部 0.1 dB，输出 -1.9 dB", or the refusal.
+    // "Q15量化 余量0.1 dB" (of the inner nodes, or of the output of taps), or a short refusal.
     static QString plotLabel(const dsp::QuantisedFilter& q);
     // A few lines for the export dialog: the structure, the response against `designed`, the
     // headroom (fixed point), or the refusal.

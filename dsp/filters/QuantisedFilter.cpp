@@ -130,6 +130,12 @@ long long roundClamped(double v, int bits)
 
 } // namespace
 
+void QuantisedFilter::refuse(Refusal kind, const std::string& text)
+{
+    m_refusalKind = kind;
+    m_refusal = text;
+}
+
 int QuantisedFilter::fractionBits() const
 {
     return m_type == NumberType::Q15 ? 15 : m_type == NumberType::Q31 ? 31 : 0;
@@ -204,8 +210,9 @@ bool QuantisedFilter::checkStable()
 {
     for (size_t i = 0; i < m_sections.size(); ++i) {
         if (!stableDenominator(m_sections[i].a)) {
-            m_refusal = FilterText::format("%s量化后第%zu节的极点在单位圆上或单位圆外，滤波器不稳定！",
-                                           typeName(m_type), i + 1);
+            refuse(Refusal::Unstable,
+                   FilterText::format("%s量化后第%zu节的极点在单位圆上或单位圆外，滤波器不稳定！",
+                                      typeName(m_type), i + 1));
             return false;
         }
     }
@@ -245,7 +252,7 @@ bool QuantisedFilter::buildTaps(const std::vector<double>& h, std::string&)
         while (sum * std::ldexp(1.0, f) >= std::ldexp(1.0, kSumBits + m_guard))
             ++m_guard;
         if (f - shift - m_guard < 0 || f - shift - m_guard > kSumBits)
-            m_refusal = FilterText::format("%s量化后系数超出范围！", typeName(m_type));
+            refuse(Refusal::OutOfRange, FilterText::format("%s量化后系数超出范围！", typeName(m_type)));
     }
     m_outputWorstDb = toDb(sumOfMagnitudes(m_taps));
     return true;
@@ -274,12 +281,11 @@ bool QuantisedFilter::buildCascade(const CBasicFilter& filter, std::string& erro
     }
     const int firstLength = impulseLength(m_sections);
     if (firstLength < 0) {
-        m_refusal =
-            FilterText::format("%s滤波器的极点在单位圆上或单位圆外，滤波器不稳定！", typeName(m_type));
+        refuse(Refusal::Unstable, std::string("滤波器的极点在单位圆上或单位圆外，滤波器不稳定！"));
         return true;
     }
     if (gain == 0.0) {
-        m_refusal = FilterText::format("%s量化后滤波器输出恒为零！", typeName(m_type));
+        refuse(Refusal::Silent, FilterText::format("%s量化后滤波器输出恒为零！", typeName(m_type)));
         return true;
     }
     // Each section alone is brought to a worst-case gain of 1, so that products of many of
@@ -291,7 +297,7 @@ bool QuantisedFilter::buildCascade(const CBasicFilter& filter, std::string& erro
         runSection(u.b, u.a, h);
         const double alone = sumOfMagnitudes(h);
         if (!(alone > 0.0) || !std::isfinite(alone)) {
-            m_refusal = FilterText::format("%s量化后滤波器输出恒为零！", typeName(m_type));
+            refuse(Refusal::Silent, FilterText::format("%s量化后滤波器输出恒为零！", typeName(m_type)));
             return true;
         }
         for (double& v : u.b)
@@ -310,7 +316,7 @@ bool QuantisedFilter::buildCascade(const CBasicFilter& filter, std::string& erro
             runSection(units[j].b, units[j].a, h);
             const double sum = sumOfMagnitudes(h);
             if (!(sum > 0.0) || !std::isfinite(sum)) {
-                m_refusal = FilterText::format("%s量化后滤波器输出恒为零！", typeName(m_type));
+                refuse(Refusal::Silent, FilterText::format("%s量化后滤波器输出恒为零！", typeName(m_type)));
                 return true;
             }
             for (double& v : h)
@@ -341,7 +347,8 @@ bool QuantisedFilter::buildCascade(const CBasicFilter& filter, std::string& erro
                 s.b[i] = units[j].b[i] * sectionGain;
             previous = cumulative;
             if (!quantise(s)) {
-                m_refusal = FilterText::format("%s量化后第%zu节的系数超出范围！", typeName(m_type), j + 1);
+                refuse(Refusal::OutOfRange,
+                       FilterText::format("%s量化后第%zu节的系数超出范围！", typeName(m_type), j + 1));
                 return true;
             }
         }
@@ -420,8 +427,7 @@ bool QuantisedFilter::buildParallel(const CBasicFilter& filter, std::string& err
         m_sections[i].a = branches[i].a;
         lengths[i] = impulseLength({m_sections[i]});
         if (lengths[i] < 0) {
-            m_refusal =
-                FilterText::format("%s滤波器的极点在单位圆上或单位圆外，滤波器不稳定！", typeName(m_type));
+            refuse(Refusal::Unstable, std::string("滤波器的极点在单位圆上或单位圆外，滤波器不稳定！"));
             return true;
         }
         std::vector<double> h = impulse(lengths[i]);
@@ -459,7 +465,8 @@ bool QuantisedFilter::buildParallel(const CBasicFilter& filter, std::string& err
                 s.b[j] = std::ldexp(branches[i].b[j], -e[i]);
             s.outShift = e[i];
             if (!quantise(s)) {
-                m_refusal = FilterText::format("%s量化后第%zu节的系数超出范围！", typeName(m_type), i + 1);
+                refuse(Refusal::OutOfRange,
+                       FilterText::format("%s量化后第%zu节的系数超出范围！", typeName(m_type), i + 1));
                 return true;
             }
         }
@@ -644,7 +651,7 @@ void QuantisedFilter::checkSilent()
                 silent = silent || (s.bFixed[0] == 0 && s.bFixed[1] == 0 && s.bFixed[2] == 0);
     }
     if (silent)
-        m_refusal = FilterText::format("%s量化后滤波器输出恒为零！", typeName(m_type));
+        refuse(Refusal::Silent, FilterText::format("%s量化后滤波器输出恒为零！", typeName(m_type)));
 }
 
 } // namespace dsp

@@ -72,7 +72,9 @@ public:
     int tapShift() const { return m_tapShift; }
 
     // Empty, or why this layout cannot be used (unstable, silent, numbers out of range).
+    enum class Refusal { None, Unstable, Silent, OutOfRange };
     const std::string& refusal() const { return m_refusal; }
+    Refusal refusalKind() const { return m_refusalKind; }
 
     // Headroom, in dB relative to full scale (fixed point; 0 for double and float):
     // the worst case of the inner nodes (section outputs feeding another section, or branch
@@ -111,6 +113,7 @@ private:
     std::vector<double> roundingNoise(int length) const;
     // Rounds b and a of a section to the type (fixed: finds bShift); false when out of range.
     bool quantise(Section& s) const;
+    void refuse(Refusal kind, const std::string& text);
     // False, with the refusal set, when a rounded denominator is not stable.
     bool checkStable();
     void findPeak();
@@ -127,6 +130,7 @@ private:
     int m_analogMax = 0;
     int m_impulseLength = 0; // samples that the cascade's worst-case gains sum
     std::string m_refusal;
+    Refusal m_refusalKind = Refusal::None;
     bool m_hasInnerNodes = false;
     double m_innerWorstDb = 0.0;
     double m_outputWorstDb = 0.0;

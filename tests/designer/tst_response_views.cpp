@@ -217,26 +217,22 @@ void ResponseViewsTest::quantisedOverlayIsPaintedInItsOwnColour()
     CFupindBView view;
     view.resize(800, 500);
     view.drawFilter(f);
-    // Pixels of the overlay's hue in a grab of the view (the axis texts have it too): a whole
-    // curve's worth more with the overlay, whichever order or drawing mode the plot uses.
-    const auto overlayPixels = [&view] {
-        const QImage image = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        int count = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                count += c.red() > 160 && c.blue() > 160 && c.green() < 120;
-            }
-        return count;
-    };
-    const int without = overlayPixels();
     view.setQuantisation(dsp::CoefficientExport::NumberType::Q15);
     QCOMPARE(view.plot()->seriesCount(), 2);
     // Named and with its headroom.
-    QVERIFY(view.plot()->look().infoRight.startsWith(QStringLiteral("Q15量化系数的响应")));
-    QVERIFY(view.plot()->look().infoRight.contains(QStringLiteral("余量")));
-    QVERIFY(view.grab().save(designer_test::pictureFolder() + QStringLiteral("/db-view-q15-overlay.png")));
-    QVERIFY2(overlayPixels() > without + 1000, "the quantised response is not visible");
+    QCOMPARE(view.plot()->look().infoRight.left(8), QStringLiteral("Q15量化 余量"));
+    // The overlay changes a whole curve's worth of pixels against the same plot without it
+    // (curves are drawn exclusive-or: where it lies on the design, the line takes a third colour).
+    QVERIFY(view.plot()->ShowSeries(QStringLiteral("Q15"), false));
+    const QImage without = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(view.plot()->ShowSeries(QStringLiteral("Q15"), true));
+    const QImage with = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(with.save(designer_test::pictureFolder() + QStringLiteral("/db-view-q15-overlay.png")));
+    int changed = 0;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            changed += with.pixel(x, y) != without.pixel(x, y);
+    QVERIFY2(changed > 500, "the quantised response is not visible");
     view.setQuantisation(dsp::CoefficientExport::NumberType::Double);
     QCOMPARE(view.plot()->seriesCount(), 1);
 
@@ -275,7 +271,7 @@ void ResponseViewsTest::quantisedOverlayIsPaintedInItsOwnColour()
     view.drawFilter(section);
     QVERIFY(view.plot()->look().infoRight.contains(QStringLiteral("输出恒为零")));
     view.setQuantisation(dsp::CoefficientExport::NumberType::Q31);
-    QVERIFY(view.plot()->look().infoRight.startsWith(QStringLiteral("Q31量化系数的响应")));
+    QVERIFY(view.plot()->look().infoRight.startsWith(QStringLiteral("Q31量化 余量")));
 }
 
 void ResponseViewsTest::poleZeroSeriesLayout()
