@@ -20,7 +20,7 @@ namespace generator {
 // channels (CWaveSynthesizer), then hands a copy of each channel's final samples to its owner.
 //
 // Threads: the fills run on the playback back end's thread under the lock, which also guards every
-// parameter change, the stopping flag and the period indices, so a fill never sees half a change.
+// parameter change, the stopping flag and the phases, so a fill never sees half a change.
 // The display blocks are posted to the owner's thread as copies after the lock is released, so the
 // fill never waits for the owner. A stop sets `stopping` under the lock and then stops the back end
 // without holding it: once a stop returns no fill runs and nothing more is delivered.

@@ -307,8 +307,8 @@ void CHsfPropertyCtrl::onPropertyChanged(CProperty* property)
             m_view->SetPeak(m_selected, number->value());
         return;
     case DataFrequency:
-        if (number)
-            m_view->SetFrequency(m_selected, number->value());
+        if (number && !m_view->SetFrequency(m_selected, number->value()))
+            Refresh(); // refused: the item shows what plays
         return;
     case DataColour:
         m_view->screen()->SetSeriesColor(m_selected, toColour(m_colour->value()));

@@ -149,8 +149,21 @@ void CHsfsqView::markSendOnce(Channel which)
         m_wave->SetSendOnce(other, true);
 }
 
+// A period must last two samples at least: a frequency above half the rate is refused.
+bool CHsfsqView::acceptFrequency(int hz)
+{
+    if (CWaveSynthesizer::playable(hz, m_sampleRate))
+        return true;
+    message(QStringLiteral("频率 %1 Hz 高于采样率 %2 Hz 的一半，无法产生！").arg(hz).arg(m_sampleRate));
+    return false;
+}
+
 bool CHsfsqView::Start(Channel which, int waveform, int amplitude, int frequency)
 {
+    if (!acceptFrequency(frequency)) {
+        UpdateStatusBar();
+        return false;
+    }
     if (!setupFormat()) {
         UpdateStatusBar();
         return false;
@@ -163,7 +176,7 @@ bool CHsfsqView::Start(Channel which, int waveform, int amplitude, int frequency
     m_wave->Update([&](CWaveSynthesizer& s) {
         s.channel[which].amplitude = amplitude;
         s.channel[which].waveform = waveform;
-        s.channel[which].periodIndex = 0;
+        s.channel[which].phase = 0;
     });
     markSendOnce(which);
     // KA1 plays in buffers of a quarter second, CH2 in buffers of the display span; while linked
@@ -200,7 +213,7 @@ void CHsfsqView::SetWaveform(const QString& channel, int code)
     if (which < 0 || code < kSine || code > kNoise)
         return;
     m_wave->Update([&](CWaveSynthesizer& s) {
-        s.channel[which].periodIndex = 0;
+        s.channel[which].phase = 0;
         s.channel[which].waveform = code;
     });
     markSendOnce(Channel(which));
@@ -218,17 +231,20 @@ void CHsfsqView::SetPeak(const QString& channel, int peakMv)
     UpdateStatusBar();
 }
 
-void CHsfsqView::SetFrequency(const QString& channel, int hz)
+bool CHsfsqView::SetFrequency(const QString& channel, int hz)
 {
     const int which = channelOf(channel);
     if (which < 0)
-        return;
+        return false;
+    if (!acceptFrequency(std::max(hz, 0)))
+        return false;
     m_wave->Update([&](CWaveSynthesizer& s) {
-        s.channel[which].periodIndex = 0;
+        s.channel[which].phase = 0;
         s.channel[which].frequency = std::max(hz, 0);
     });
     markSendOnce(Channel(which));
     UpdateStatusBar();
+    return true;
 }
 
 void CHsfsqView::SetDuty(const QString& channel, float duty)
@@ -246,7 +262,7 @@ void CHsfsqView::SetPhase(int degrees)
     m_phase = std::clamp(degrees, -180, 180);
     m_wave->Update([&](CWaveSynthesizer& s) {
         s.phaseDegrees = int16_t(m_phase);
-        s.channel[CWaveSynthesizer::CH2].periodIndex = 0;
+        s.channel[CWaveSynthesizer::CH2].phase = 0;
     });
     m_wave->SetSendOnce(CWaveSynthesizer::KA1, true);
     m_wave->SetSendOnce(CWaveSynthesizer::CH2, true);

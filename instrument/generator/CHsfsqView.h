@@ -56,8 +56,8 @@ public:
     CHsfPropertyCtrl* pane() const { return m_pane; }
 
     // Starts a channel (waveform code, amplitude in sample units, frequency in Hz). False when the
-    // sound card refuses the format or the device cannot be opened (the user was told); the
-    // channel then stays silent and the screen unchanged.
+    // frequency is above half the rate, the sound card refuses the format or the device cannot be
+    // opened (the user was told); the channel then stays silent and the screen unchanged.
     bool Start(Channel which, int waveform, int amplitude, int frequency);
     void Stop(Channel which);
     bool isPlaying(Channel which) const;
@@ -65,7 +65,8 @@ public:
     // Settings by channel name ("KA1" or "CH2", any case; other names change nothing).
     void SetWaveform(const QString& channel, int code);
     void SetPeak(const QString& channel, int peakMv);
-    void SetFrequency(const QString& channel, int hz);
+    // False (with a message) for a frequency above half the rate, which stays unplayed.
+    bool SetFrequency(const QString& channel, int hz);
     void SetDuty(const QString& channel, float duty);
     void SetPhase(int degrees);
     void SetOutputMode(Channel which, int mode);
@@ -124,6 +125,7 @@ protected:
 
 private:
     bool setupFormat();
+    bool acceptFrequency(int hz);
     bool link(bool on, api::ScopeLink* scope);
     void onBlock(Channel which, const std::vector<int32_t>& block);
     void onPlaybackLost(int code);

@@ -2,11 +2,14 @@
 // function of its frame number since the channel's period index was reset (so the carried index
 // across buffers is checked, not restated), plus the literal values users see.
 #include "instrument/generator/engine/CWaveSynthesizer.h"
+#include "tests/support/SineFit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,8 +26,43 @@ int16_t low16(int64_t v)
     return int16_t(uint16_t(uint64_t(v) & 0xFFFF));
 }
 
-// The uncombined sample of a periodic waveform at frame k after a reset (index 0).
+// The uncombined sample of a periodic waveform at frame k after a reset (phase 0). The position
+// in the period is k × frequency modulo the rate (in rate-ths of a period), computed here from k
+// rather than accumulated; the shapes are drawn over the p = rate ÷ gcd(rate, frequency)
+// positions a sample can take.
 int16_t reference(const SynthChannel& c, uint32_t rate, int phase, bool ch2, int64_t k)
+{
+    if (!c.playing || c.frequency <= 0 || 2 * int64_t(c.frequency) > int64_t(rate))
+        return 0;
+    const int64_t s = rate, freq = c.frequency, g = std::gcd(s, freq), p = s / g;
+    const int64_t own = k * freq % s;
+    int64_t offset = 0;
+    if (ch2 && c.waveform >= 2 && c.waveform <= 5)
+        offset = ((int64_t(float(phase) * float(p) / 360.0f) * g) % s + s) % s;
+    const int64_t pos = (own + offset) % s;
+    const double a = c.amplitude;
+    switch (c.waveform) {
+    case 1:
+        return low16(
+            int64_t(a * std::sin(2.0 * (double(own) / double(s)) * kPi + (ch2 ? kPi * phase / 180.0 : 0.0))));
+    case 2:
+        return low16(int64_t(2 * pos <= s ? 4.0 * a * double(pos) / double(s) - a
+                                          : 3 * a - 4.0 * a * double(pos) / double(s)));
+    case 3:
+        return low16(pos < int64_t(c.duty * float(p)) * g ? c.amplitude : -c.amplitude);
+    case 4:
+        return low16(int64_t(a * (2.0 / (double(p) - 1.0) * double(pos / g) - 1.0)));
+    case 5:
+        return low16(int64_t(-a * (2.0 / (double(p) - 1.0) * double(pos / g) - 1.0)));
+    default:
+        return 0;
+    }
+}
+
+// The samples of a period of N = trunc(rate ÷ frequency) samples, the shape computed with the
+// fractional period f (a 32-bit float): what the generator played for every frequency before it
+// had a phase accumulator. Where the period is whole, it must still play exactly these.
+int16_t truncatedPeriodSample(const SynthChannel& c, uint32_t rate, int phase, bool ch2, int64_t k)
 {
     if (!c.playing || c.frequency <= 0)
         return 0;
@@ -141,10 +179,18 @@ TEST_P(SynthesizerTable, MatchesTheFormulasAcrossBuffers)
     s.channel[CWaveSynthesizer::KA1] = c.ka1;
     s.channel[CWaveSynthesizer::CH2] = c.ch2;
     const Frames got = play(s, c.bufferBytes, c.buffers);
+    // A channel whose period is a whole number of samples plays what it always played.
+    const bool whole[2] = {c.ka1.frequency > 0 && c.rate % uint32_t(c.ka1.frequency) == 0,
+                           c.ch2.frequency > 0 && c.rate % uint32_t(c.ch2.frequency) == 0};
     int wrong = 0;
     for (size_t k = 0; k < got.left.size() && wrong < 5; ++k) {
         const int16_t l = reference(c.ka1, c.rate, c.phase, false, int64_t(k));
         const int16_t r = reference(c.ch2, c.rate, c.phase, true, int64_t(k));
+        if ((whole[0] && l != truncatedPeriodSample(c.ka1, c.rate, c.phase, false, int64_t(k))) ||
+            (whole[1] && r != truncatedPeriodSample(c.ch2, c.rate, c.phase, true, int64_t(k)))) {
+            ADD_FAILURE() << "frame " << k << " of a whole period differs from the samples played before";
+            ++wrong;
+        }
         const int16_t wantL = referenceOutput(c.ka1.outputMode, l, l, r);
         const int16_t wantR = referenceOutput(c.ch2.outputMode, r, l, r);
         if (got.left[k] != wantL || got.right[k] != wantR) {
@@ -193,12 +239,18 @@ TEST(Synthesizer, KnownValuesUsersSee)
     for (size_t k = 48; k < sine.left.size(); ++k)
         ASSERT_EQ(sine.left[k], sine.left[k - 48]) << k;
 
-    // 7000 Hz: six samples a period, the sine restarting at 0 after the sample at index 5.
+    // 7000 Hz: 6.857 samples a period, seven periods in 48 samples: 0, trunc(10000 sin(2π 7/48)),
+    // …, and frame 48 starts again at 0.
     CWaveSynthesizer fast;
     fast.channel[CWaveSynthesizer::KA1] = wave(1, 10000, 7000);
-    const Frames seven = play(fast, 48, 1);
-    EXPECT_EQ(seven.left[6], 0);
-    EXPECT_NE(seven.left[5], 0);
+    const Frames seven = play(fast, 4 * 100, 1);
+    EXPECT_EQ(seven.left[0], 0);
+    EXPECT_EQ(seven.left[1], 7933);
+    EXPECT_EQ(seven.left[2], 9659);
+    EXPECT_EQ(seven.left[7], 1305); // 1 + 1/48 periods: the second sample of the 1000 Hz sine
+    EXPECT_NE(seven.left[6], 0);
+    for (size_t k = 48; k < seven.left.size(); ++k)
+        ASSERT_EQ(seven.left[k], seven.left[k - 48]) << k;
 
     // Two full-scale squares: the sum saturates, the product is a full-scale square.
     CWaveSynthesizer sum;
@@ -284,19 +336,20 @@ TEST(Synthesizer, NoiseIsTheSeededGeneratorInRange)
         ASSERT_EQ(v, 0);
 }
 
-TEST(Synthesizer, PeriodIndexStaysBounded)
+TEST(Synthesizer, PhaseStaysBounded)
 {
-    // A stale index (a period length changed under it) or a period too short never lets the index
-    // run away.
+    // A stale phase (a rate changed under it) or a period too short never lets the phase run away.
     CWaveSynthesizer s;
     s.sampleRate = 11025;
     s.channel[0] = wave(1, 10000, 1000);
-    s.channel[0].periodIndex = 1000000;
+    s.channel[0].phase = 1000000;
     s.channel[1] = wave(2, 10000, 20000);
     play(s, 11025, 4);
-    EXPECT_GE(s.channel[0].periodIndex, 0);
-    EXPECT_LT(s.channel[0].periodIndex, 11);
-    EXPECT_EQ(s.channel[1].periodIndex, 0);
+    EXPECT_GE(s.channel[0].phase, 0);
+    EXPECT_LT(s.channel[0].phase, 11025);
+    EXPECT_EQ(s.channel[1].phase, 0);
+    EXPECT_TRUE(CWaveSynthesizer::playable(5512, 11025));
+    EXPECT_FALSE(CWaveSynthesizer::playable(5513, 11025));
 }
 
 TEST(Synthesizer, StoppedChannelIsSilentAndOtherFrameSizesFillNothing)
@@ -309,6 +362,104 @@ TEST(Synthesizer, StoppedChannelIsSilentAndOtherFrameSizesFillNothing)
     std::vector<char> buffer(10, 'x');
     EXPECT_EQ(s.fill(buffer.data(), 10, 2), 0);
     EXPECT_EQ(std::string(buffer.begin(), buffer.end()), std::string(10, '\0'));
+}
+
+// ---- frequency and mean, judged by a sine fit written for the tests ---------------------------
+
+struct ToneCase {
+    uint32_t rate;
+    int frequency;
+    int waveform;
+    float duty;
+    int phase; // CH2's phase difference; the tone is played on CH2 when it is not 0
+};
+
+// One second of a channel's uncombined samples.
+std::vector<double> oneSecond(const ToneCase& c)
+{
+    CWaveSynthesizer s;
+    s.sampleRate = c.rate;
+    s.phaseDegrees = int16_t(c.phase);
+    const int which = c.phase != 0 ? CWaveSynthesizer::CH2 : CWaveSynthesizer::KA1;
+    s.channel[which] = wave(c.waveform, 20000, c.frequency, c.duty);
+    const Frames out = play(s, int64_t(c.rate) * 4, 1);
+    const std::vector<int16_t>& samples = which == CWaveSynthesizer::KA1 ? out.left : out.right;
+    return std::vector<double>(samples.begin(), samples.end());
+}
+
+// The fundamental's amplitude of each shape of peak A: sine A, triangle 8A/π², square
+// (4A/π)·sin(π·duty), saws 2A/π.
+double fundamental(const ToneCase& c)
+{
+    const double a = 20000;
+    switch (c.waveform) {
+    case 2:
+        return 8 * a / (M_PI * M_PI);
+    case 3:
+        return 4 * a / M_PI * std::sin(M_PI * c.duty);
+    case 4:
+    case 5:
+        return 2 * a / M_PI;
+    default:
+        return a;
+    }
+}
+
+TEST(SynthesizerFrequency, EveryShapeAtTheSetFrequency)
+{
+    std::vector<ToneCase> cases;
+    // At 48000 Hz: periods of 9.6, 6.86, 4.8, 3.89 and 3.2 samples, every shape, duties and phases.
+    for (int hz : {5000, 7000, 10000, 12345, 15000}) {
+        cases.push_back({48000, hz, 1, 0.5f, 0});
+        cases.push_back({48000, hz, 1, 0.5f, -60});
+        cases.push_back({48000, hz, 2, 0.5f, 0});
+        cases.push_back({48000, hz, 2, 0.5f, 90});
+        cases.push_back({48000, hz, 3, 0.5f, 0});
+        cases.push_back({48000, hz, 3, 0.25f, 45});
+        cases.push_back({48000, hz, 4, 0.5f, 0});
+        cases.push_back({48000, hz, 5, 0.5f, -170});
+    }
+    // A spread at every rate, up to 0.45 of it (20000 Hz at most).
+    for (uint32_t rate : {11025u, 22050u, 44100u, 48000u, 96000u}) {
+        for (int hz : {1, 50, 997, 3001, std::min(20000, int(0.45 * rate))}) {
+            cases.push_back({rate, hz, 1, 0.5f, 0});
+            cases.push_back({rate, hz, 3, 0.3f, 30});
+        }
+    }
+    for (const ToneCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frequency << " Hz at " << c.rate << ", shape " << c.waveform
+                                        << ", duty " << c.duty << ", phase " << c.phase);
+        const std::vector<double> x = oneSecond(c);
+        // Above 0.4 of the rate a square's harmonics fold onto its fundamental, and one period is
+        // too few to tell a square's fundamental: judge the sine only there.
+        if (c.waveform != 1 && (2.5 * c.frequency > c.rate || c.frequency < 10))
+            continue;
+        const auto fit = testsupport::FitSine(x, c.frequency < 10 ? double(c.frequency) / c.rate : 0.0);
+        ASSERT_TRUE(fit.ok);
+        EXPECT_NEAR(fit.cyclesPerSample * c.rate, c.frequency, 1e-4 * c.frequency);
+        // The fundamental itself, not a neighbour found by chance (sampled shapes of a few samples a
+        // period carry folded harmonics of up to a fifth of it).
+        EXPECT_GT(fit.amplitude, 0.8 * fundamental(c));
+        EXPECT_LT(fit.amplitude, 1.25 * fundamental(c));
+    }
+}
+
+TEST(SynthesizerFrequency, NoMeanOfItsOwn)
+{
+    // Over whole cycles of the accumulator the sine, the triangle, the saws and a half-duty square
+    // average to zero (the samples are truncated toward zero on both sides alike).
+    for (int hz : {1000, 5000, 7000, 10000, 12345, 15000, 23000}) {
+        for (int shape : {1, 2, 3, 4, 5}) {
+            const ToneCase c{48000, hz, shape, 0.5f, 0};
+            const std::vector<double> x = oneSecond(c);
+            double sum = 0;
+            for (double v : x)
+                sum += v;
+            EXPECT_LT(std::abs(sum / double(x.size())), 0.5) << hz << " Hz, shape " << shape;
+            const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
+            EXPECT_LE(std::abs(*hi + *lo), 20000 * 0.02) << hz << " Hz, shape " << shape;
+        }
+    }
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // `KA1 generate` end to end through the private audio server: what it plays into the null sink,
-// read back from the sink's monitor, is the synthesizer's output (within the server's ±2 counts),
-// and `KA1 measure` on the loopback input reads the generated sine. Needs the server that
+// read back from the sink's monitor, is the synthesizer's output (within the server's ±2 counts)
+// and has the set frequency at every rate, and `KA1 measure` on the loopback input reads the
+// generated sine. Needs the server that
 // scripts/test starts (label "audio").
 #include "instrument/generator/engine/CWaveSynthesizer.h"
 #include "instrument/generator/engine/GeneratorSetup.h"
 #include "tests/support/AudioTestMain.h"
+#include "tests/support/SineFit.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -21,7 +23,7 @@ class TestAudioGenerate : public QObject
 {
     Q_OBJECT
 
-    static QString ka1() { return QStringLiteral(KA1_BIN_DIR "/KA1"); }
+    static QString ka1Program() { return QStringLiteral(KA1_BIN_DIR "/KA1"); }
 
 private slots:
     void initTestCase()
@@ -40,7 +42,7 @@ private slots:
         QVERIFY2(recorder.waitForStarted(5000), "parec did not start");
         QTest::qWait(300);
         QProcess player;
-        player.start(ka1(), QStringList{"generate", "--seconds", "2"} + options);
+        player.start(ka1Program(), QStringList{"generate", "--seconds", "2"} + options);
         QVERIFY(player.waitForFinished(30000));
         QCOMPARE(player.exitCode(), 0);
         QTest::qWait(300);
@@ -85,14 +87,85 @@ private slots:
         QVERIFY(matches(offset, kCompare));
     }
 
+    // What `KA1 generate` plays, captured from the sink at the generator's rate, has the set
+    // frequency within 0.01 % (a sine fit over a second of it) and no DC (below 1 mV).
+    void tonesAtTheSetFrequency_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("ka1");
+        QTest::addColumn<int>("ch2");
+        QTest::newRow("48000: 5000 and 7000") << 48000 << 5000 << 7000;
+        QTest::newRow("48000: 10000 and 12345") << 48000 << 10000 << 12345;
+        QTest::newRow("48000: 15000 and 441") << 48000 << 15000 << 441;
+        // The server resamples to its sink's 48000 Hz and back: the spread stays below 0.4 of the
+        // lower of the two rates, where its filters pass a tone (somewhat weakened near the top).
+        QTest::newRow("11025: 3001 and 4400") << 11025 << 3001 << 4400;
+        QTest::newRow("22050: 997 and 8800") << 22050 << 997 << 8800;
+        QTest::newRow("44100: 12345 and 17600") << 44100 << 12345 << 17600;
+        QTest::newRow("96000: 7001 and 19000") << 96000 << 7001 << 19000;
+    }
+    void tonesAtTheSetFrequency()
+    {
+        QFETCH(int, rate);
+        QFETCH(int, ka1);
+        QFETCH(int, ch2);
+        QProcess recorder;
+        recorder.start(QStringLiteral("parec"),
+                       {"-d", "nullsink.monitor", "--raw", "--format=s16le",
+                        QStringLiteral("--rate=%1").arg(rate), "--channels=2", "--latency-msec=20"});
+        QVERIFY2(recorder.waitForStarted(5000), "parec did not start");
+        QTest::qWait(300);
+        QProcess player;
+        player.start(ka1Program(), {"generate", "--rate", QString::number(rate), "--ka1",
+                                    QStringLiteral("sine,%1,305").arg(ka1), "--ch2",
+                                    QStringLiteral("sine,%1,305").arg(ch2), "--seconds", "2"});
+        QVERIFY(player.waitForFinished(30000));
+        QCOMPARE(player.exitCode(), 0);
+        QTest::qWait(300);
+        recorder.terminate();
+        QVERIFY(recorder.waitForFinished(5000));
+        const QByteArray raw = recorder.readAllStandardOutput();
+        const auto* frames = reinterpret_cast<const int16_t*>(raw.constData());
+        const int64_t count = raw.size() / 4;
+        // The played stretch: from the first loud sample on, a second that leaves a tenth of a
+        // second at each end.
+        int64_t first = 0;
+        while (first < count && std::abs(frames[2 * first]) < 3000)
+            ++first;
+        QVERIFY2(first + int64_t(rate) * 12 / 10 < count,
+                 qPrintable(QStringLiteral("%1 frames captured").arg(count)));
+        for (int channel = 0; channel < 2; ++channel) {
+            std::vector<double> x(static_cast<size_t>(rate));
+            for (size_t i = 0; i < x.size(); ++i)
+                x[i] = frames[2 * (first + rate / 10 + int64_t(i)) + channel];
+            const int hz = channel == 0 ? ka1 : ch2;
+            const auto fit = testsupport::FitSine(x);
+            QVERIFY(fit.ok);
+            const double measured = fit.cyclesPerSample * rate;
+            QVERIFY2(std::abs(measured - hz) <= 1e-4 * hz,
+                     qPrintable(QStringLiteral("channel %1: %2 Hz for %3 Hz")
+                                    .arg(channel)
+                                    .arg(measured, 0, 'f', 4)
+                                    .arg(hz)));
+            // The tone itself (305 mV peak is 9994 counts, less what the server's resampling takes
+            // near the top), not a neighbour found by chance.
+            QVERIFY2(fit.amplitude > 0.25 * 9994, qPrintable(QString::number(fit.amplitude)));
+            double mean = 0;
+            for (double v : x)
+                mean += v;
+            mean = mean / double(x.size()) * 1000.0 / 32767.0;
+            QVERIFY2(std::abs(mean) < 1.0, qPrintable(QStringLiteral("DC %1 mV").arg(mean)));
+        }
+    }
+
     void measureReadsTheGeneratedSine()
     {
         QProcess player;
-        player.start(ka1(), {"generate", "--ka1", "sine,1000,500", "--seconds", "6"});
+        player.start(ka1Program(), {"generate", "--ka1", "sine,1000,500", "--seconds", "6"});
         QVERIFY(player.waitForStarted(5000));
         QTest::qWait(1000);
         QProcess measure;
-        measure.start(ka1(), {"measure", "--channels", "KA1", "--blocks", "4", "--trigger", "rising"});
+        measure.start(ka1Program(), {"measure", "--channels", "KA1", "--blocks", "4", "--trigger", "rising"});
         QVERIFY(measure.waitForFinished(30000));
         QCOMPARE(measure.exitCode(), 0);
         const QStringList lines =

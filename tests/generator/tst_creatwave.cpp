@@ -44,7 +44,7 @@ class TestCreatWave : public QObject
         m_wave->Update([&](CWaveSynthesizer& s) {
             s.channel[which].waveform = generator::kSine;
             s.channel[which].amplitude = amplitude;
-            s.channel[which].periodIndex = 0;
+            s.channel[which].phase = 0;
         });
     }
 

@@ -59,6 +59,9 @@ private slots:
                                   << QStringLiteral("bad --out-ch2");
         QTest::newRow("bad rate") << QStringList{"--ka1", "sine,100,10", "--rate", "8000"}
                                   << QStringLiteral("bad --rate");
+        QTest::newRow("above half the rate")
+            << QStringList{"--ch2", "sine,6000,10", "--rate", "11025"}
+            << QStringLiteral("--ch2 frequency 6000 Hz is above half the rate");
         QTest::newRow("missing value") << QStringList{"--ka1"} << QStringLiteral("missing value");
         QTest::newRow("unknown option")
             << QStringList{"--ka1", "sine,1,1", "--volume", "3"} << QStringLiteral("unknown option");

@@ -237,6 +237,30 @@ private slots:
         QCOMPARE(m_log->bufferBytes, int64_t(48000));
     }
 
+    void frequencyAboveHalfTheRateIsRefused()
+    {
+        list(P::DataSampleRate)->choose(QStringLiteral("11.025K"));
+        click(P::DataLeft);
+        QVERIFY(type(P::DataFrequency, QStringLiteral("5512")));
+        QCOMPARE(m_view->synthesizer().Settings().channel[0].frequency, 5512);
+        QVERIFY(m_messages.isEmpty());
+        type(P::DataFrequency, QStringLiteral("5513"));
+        QCOMPARE(m_messages,
+                 QStringList{QStringLiteral("频率 5513 Hz 高于采样率 11025 Hz 的一半，无法产生！")});
+        QCOMPARE(m_view->synthesizer().Settings().channel[0].frequency, 5512);
+        QCOMPARE(number(P::DataFrequency)->value(), 5512);
+        QVERIFY(m_view->isPlaying(CWaveSynthesizer::KA1));
+
+        // 9000 Hz plays at 48000 Hz; back at 11025 Hz it cannot, and the channel goes off.
+        list(P::DataSampleRate)->choose(QStringLiteral("48K"));
+        QVERIFY(type(P::DataFrequency, QStringLiteral("9000")));
+        QVERIFY(m_view->isPlaying(CWaveSynthesizer::KA1));
+        list(P::DataSampleRate)->choose(QStringLiteral("11.025K"));
+        QCOMPARE(m_messages.last(), QStringLiteral("频率 9000 Hz 高于采样率 11025 Hz 的一半，无法产生！"));
+        QVERIFY(!m_view->isPlaying(CWaveSynthesizer::KA1));
+        QVERIFY(!box(P::DataLeft)->value());
+    }
+
     void refusedOrLostPlaybackLeavesNothingTicked_data()
     {
         QTest::addColumn<bool>("formatRefused");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 namespace generator {
 
@@ -39,61 +40,75 @@ uint32_t CWaveSynthesizer::nextNoise()
 void CWaveSynthesizer::synthesize(Channel which, int32_t code, int16_t* out, int frames, int stride)
 {
     SynthChannel& ch = channel[which];
-    const int32_t a = ch.amplitude;
-    const float f = ch.frequency > 0 ? float(double(sampleRate) / double(ch.frequency)) : 0.0f;
-    const int32_t n = std::isfinite(f) && f < 2.0e9f ? int32_t(f) : 0;
-    if (code == kSilence || n < 2) {
+    const int64_t rate = sampleRate;
+    const int64_t step = ch.frequency;
+    if (code == kSilence || step <= 0 || !playable(step, rate)) {
         // Silence, or no period to speak of (frequency 0, or above half the rate).
         for (int i = 0; i < frames; ++i)
             out[size_t(i) * size_t(stride)] = 0;
-        ch.periodIndex = 0;
+        ch.phase = 0;
         return;
     }
-    // CH2's phase offset for the shapes drawn from the index; taken modulo the period below, so
-    // that the first period after a restart stays within ±A.
-    int32_t r = 0;
-    if (which == CH2 && code >= kTriangle && code <= kFallingSaw)
-        r = int32_t(float(phaseDegrees) * f / 360.0f);
+    const int32_t a = ch.amplitude;
+    // The accumulator takes the multiples of g below the rate: p positions, g apart. Where the
+    // period is a whole number of samples, g is the frequency and p the period.
+    const int64_t g = std::gcd(rate, step);
+    const int64_t p = rate / g;
+    // CH2's phase difference: added to the sine's angle; for the shapes drawn from the position, an
+    // offset of whole positions (truncated toward zero), taken modulo the period so that the first
+    // period after a restart stays within ±A.
+    int64_t offset = 0;
+    if (which == CH2 && code >= kTriangle && code <= kFallingSaw) {
+        offset = int64_t(float(phaseDegrees) * float(p) / 360.0f) * g % rate;
+        if (offset < 0)
+            offset += rate;
+    }
     const double sinePhase = which == CH2 ? kPi * double(phaseDegrees) / 180.0 : 0.0;
-    const double h = 2.0 / (double(f) - 1.0);
-    const int32_t d = int32_t(ch.duty * f);
-    int64_t e = ch.periodIndex;
+    // The saws run from −A at the first position to +A at the last one (p − 1).
+    const double h = 2.0 / (double(p) - 1.0);
+    // The square is high for the first trunc(duty × p) positions.
+    const int64_t high = int64_t(ch.duty * float(p)) * g;
+    int64_t phase = ch.phase % rate;
+    if (phase < 0)
+        phase += rate;
     for (int i = 0; i < frames; ++i) {
-        int64_t u = (e + r) % n;
-        if (u < 0)
-            u += n;
+        int64_t position = phase + offset;
+        if (position >= rate)
+            position -= rate;
         int16_t v = 0;
         switch (code) {
         case kSine:
-            v = truncate16(double(a) * std::sin(2.0 * (double(u) / double(f)) * kPi + sinePhase));
+            v = truncate16(double(a) * std::sin(2.0 * (double(phase) / double(rate)) * kPi + sinePhase));
             break;
         case kTriangle:
-            if (u <= n / 2)
-                v = truncate16(double(4 * int64_t(a) * u) / double(f) - double(a));
+            if (2 * position <= rate)
+                v = truncate16(double(4 * int64_t(a) * position) / double(rate) - double(a));
             else
-                v = truncate16(3.0 * double(a) - double(4 * int64_t(a) * u) / double(f));
+                v = truncate16(3.0 * double(a) - double(4 * int64_t(a) * position) / double(rate));
             break;
         case kSquare:
-            v = low16(u < d ? a : -int64_t(a));
+            v = low16(position < high ? a : -int64_t(a));
             break;
         case kRisingSaw:
-            v = truncate16(double(a) * (h * double(u) - 1.0));
+            v = truncate16(double(a) * (h * double(position / g) - 1.0));
             break;
         case kFallingSaw:
-            v = truncate16(-double(a) * (h * double(u) - 1.0));
+            v = truncate16(-double(a) * (h * double(position / g) - 1.0));
             break;
         case kNoise: {
-            const uint32_t g = nextNoise();
-            v = a > 0 ? low16(int64_t(g) * 10 % (2 * int64_t(a)) - a) : 0;
+            const uint32_t n = nextNoise();
+            v = a > 0 ? low16(int64_t(n) * 10 % (2 * int64_t(a)) - a) : 0;
             break;
         }
         default:
             break;
         }
         out[size_t(i) * size_t(stride)] = v;
-        e = u == n - 1 ? -int64_t(r) : e + 1;
+        phase += step;
+        if (phase >= rate)
+            phase -= rate;
     }
-    ch.periodIndex = int32_t(e);
+    ch.phase = phase;
 }
 
 int16_t CWaveSynthesizer::combine(int32_t mode, int16_t own, int16_t left, int16_t right)

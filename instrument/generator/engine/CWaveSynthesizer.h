@@ -33,19 +33,27 @@ struct SynthChannel {
     int32_t frequency = 0; // Hz
     float duty = 0.5f;     // fraction of the square's period that is high
     int32_t outputMode = kOwnChannel;
-    bool playing = false;    // a silent channel contributes zeros
-    int32_t periodIndex = 0; // position inside the current period, carried from buffer to buffer
+    bool playing = false; // a silent channel contributes zeros
+    // The phase accumulator: the position inside the current period in rate-ths of a period
+    // (0 … rate − 1), carried from buffer to buffer. Each sample adds the frequency and wraps at the
+    // rate, so the phase advances by exactly frequency ÷ rate of a period per sample.
+    int64_t phase = 0;
 };
 
 // The two-channel signal source of the function generator, without any device: fills buffers of
 // interleaved 16-bit little-endian frames (KA1 left, CH2 right) with the next stretch of both
-// channels' signals. Each fill continues exactly where the last one ended (the period indices and
+// channels' signals. Each fill continues exactly where the last one ended (the phases and
 // the noise state carry over).
 //
-// One period lasts N = trunc(rate ÷ frequency) samples, the shape computed with the fractional
-// period length f = rate ÷ frequency (a 32-bit float). A frequency of 0, or one that gives a period
-// of fewer than two samples, gives silence. Sums and differences of the outputs saturate at the
-// 16-bit limits; the product is scaled so that two full-scale signals give a full-scale product.
+// Each channel runs a phase accumulator with the exact step frequency ÷ rate, so that every
+// frequency (whole Hz) is played exactly, also when a period is not a whole number of samples. The
+// samples of a channel take p = rate ÷ gcd(rate, frequency) distinct positions in the period,
+// evenly spaced; the shapes are drawn over these positions so that they have no mean of their own
+// (the sine, the triangle and the saws are symmetric about zero over them). Where the period is a
+// whole number N of samples the positions are the samples 0 … N − 1 of each period. A frequency of
+// 0, or one above half the rate (a period of fewer than two samples), gives silence. Sums and
+// differences of the outputs saturate at the 16-bit limits; the product is scaled so that two
+// full-scale signals give a full-scale product.
 // Not thread-safe: the owner guards it with its lock. The only allocation on the fill path is the
 // growth of a scratch array when a buffer is longer than any before.
 class CWaveSynthesizer
@@ -64,7 +72,7 @@ public:
     int fill(char* buffer, int64_t bytes, int blockAlign = 4);
 
     // Synthesizes one channel's samples (waveform code `code`, ignoring whether it plays) into
-    // out[0], out[stride], … and advances its period index.
+    // out[0], out[stride], … and advances its phase.
     void synthesize(Channel which, int32_t code, int16_t* out, int frames, int stride);
 
     // One output's sample for the given mode from the uncombined KA1 and CH2 samples (own: the
@@ -73,6 +81,9 @@ public:
 
     // The noise generator's state (starts at 1 and is never reseeded).
     uint32_t noiseState() const { return m_noiseState; }
+
+    // Whether a frequency can be played at a rate: 0 (silence) up to half the rate.
+    static bool playable(int64_t frequency, int64_t rate) { return frequency >= 0 && 2 * frequency <= rate; }
 
 private:
     uint32_t nextNoise();

@@ -152,6 +152,11 @@ bool GeneratorSetup::check(std::string* error) const
         if (c->on && c->peakMv > calibration)
             return fail(error, "peak " + std::to_string(c->peakMv) + " mV is above the calibration (" +
                                    std::to_string(calibration) + " mV)");
+        // A period must last two samples at least: above half the rate there is nothing to play.
+        if (c->on && !CWaveSynthesizer::playable(c->frequency, rate))
+            return fail(error, std::string(c == &ka1 ? "--ka1" : "--ch2") + " frequency " +
+                                   std::to_string(c->frequency) + " Hz is above half the rate (" +
+                                   std::to_string(rate) + " Hz)");
     }
     return true;
 }
@@ -172,7 +177,7 @@ void GeneratorSetup::apply(CWaveSynthesizer& synthesizer) const
                           : GeneratorUnits::amplitude(channels[i]->peakMv, calibration);
         s.duty = GeneratorUnits::duty(channels[i]->dutyPercent);
         s.outputMode = modes[i];
-        s.periodIndex = 0;
+        s.phase = 0;
     }
 }
 

@@ -36,10 +36,11 @@ struct GeneratorSetup {
     // Takes one option and its value; false (error set) when the option is not one of these or its
     // value is bad; `known` tells whether the option was one of the generator's.
     bool take(const std::string& key, const std::string& value, bool* known, std::string* error);
-    // Checks what the options only make sense together (a peak above the calibration).
+    // Checks what the options only make sense together: a peak above the calibration, a frequency
+    // above half the rate.
     bool check(std::string* error) const;
 
-    // The synthesizer's settings for these options (period indices at 0; channels that are on play).
+    // The synthesizer's settings for these options (phases at 0; channels that are on play).
     void apply(CWaveSynthesizer& synthesizer) const;
 
     static std::optional<Channel> parseChannel(const std::string& text, std::string* error);
