@@ -4,6 +4,7 @@
 #include "instrument/api/ShellFrame.h"
 #include "instrument/scope/CSbqRecording.h"
 #include "instrument/scope/CUsbSource.h"
+#include "instrument/scope/engine/CAnalyzer.h"
 #include "instrument/scope/engine/CTrigger.h"
 #include "platform/audio/CCaptureBackend.h"
 #include "plot/CPfxPlot.h"
@@ -112,8 +113,10 @@ CSbqView::CSbqView(api::ShellFrame* frame, QWidget* parent,
     m_analysis->SetXTitle(QStringLiteral("频率/Hz"), false);
     m_analysis->SetYTitle(QStringLiteral("幅频"), false);
     m_analysis->SetY2Title(QStringLiteral("相频/rad"), false);
-    m_analysis->SetInfoTextLeft(QStringLiteral("KA1: 频率 0 Hz"), false);
-    m_analysis->SetInfoTextRight(QStringLiteral("CH2: 频率 0 Hz"), false);
+    // Nothing measured yet: no frequency to show.
+    m_analysis->SetInfoTextLeft(QString::fromStdString(CAnalyzer::FrequencyText("KA1", std::nullopt)), false);
+    m_analysis->SetInfoTextRight(QString::fromStdString(CAnalyzer::FrequencyText("CH2", std::nullopt)),
+                                 false);
     m_analysis->SetXRange(0, m_current->format().sampleRate);
     m_analysis->hide();
 

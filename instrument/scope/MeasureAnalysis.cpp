@@ -109,8 +109,9 @@ std::string MeasureAnalysis::channelFields(CChannelPipeline::Channel c, int time
 {
     if (!m_analysis || timeOp != 0 || m_selection.analysisClass() != CAnalysisSelection::Spectra)
         return {};
-    const auto& f = m_analyzer.result(c).frequencyHz;
-    return f ? ",\"freq_Hz\":" + number(*f, 2) : std::string();
+    const auto& r = m_analyzer.result(c);
+    return ",\"freq_Hz\":" + (r.frequencyHz ? number(*r.frequencyHz, 2) : std::string("null")) +
+           ",\"amp_mV\":" + (r.amplitude ? number(*r.amplitude, 3) : std::string("null"));
 }
 
 std::string MeasureAnalysis::combinedFields() const
@@ -118,7 +119,7 @@ std::string MeasureAnalysis::combinedFields() const
     if (!m_analysis || m_selection.analysisClass() != CAnalysisSelection::Spectra)
         return {};
     const auto f = m_analyzer.combinedFrequency();
-    return f ? ",\"freq_Hz\":" + std::to_string(*f) : std::string();
+    return ",\"freq_Hz\":" + (f ? number(*f, 2) : std::string("null"));
 }
 
 std::string MeasureAnalysis::lineFields(const CChannelPipeline& pipeline) const
@@ -128,7 +129,7 @@ std::string MeasureAnalysis::lineFields(const CChannelPipeline& pipeline) const
         return {};
     const auto phase = m_analyzer.phaseDifference();
     if (!phase)
-        return {};
+        return ",\"phase_rad\":null,\"phase_deg\":null";
     const double pi = 4.0 * std::atan(1.0);
     return ",\"phase_rad\":" + number(*phase, 4) + ",\"phase_deg\":" + number(*phase * 180.0 / pi, 2);
 }

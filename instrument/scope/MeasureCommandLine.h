@@ -30,8 +30,9 @@ namespace scope {
 // With --source demo the blocks come from the generator's synthesizer (the options of
 // `KA1 generate`), in its blocks of 12000 frames, without any device.
 // With --analysis the analysis of the window runs on every block (on the combined signal
-// with --op); the channels' objects gain "freq_Hz" and the line "phase_rad" and "phase_deg" when
-// the analysis gives them. --curves writes the last block's plotted analysis curves.
+// with --op); with a spectrum the channels' objects gain "freq_Hz" and "amp_mV" (the tone's
+// frequency and peak) and the line "phase_rad" and "phase_deg", each null when there is no tone.
+// --curves writes the last block's plotted analysis curves.
 class MeasureCommandLine
 {
 public:

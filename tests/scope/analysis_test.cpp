@@ -9,12 +9,14 @@
 
 #include "dsp/kernels/Spectrum.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/SineFit.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -206,17 +208,19 @@ TEST_F(AnalyzerTest, PhaseSpectrumIsTheAngleOfStrongBins)
 
 TEST(AnalyzerReadouts, PeakSearchAndTexts)
 {
-    const int32_t equal[] = {5, 9, 9, 1};
+    const double equal[] = {5, 9, 9, 1};
     EXPECT_EQ(CAnalyzer::PeakBin(equal, 0, 4), 2); // the higher of two equal bins
-    const int32_t dcHeavy[] = {90, 80, 70, 10, 30, 20, 0, 0};
+    const double dcHeavy[] = {90, 80, 70, 10, 30, 20, 0, 0};
     EXPECT_EQ(CAnalyzer::PeakBin(dcHeavy, 3, 4 + 0), 3);
     EXPECT_EQ(CAnalyzer::PeakBin(dcHeavy, 3, 6), 4);
 
     EXPECT_EQ(CAnalyzer::FrequencyText("CH2", 1000.4), "CH2: 频率 1000 Hz");
-    EXPECT_EQ(CAnalyzer::CombinedFrequencyText(1, 750), "KA1+CH2: 频率 750 Hz");
+    EXPECT_EQ(CAnalyzer::FrequencyText("KA1", std::nullopt), "KA1: 频率 —");
+    EXPECT_EQ(CAnalyzer::CombinedFrequencyText(1, 750.2), "KA1+CH2: 频率 750 Hz");
     EXPECT_EQ(CAnalyzer::CombinedFrequencyText(2, 5), "KA1-CH2: 频率 5 Hz");
-    EXPECT_EQ(CAnalyzer::CombinedFrequencyText(4, 0), "KA1*CH2: 频率 0 Hz");
+    EXPECT_EQ(CAnalyzer::CombinedFrequencyText(4, std::nullopt), "KA1*CH2: 频率 —");
     EXPECT_EQ(CAnalyzer::PhaseText(M_PI / 2), "CH2-KA1相位差 1.57 rad / 90 度");
+    EXPECT_EQ(CAnalyzer::PhaseText(std::nullopt), "CH2-KA1相位差 —");
 
     const int32_t crossing[] = {-3000, -800, -400, 200, 900};
     EXPECT_EQ(CAnalyzer::SyncIndex(crossing, 5), 2);
@@ -226,19 +230,19 @@ TEST(AnalyzerReadouts, PeakSearchAndTexts)
     EXPECT_NEAR(CAnalyzer::FoldAngle(-M_PI), M_PI, 1e-12);
 }
 
-TEST_F(AnalyzerTest, DbPeakSearchSkipsTheLowestBins)
+TEST_F(AnalyzerTest, PeakAndFrequencyLeaveDcOut)
 {
-    // Strong DC, a weaker tone on bin 40 and a little noise: the dB search starts at bin 3.
+    // Strong DC, a weaker tone on bin 40 and a little noise: DC is no frequency, in both spectra.
     std::vector<int32_t> x = tone(kN, 3000, 40.0 / kN, 0.0, 20000);
     const std::vector<int32_t> hiss = noise(kN, 3, 4);
     for (int i = 0; i < kN; ++i)
         x[size_t(i)] += hiss[size_t(i)];
-    choose(Item::DbSpectrum);
-    feed(x, {});
-    EXPECT_EQ(analyzer.result(CChannelPipeline::Left).peakBin, 40);
-    choose(Item::LinearSpectrum);
-    feed(x, {});
-    EXPECT_EQ(analyzer.result(CChannelPipeline::Left).peakBin, 0);
+    for (Item item : {Item::DbSpectrum, Item::LinearSpectrum}) {
+        choose(item);
+        feed(x, {});
+        EXPECT_EQ(analyzer.result(CChannelPipeline::Left).peakBin, 40);
+        EXPECT_EQ(plot.left, "KA1: 频率 3750 Hz"); // 48000 × 40 ÷ 512
+    }
 }
 
 TEST_F(AnalyzerTest, PhaseDifferenceOfTwoTones)
@@ -263,6 +267,168 @@ TEST_F(AnalyzerTest, PhaseDifferenceOfTwoTones)
     }
 }
 
+// ---- readouts of tones between bins, at low levels, near DC and near half the rate -----------
+
+// The analyzer as a source of the given rate and spectrum size delivers it (the sound card: 8192).
+struct ReadoutRig {
+    explicit ReadoutRig(int rate, int fftSize = 8192, int fftOrder = 13)
+    {
+        CAnalyzer::Context context;
+        context.sampleRate = rate;
+        context.fftSize = fftSize;
+        context.fftOrder = fftOrder;
+        context.scale = scope::ValueScale::soundCard(1000);
+        analyzer.setContext(context);
+        selection.select(Item::LinearSpectrum, true, {});
+        pipeline.switchOn(CChannelPipeline::Left, fftSize);
+        pipeline.switchOn(CChannelPipeline::Right, fftSize);
+    }
+    void feed(std::vector<int32_t> ka1, std::vector<int32_t> ch2)
+    {
+        for (auto c : {CChannelPipeline::Left, CChannelPipeline::Right}) {
+            auto& x = c == CChannelPipeline::Left ? ka1 : ch2;
+            if (x.empty() || !pipeline.isOn(c))
+                continue;
+            pipeline.processBlock(c, x.data(), int(x.size()));
+            analyzer.processBlock(selection, pipeline, c, x.data(), int(x.size()));
+        }
+    }
+    RecordingPlot plot;
+    CChannelPipeline pipeline;
+    CAnalysisSelection selection;
+    CAnalyzer analyzer{&plot};
+};
+
+// A sine of `level` dB of the 16-bit full scale at `hz`, rounded to whole samples.
+std::vector<int32_t> sineAt(int n, int rate, double hz, double level, double phase = 0.0)
+{
+    return tone(n, 32767 * std::pow(10.0, level / 20), hz / rate, phase);
+}
+
+TEST(AnalyzerReadouts, TonesBetweenBinsAtEveryLevelAndRate)
+{
+    struct Case {
+        int rate;
+        double bins; // of the 8192-point spectrum
+        double level;
+    };
+    const Case cases[] = {{48000, 170.66, -1},  {48000, 170.66, -50}, {48000, 170.66, -70},
+                          {48000, 3.3, -20},    {48000, 4092.6, -50}, {11025, 1234.5, -60},
+                          {44100, 777.25, -70}, {96000, 20.9, -6},    {96000, 1706.7, -50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bins << " bins at " << c.rate << " Hz, " << c.level << " dB");
+        const double bin = c.rate / 8192.0;
+        const double hz = c.bins * bin;
+        const double amplitudeMv = 1000.0 * std::pow(10.0, c.level / 20);
+        ReadoutRig rig(c.rate);
+        const std::vector<int32_t> x = sineAt(8192, c.rate, hz, c.level, 0.4);
+        rig.feed(x, x);
+        for (auto channel : {CChannelPipeline::Left, CChannelPipeline::Right}) {
+            const auto& r = rig.analyzer.result(channel);
+            ASSERT_TRUE(r.frequencyHz);
+            EXPECT_NEAR(*r.frequencyHz, hz, 0.05 * bin);
+            ASSERT_TRUE(r.amplitude);
+            EXPECT_NEAR(*r.amplitude, amplitudeMv, 0.005 * amplitudeMv + 0.002);
+        }
+        // It agrees with a count of level crossings on the samples (where a block holds enough
+        // periods to count, and each period enough samples).
+        if (c.bins > 10 && c.bins < 2048) {
+            std::vector<double> samples(x.begin(), x.end());
+            const double counted = testsupport::CrossingRate(samples.data(), int(samples.size())) * c.rate;
+            EXPECT_NEAR(*rig.analyzer.result(CChannelPipeline::Left).frequencyHz, counted,
+                        2e-4 * hz + 0.1 * bin);
+        }
+        char text[64];
+        std::snprintf(text, sizeof text, "KA1: 频率 %.0f Hz", hz);
+        EXPECT_EQ(rig.plot.left, text);
+    }
+}
+
+TEST(AnalyzerReadouts, QuarterDutySquareReadsItsFundamental)
+{
+    // 1000 Hz at 48000 Hz, high a quarter of each period: its mean (−5000) is the largest bin, and
+    // no frequency.
+    ReadoutRig rig(48000);
+    std::vector<int32_t> x(8192);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = i % 48 < 12 ? 10000 : -10000;
+    rig.feed(x, {});
+    ASSERT_TRUE(rig.analyzer.result(CChannelPipeline::Left).frequencyHz);
+    EXPECT_NEAR(*rig.analyzer.result(CChannelPipeline::Left).frequencyHz, 1000.0, 0.05 * 48000 / 8192);
+    EXPECT_EQ(rig.plot.left, "KA1: 频率 1000 Hz");
+}
+
+TEST(AnalyzerReadouts, FlatOrToneLessInputHasNoValue)
+{
+    const std::vector<int32_t> flats[] = {std::vector<int32_t>(8192, 0), std::vector<int32_t>(8192, 700),
+                                          noise(8192, 3000, 17)};
+    for (const auto& x : flats) {
+        ReadoutRig rig(48000);
+        rig.feed(x, x);
+        EXPECT_FALSE(rig.analyzer.result(CChannelPipeline::Left).frequencyHz);
+        EXPECT_FALSE(rig.analyzer.result(CChannelPipeline::Left).amplitude);
+        EXPECT_FALSE(rig.analyzer.phaseDifference());
+        EXPECT_EQ(rig.plot.left, "KA1: 频率 —");
+        EXPECT_EQ(rig.plot.right, "CH2: 频率 —");
+        EXPECT_EQ(rig.plot.center, "CH2-KA1相位差 —");
+    }
+    // With a time-domain combination: the combined signal's frequency, or none.
+    ReadoutRig rig(48000);
+    rig.pipeline.setTimeOp(CChannelPipeline::Sum);
+    rig.feed(std::vector<int32_t>(8192, 5), std::vector<int32_t>(8192, 6));
+    EXPECT_FALSE(rig.analyzer.combinedFrequency());
+    EXPECT_EQ(rig.plot.left, "KA1+CH2: 频率 —");
+}
+
+TEST(AnalyzerReadouts, PhaseDifferenceFromNearDcToNearHalfTheRate)
+{
+    // CH2 60° ahead of KA1 (and 60° behind), 3 bins from DC, mid-band and 3 bins below half the
+    // rate, at levels down to −60 dB and different levels on the two channels.
+    struct Case {
+        double bins;
+        double levelKa1, levelCh2;
+    };
+    const Case cases[] = {{3.0, -20, -20},   {3.4, -60, -60},    {3.2, -6, -40},     {1000.37, -60, -60},
+                          {2500.5, -1, -30}, {4093.0, -20, -20}, {4092.6, -60, -60}, {4092.9, -40, -6}};
+    for (const Case& c : cases) {
+        for (const double degrees : {60.0, -60.0}) {
+            SCOPED_TRACE(testing::Message() << c.bins << " bins, " << c.levelKa1 << "/" << c.levelCh2
+                                            << " dB, " << degrees << "°");
+            ReadoutRig rig(48000);
+            const double hz = c.bins * 48000 / 8192;
+            rig.feed(sineAt(8192, 48000, hz, c.levelKa1, 1.1),
+                     sineAt(8192, 48000, hz, c.levelCh2, 1.1 + degrees * M_PI / 180));
+            ASSERT_TRUE(rig.analyzer.phaseDifference());
+            EXPECT_NEAR(*rig.analyzer.phaseDifference() * 180 / M_PI, degrees, 0.5);
+            EXPECT_EQ(rig.plot.center, CAnalyzer::PhaseText(rig.analyzer.phaseDifference()));
+        }
+    }
+    // Different tones on the two channels have no phase difference.
+    ReadoutRig rig(48000);
+    rig.feed(sineAt(8192, 48000, 1000, -6), sineAt(8192, 48000, 1500, -6));
+    EXPECT_FALSE(rig.analyzer.phaseDifference());
+    EXPECT_EQ(rig.plot.center, "CH2-KA1相位差 —");
+}
+
+TEST(AnalyzerReadouts, ReadoutsOfAStoppedChannelAreCleared)
+{
+    ReadoutRig rig(48000);
+    rig.feed(sineAt(8192, 48000, 1000, -6), sineAt(8192, 48000, 1000, -6, 1.0));
+    ASSERT_EQ(rig.plot.left, "KA1: 频率 1000 Hz");
+    ASSERT_EQ(rig.plot.right, "CH2: 频率 1000 Hz");
+    ASSERT_TRUE(rig.analyzer.phaseDifference());
+    rig.pipeline.switchOff(CChannelPipeline::Right);
+    rig.analyzer.clearChannel(CChannelPipeline::Right);
+    EXPECT_EQ(rig.plot.right, "CH2: 频率 —");
+    EXPECT_EQ(rig.plot.center, "");
+    EXPECT_EQ(rig.plot.left, "KA1: 频率 1000 Hz");
+    EXPECT_FALSE(rig.analyzer.result(CChannelPipeline::Right).frequencyHz);
+    EXPECT_FALSE(rig.analyzer.phaseDifference());
+    rig.pipeline.switchOff(CChannelPipeline::Left);
+    rig.analyzer.clearChannel(CChannelPipeline::Left);
+    EXPECT_EQ(rig.plot.left, "KA1: 频率 —");
+}
+
 TEST_F(AnalyzerTest, CentreTextEmptiedWithoutAPhaseDifference)
 {
     choose(Item::LinearSpectrum);
@@ -278,24 +444,29 @@ TEST_F(AnalyzerTest, CombinedSignalSpectrumAndTexts)
 {
     struct Case {
         int op;
-        std::string text;
+        std::vector<double> hz; // the combined signal's strongest tones
     };
-    // KA1 on bin 20, CH2 on bin 60: the sum and difference peak at the stronger bin 60, the
-    // product at 60 − 20 = 40 (and 80).
-    const Case cases[] = {
-        {1, "KA1+CH2: 频率 5625 Hz"}, {2, "KA1-CH2: 频率 5625 Hz"}, {4, "KA1*CH2: 频率 3750 Hz"}};
+    // KA1 on bin 20, CH2 on bin 60: the sum and difference have the stronger tone at bin 60, the
+    // product two equal ones at 60 − 20 = 40 and 60 + 20 = 80 (bins of 93.75 Hz).
+    const Case cases[] = {{1, {5625}}, {2, {5625}}, {4, {3750, 7500}}};
     choose(Item::LinearSpectrum);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.op);
         pipeline.setTimeOp(c.op);
         plot = RecordingPlot();
         feed(tone(kN, 100, 20.0 / kN), tone(kN, 300, 60.0 / kN));
-        EXPECT_EQ(plot.left, c.text);
+        ASSERT_TRUE(analyzer.combinedFrequency());
+        const double hz = *analyzer.combinedFrequency();
+        EXPECT_TRUE(std::any_of(c.hz.begin(), c.hz.end(), [&](double f) {
+            return std::abs(hz - f) < 0.05 * 93.75;
+        })) << hz;
+        EXPECT_EQ(plot.left, CAnalyzer::CombinedFrequencyText(c.op, hz));
         EXPECT_EQ(plot.right, "");
         EXPECT_EQ(plot.center, "");
         EXPECT_EQ(plot.series.count("幅频(CH2)"), 0u);
         EXPECT_EQ(plot.series.count("幅频(KA1)"), 1u);
     }
+    EXPECT_EQ(CAnalyzer::CombinedFrequencyText(1, 5625.2), "KA1+CH2: 频率 5625 Hz");
 }
 
 // ---- power spectra and correlations ---------------------------------------------------------

@@ -112,7 +112,9 @@ private slots:
             qPrintable(QStringLiteral("peak %1 on %2 … %3").arg(top).arg(axis.minimum).arg(axis.maximum)));
         const bool spectrum = item <= int(Item::PhaseSpectrum);
         if (spectrum) {
-            QCOMPARE(plot->look().infoLeft, QStringLiteral("KA1: 频率 1002 Hz")); // 48000 × 171 ÷ 8192
+            // The tone's frequency, not the nearest bin's (48000 × 171 ÷ 8192 = 1002 Hz).
+            QCOMPARE(plot->look().infoLeft, QStringLiteral("KA1: 频率 1000 Hz"));
+            QCOMPARE(plot->look().infoRight, QStringLiteral("CH2: 频率 1000 Hz"));
             QVERIFY(plot->look().infoCenter.startsWith(QStringLiteral("CH2-KA1相位差 1.05 rad / 60 度")));
         } else {
             // Power spectra and correlations give no frequency or phase readout.

@@ -1,6 +1,8 @@
 // The analyses through `KA1 measure` on real audio: signals played into the private audio server's
-// null sink come back on its input "loopin". Frequency at every rate, phase difference of two
-// channels, and a lowpass designed by `Sorvane design` removing a 15 kHz tone.
+// null sink come back on its input "loopin". Frequency at every rate, tones between bins down to
+// −70 dB of full scale and near both ends of the band, silence, a quarter-duty square, phase
+// difference of two channels across the band, and a lowpass designed by `Sorvane design` removing
+// a 15 kHz tone.
 #include "tests/support/AudioServer.h"
 #include "tests/support/AudioTestMain.h"
 
@@ -142,6 +144,91 @@ private slots:
                     QStringLiteral("%1 window: %2 degrees for %3").arg(window).arg(measured).arg(degrees)));
             QVERIFY(std::abs(line.value("phase_rad").toDouble() - measured * M_PI / 180.0) < 5e-4);
         }
+    }
+
+    // Tones between bins at low levels, near DC and near half the rate: the frequency within
+    // 0.05 bin (of 8192 at 48000 Hz) and the fitted sine's amplitude.
+    void tonesBetweenBins_data()
+    {
+        QTest::addColumn<double>("hz");
+        QTest::addColumn<double>("level"); // dB of full scale
+        const double bin = 48000.0 / 8192;
+        QTest::newRow("-50 dB between bins") << 1234.56 << -50.0;
+        QTest::newRow("-70 dB between bins") << 3456.78 << -70.0;
+        QTest::newRow("3.4 bins above DC") << 3.4 * bin << -20.0;
+        QTest::newRow("3.4 bins below half the rate") << 24000 - 3.4 * bin << -20.0;
+    }
+    void tonesBetweenBins()
+    {
+        QFETCH(double, hz);
+        QFETCH(double, level);
+        const double amplitude = 32767 * std::pow(10.0, level / 20);
+        Player player(m_dir.path(), [=](double t) {
+            return std::pair{tone(amplitude, hz, t), tone(amplitude, hz, t, 30)};
+        });
+        QVERIFY(player.started());
+        const QJsonObject line = measure({"--analysis", "spectrum", "--blocks", "3"});
+        const double bin = 48000.0 / 8192;
+        for (const char* channel : {"KA1", "CH2"}) {
+            const QJsonObject readout = line.value(channel).toObject();
+            QVERIFY2(readout.value("freq_Hz").isDouble(), channel);
+            const double measured = readout.value("freq_Hz").toDouble();
+            QVERIFY2(std::abs(measured - hz) <= 0.05 * bin,
+                     qPrintable(QStringLiteral("%1: %2 Hz for %3 Hz").arg(channel).arg(measured).arg(hz)));
+            const double mv = amplitude * 1000 / 32767;
+            QVERIFY2(std::abs(readout.value("amp_mV").toDouble() - mv) <= 0.03 * mv + 0.05,
+                     qPrintable(QStringLiteral("%1: %2 mV for %3 mV")
+                                    .arg(channel)
+                                    .arg(readout.value("amp_mV").toDouble())
+                                    .arg(mv)));
+        }
+        QVERIFY2(std::abs(line.value("phase_deg").toDouble() - 30) <= 0.5,
+                 qPrintable(QString::number(line.value("phase_deg").toDouble())));
+    }
+
+    // Silence has no frequency and no phase difference: null, never a made-up value.
+    void silenceHasNoFrequency()
+    {
+        const QJsonObject line = measure({"--analysis", "spectrum", "--blocks", "2"});
+        QVERIFY(line.contains("KA1"));
+        for (const char* channel : {"KA1", "CH2"}) {
+            QVERIFY2(line.value(channel).toObject().value("freq_Hz").isNull(), channel);
+            QVERIFY2(line.value(channel).toObject().value("amp_mV").isNull(), channel);
+        }
+        QVERIFY(line.value("phase_deg").isNull());
+    }
+
+    // A square high a quarter of each period reads its 1000 Hz, not the 0 Hz of its mean.
+    void quarterDutySquare()
+    {
+        Player player(m_dir.path(), [](double t) {
+            const double v = std::fmod(t * 1000, 1.0) < 0.25 ? 12000 : -12000;
+            return std::pair{v, v};
+        });
+        QVERIFY(player.started());
+        const QJsonObject line = measure({"--analysis", "spectrum", "--channels", "KA1", "--blocks", "3"});
+        const double measured = line.value("KA1").toObject().value("freq_Hz").toDouble(-1);
+        QVERIFY2(std::abs(measured - 1000) <= 0.05 * 48000 / 8192, qPrintable(QString::number(measured)));
+    }
+
+    // A pair 60 degrees apart at 100 Hz and at 20 kHz.
+    void phaseDifferenceAcrossTheBand_data()
+    {
+        QTest::addColumn<double>("hz");
+        QTest::newRow("100 Hz") << 100.0;
+        QTest::newRow("20 kHz") << 20000.0;
+    }
+    void phaseDifferenceAcrossTheBand()
+    {
+        QFETCH(double, hz);
+        Player player(m_dir.path(), [hz](double t) {
+            return std::pair{tone(12000, hz, t), tone(9000, hz, t, 60)};
+        });
+        QVERIFY(player.started());
+        const QJsonObject line = measure({"--analysis", "spectrum", "--blocks", "3"});
+        QVERIFY2(line.value("phase_deg").isDouble(), "no phase difference");
+        const double measured = line.value("phase_deg").toDouble();
+        QVERIFY2(std::abs(measured - 60) <= 0.5, qPrintable(QStringLiteral("%1 degrees").arg(measured)));
     }
 
     void designedLowpassRemovesAHighTone()

@@ -96,7 +96,8 @@ private slots:
         QCOMPARE(m_view->windowTitle(), QStringLiteral("数字存储示波器"));
         QCOMPARE(m_view->screen()->look().infoLeft, QStringLiteral("KA1: 最大值 0  最小值 0"));
         QCOMPARE(m_view->screen()->look().infoRight, QStringLiteral("CH2: 最大值 0  最小值 0"));
-        QCOMPARE(m_view->analysisPlot()->look().infoLeft, QStringLiteral("KA1: 频率 0 Hz"));
+        QCOMPARE(m_view->analysisPlot()->look().infoLeft, QStringLiteral("KA1: 频率 —"));
+        QCOMPARE(m_view->analysisPlot()->look().infoRight, QStringLiteral("CH2: 频率 —"));
         QVERIFY(m_view->analysisPlot()->isHidden());
         m_view->onViewActivated();
         QCOMPARE(m_frame->scopePanesShown, 1);

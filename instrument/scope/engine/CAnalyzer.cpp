@@ -65,36 +65,50 @@ void CAnalyzer::clearChannel(Channel c)
     m_results[c] = {};
     if (c == CChannelPipeline::Left) {
         m_leftSpectrumValid = false;
+        m_leftTone.reset();
         m_leftBlock.clear();
         m_combinedFrequency.reset();
     }
     m_phaseDifference.reset();
+    // The texts of a channel that stopped must not stay behind.
+    if (m_sink && m_frequencyShown[c]) {
+        const std::string text = FrequencyText(channelName(c), std::nullopt);
+        if (c == CChannelPipeline::Left)
+            m_sink->setInfoTextLeft(text);
+        else
+            m_sink->setInfoTextRight(text);
+    }
+    if (m_phaseShown)
+        centreText(std::string());
 }
 
-std::string CAnalyzer::FrequencyText(const std::string& channel, double hz)
+std::string CAnalyzer::FrequencyText(const std::string& channel, std::optional<double> hz)
 {
+    if (!hz)
+        return channel + ": 频率 " + kNoValue;
     char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "%s: 频率 %.0f Hz", channel.c_str(), hz);
+    std::snprintf(buffer, sizeof buffer, "%s: 频率 %.0f Hz", channel.c_str(), *hz);
     return buffer;
 }
 
-std::string CAnalyzer::CombinedFrequencyText(int timeOp, int hz)
+std::string CAnalyzer::CombinedFrequencyText(int timeOp, std::optional<double> hz)
 {
     const char* name = timeOp == 1 ? "KA1+CH2" : timeOp == 2 ? "KA1-CH2" : "KA1*CH2";
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "%s: 频率 %d Hz", name, hz);
-    return buffer;
+    return FrequencyText(name, hz);
 }
 
-std::string CAnalyzer::PhaseText(double radians)
+std::string CAnalyzer::PhaseText(std::optional<double> radians)
 {
+    if (!radians)
+        return std::string("CH2-KA1相位差 ") + kNoValue;
     const double pi = 4.0 * std::atan(1.0);
     char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "CH2-KA1相位差 %0.2f rad / %0.0f 度", radians, radians * 180.0 / pi);
+    std::snprintf(buffer, sizeof buffer, "CH2-KA1相位差 %0.2f rad / %0.0f 度", *radians,
+                  *radians * 180.0 / pi);
     return buffer;
 }
 
-int CAnalyzer::PeakBin(const int32_t* a, int first, int last)
+int CAnalyzer::PeakBin(const double* a, int first, int last)
 {
     int peak = first;
     for (int k = first; k < last; ++k)
@@ -137,8 +151,39 @@ void CAnalyzer::scaled(const int32_t* x, int n, std::vector<double>& out) const
 
 void CAnalyzer::centreText(const std::string& text)
 {
+    m_phaseShown = !text.empty();
     if (m_sink)
         m_sink->setInfoTextCenter(text);
+}
+
+void CAnalyzer::frequencyText(Channel c, const std::string& text)
+{
+    m_frequencyShown[c] = true;
+    if (!m_sink)
+        return;
+    if (c == CChannelPipeline::Left)
+        m_sink->setInfoTextLeft(text);
+    else
+        m_sink->setInfoTextRight(text);
+}
+
+void CAnalyzer::phaseDifference(const int32_t* ch2, int n)
+{
+    // Both tones must be there and the same (within a bin of the spectrum); both sines are then
+    // fitted at KA1's frequency over the instants both blocks share.
+    m_phaseDifference.reset();
+    const ChannelResult& right = m_results[CChannelPipeline::Right];
+    const int count = std::min<int>(n, int(m_leftBlock.size()));
+    if (!m_leftTone || !right.frequencyHz || count <= 0)
+        return;
+    const double f = m_leftTone->cyclesPerSample;
+    const double f2 = *right.frequencyHz / m_context.sampleRate;
+    if (std::abs(f - f2) > 1.0 / std::max(m_context.fftSize, 1))
+        return;
+    const auto ka1 = dsp::ToneFit::fitAt(m_leftBlock.data(), count, f);
+    const auto other = dsp::ToneFit::fitAt(ch2, count, f);
+    if (ka1 && other && ka1->amplitude > 0.0 && other->amplitude > 0.0)
+        m_phaseDifference = FoldAngle(other->phase - ka1->phase);
 }
 
 void CAnalyzer::processBlock(const CAnalysisSelection& selection, const CChannelPipeline& pipeline, Channel c,
@@ -171,35 +216,31 @@ void CAnalyzer::processBlock(const CAnalysisSelection& selection, const CChannel
         if (timeOp != CChannelPipeline::NoOp) {
             spectra(CChannelPipeline::Left, signal, count, selection, true);
             const ChannelResult& r = m_results[CChannelPipeline::Left];
+            m_combinedFrequency = r.frequencyHz;
             if (selection.linear() || selection.db()) {
-                m_combinedFrequency = int(int64_t(r.peakBin) * m_context.sampleRate / m_context.fftSize);
-                if (m_sink) {
-                    m_sink->setInfoTextLeft(CombinedFrequencyText(timeOp, *m_combinedFrequency));
+                frequencyText(CChannelPipeline::Left, CombinedFrequencyText(timeOp, m_combinedFrequency));
+                if (m_sink)
                     m_sink->setInfoTextRight(std::string());
-                }
             }
             m_leftSpectrumValid = false;
+            m_leftTone.reset();
             return;
         }
         spectra(c, x, n, selection, false);
         if (left) {
             m_syncIndex = SyncIndex(x, n);
             m_leftSpectrumValid = true;
+            m_leftBlock.assign(x, x + n);
             if (!pipeline.isOn(CChannelPipeline::Right))
                 centreText(std::string());
             return;
         }
         if (m_leftSpectrumValid && pipeline.isOn(CChannelPipeline::Left)) {
-            // The same instants, the same window: the difference of the two angles at CH2's peak.
-            const int k = m_results[CChannelPipeline::Right].peakBin;
-            const auto& r1 = m_re[CChannelPipeline::Left];
-            const auto& i1 = m_im[CChannelPipeline::Left];
-            const auto& r2 = m_re[CChannelPipeline::Right];
-            const auto& i2 = m_im[CChannelPipeline::Right];
-            m_phaseDifference = FoldAngle(std::atan2(i2[size_t(k)], r2[size_t(k)]) -
-                                          std::atan2(i1[size_t(k)], r1[size_t(k)]));
-            centreText(PhaseText(*m_phaseDifference));
+            // The same instants: the phases of both channels' sines at KA1's frequency.
+            phaseDifference(x, n);
+            centreText(PhaseText(m_phaseDifference));
         } else {
+            m_phaseDifference.reset();
             centreText(std::string());
         }
         m_syncIndex = 0;
@@ -238,30 +279,36 @@ void CAnalyzer::spectra(Channel c, const int32_t* x, int n, const CAnalysisSelec
 
     ChannelResult& result = m_results[c];
     const std::string& name = channelName(c);
-    // The spectrum of real samples mirrors about R ÷ 2: the curves hold the bins below it.
+    // The readouts: the block's tone, from the samples themselves.
+    const std::optional<dsp::ToneFit::Tone> tone = m_toneFit.measure(x, n);
+    result.frequencyHz.reset();
+    result.amplitude.reset();
+    if (tone) {
+        result.frequencyHz = tone->cyclesPerSample * m_context.sampleRate;
+        result.amplitude = tone->amplitude * s;
+    }
+    if (c == CChannelPipeline::Left && !combined)
+        m_leftTone = tone;
+
+    // The spectrum of real samples mirrors about R ÷ 2: the curves hold the bins below it. The
+    // phase spectrum's reference is the strongest bin above DC of the unrounded magnitudes.
     const int shown = std::max(N / 2, 1);
+    const bool db = !selection.linear() && selection.db();
+    m_work.resize(size_t(N));
+    dsp::SpectrumMagnitudeHalf(N, re.data(), im.data(), m_work.data(), db);
+    result.peakBin = PeakBin(m_work.data(), std::min(1, shown - 1), shown);
     if (selection.linear() || selection.db()) {
-        const bool db = !selection.linear();
-        m_work.resize(size_t(N));
-        dsp::SpectrumMagnitudeHalf(N, re.data(), im.data(), m_work.data(), db);
         Curve& curve = plot(CAnalysisSelection::curveName("幅频", name), db ? 1000 : 1);
         curve.values.resize(size_t(shown));
         for (int k = 0; k < shown; ++k)
             curve.values[size_t(k)] = truncated(db ? 1000.0 * m_work[size_t(k)] : m_work[size_t(k)]);
-        result.peakBin = PeakBin(curve.values.data(), db ? std::min(3, N / 2) : 0, N / 2);
         result.peakValue = curve.values[size_t(result.peakBin)];
-        result.frequencyHz = double(m_context.sampleRate) * result.peakBin / N;
         if (m_sink) {
             m_sink->setLeftDivisor(curve.divisor);
             m_sink->setSeriesData(CAnalysisSelection::curveName("幅频", name), curve.values.data(), shown);
-            if (!combined) {
-                const std::string text = FrequencyText(name, *result.frequencyHz);
-                if (c == CChannelPipeline::Left)
-                    m_sink->setInfoTextLeft(text);
-                else
-                    m_sink->setInfoTextRight(text);
-            }
         }
+        if (!combined)
+            frequencyText(c, FrequencyText(name, result.frequencyHz));
     }
     if (selection.phase()) {
         m_work.resize(size_t(N));

@@ -5,6 +5,8 @@
 #include "instrument/scope/engine/CChannelPipeline.h"
 #include "instrument/scope/engine/ValueScale.h"
 
+#include "dsp/kernels/ToneFit.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -28,8 +30,15 @@ namespace scope {
 //   dB power (10·log10 P)     trunc(dB)                left divisor 1
 //   correlation               trunc(r ÷ 1000)          left divisor −1000 (lags −n, −n + D, … 0 …)
 //
-// Blocks arrive as KA1 then CH2 of the same instants; the KA1 block (its spectrum, its samples) is
-// kept for the phase difference and the cross analyses computed at the CH2 block.
+// The readouts of the spectra come from the samples, not from the plotted integers: the frequency
+// is that of the block's tone (dsp::ToneFit: the spectrum's strongest bin above DC, placed between
+// bins and refined by a sine fit over the block), the amplitude that of the fitted sine, and the
+// phase difference the difference of the phases of sines fitted to both channels at KA1's
+// frequency over the same instants. A flat block, or one without a tone standing out of its
+// spectrum, has no frequency, no amplitude and no phase difference; its texts read "—".
+//
+// Blocks arrive as KA1 then CH2 of the same instants; the KA1 block is kept for the phase
+// difference and the cross analyses computed at the CH2 block.
 class CAnalyzer
 {
 public:
@@ -46,10 +55,11 @@ public:
 
     // Readouts of one channel (or of the combined signal, kept under KA1).
     struct ChannelResult {
-        int peakBin = 0;          // of the last amplitude spectrum
+        int peakBin = 0;          // of the last amplitude spectrum, above DC (the phase spectrum's reference)
         int32_t peakValue = 0;    // its plotted value (power and correlation: their largest value)
         int32_t phaseExtreme = 0; // largest absolute plotted phase
-        std::optional<double> frequencyHz;
+        std::optional<double> frequencyHz; // of the block's tone; nothing without one
+        std::optional<double> amplitude;   // peak of the tone's sine, display units (mV for the sound card)
     };
 
     // The last plotted values of a curve and the divisor they were plotted under.
@@ -76,22 +86,25 @@ public:
     void clearChannel(Channel c);
 
     const ChannelResult& result(Channel c) const { return m_results[c]; }
-    // Frequency of the combined signal (time-domain processing on), Hz from integer arithmetic.
-    std::optional<int> combinedFrequency() const { return m_combinedFrequency; }
-    // CH2 − KA1 phase at CH2's peak bin, in (−π, π] radians; nothing until both were analysed.
+    // Frequency of the combined signal's tone (time-domain processing on), Hz.
+    std::optional<double> combinedFrequency() const { return m_combinedFrequency; }
+    // CH2 − KA1 phase of the channels' tones, in (−π, π] radians; nothing until both were analysed,
+    // or when a channel has no tone or the two tones are more than a bin apart.
     std::optional<double> phaseDifference() const { return m_phaseDifference; }
     // Index of KA1's first sample near zero followed by a non-negative one (n − 1 when none).
     int phaseSyncIndex() const { return m_syncIndex; }
     // The last values of every curve plotted since construction, by name.
     const std::map<std::string, Curve>& curves() const { return m_curves; }
 
-    // Texts of the readouts (UTF-8).
-    static std::string FrequencyText(const std::string& channel, double hz); // "KA1: 频率 %.0f Hz"
-    static std::string CombinedFrequencyText(int timeOp, int hz);            // "KA1+CH2: 频率 %d Hz"
-    static std::string PhaseText(double radians); // "CH2-KA1相位差 %0.2f rad / %0.0f 度"
+    // Texts of the readouts (UTF-8); without a value they read "—".
+    static constexpr const char* kNoValue = "—";
+    static std::string FrequencyText(const std::string& channel,
+                                     std::optional<double> hz);                     // "KA1: 频率 %.0f Hz"
+    static std::string CombinedFrequencyText(int timeOp, std::optional<double> hz); // "KA1+CH2: 频率 %.0f Hz"
+    static std::string PhaseText(std::optional<double> radians); // "CH2-KA1相位差 %0.2f rad / %0.0f 度"
 
     // Highest bin with the largest value among first ≤ k < last (ties go to the higher bin).
-    static int PeakBin(const int32_t* a, int first, int last);
+    static int PeakBin(const double* a, int first, int last);
     // First i < n − 1 with |x[i]| < 500 and x[i + 1] ≥ 0, else n − 1.
     static int SyncIndex(const int32_t* x, int n);
     // An angle folded into (−π, π].
@@ -109,19 +122,27 @@ private:
     Curve& plot(const std::string& name, int divisor);
     void scaled(const int32_t* x, int n, std::vector<double>& out) const;
     void centreText(const std::string& text);
+    void frequencyText(Channel c, const std::string& text);
+    void phaseDifference(const int32_t* ch2, int n);
 
     CAnalysisPlotSink* m_sink = nullptr;
     Context m_context;
     ChannelResult m_results[2];
-    std::optional<int> m_combinedFrequency;
+    std::optional<double> m_combinedFrequency;
     std::optional<double> m_phaseDifference;
     int m_syncIndex = 0;
+    // Which readout texts the sink shows now (cleared when their channel stops).
+    bool m_frequencyShown[2] = {false, false};
+    bool m_phaseShown = false;
 
-    // Spectrum of the last block per channel (re, im of N bins) and whether KA1's is current.
+    // Spectrum of the last block per channel (re, im of N bins); the tone of KA1's last block and
+    // whether it is current.
     std::vector<double> m_re[2], m_im[2];
+    std::optional<dsp::ToneFit::Tone> m_leftTone;
     bool m_leftSpectrumValid = false;
-    // KA1's last block for the cross analyses.
+    // KA1's last block for the phase difference and the cross analyses.
     std::vector<int32_t> m_leftBlock;
+    dsp::ToneFit m_toneFit;
     // Work arrays reused from block to block.
     std::vector<double> m_work, m_work2, m_power;
     std::map<std::string, Curve> m_curves;
