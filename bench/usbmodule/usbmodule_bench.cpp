@@ -1,4 +1,4 @@
-// The host's work per module block: conversion, range control (with its 4096-point spectrum) and
+// The host's work per module block: conversion, range control (with the tone of 4096 samples) and
 // the exchange around them. The link, at 38400 baud, must be what limits the block rate.
 
 #include "instrument/usbmodule/engine/CModuleExchange.h"
@@ -52,7 +52,7 @@ void BM_ConvertSamples5000(benchmark::State& state)
 }
 BENCHMARK(BM_ConvertSamples5000)->Unit(benchmark::kMicrosecond);
 
-void BM_PeakBin4096(benchmark::State& state)
+void BM_Frequency4096(benchmark::State& state)
 {
     const auto block = sineBlock(kSpectrumSize);
     std::vector<int32_t> samples(block.size());
@@ -60,8 +60,8 @@ void BM_PeakBin4096(benchmark::State& state)
         samples[i] = ConvertSample(block[i], 0);
     CRangeControl control;
     for (auto _ : state)
-        benchmark::DoNotOptimize(control.peakBin(samples.data(), int(samples.size())));
+        benchmark::DoNotOptimize(control.frequency(samples.data(), int(samples.size()), kRates[0]));
 }
-BENCHMARK(BM_PeakBin4096)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frequency4096)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -71,15 +71,19 @@ void UsbMeasureSession::onBlock(int32_t* samples, int count, int rate, int range
         finish(0);
 }
 
-std::string UsbMeasureSession::formatBlock(long long block, int rate, int range, double frequency,
+std::string UsbMeasureSession::formatBlock(long long block, int rate, int range,
+                                           std::optional<double> frequency,
                                            const MeasureCommandLine::Options& options,
                                            const CChannelPipeline& pipeline)
 {
     std::string json = MeasureSession::formatBlock(block, rate, options, pipeline);
     json.pop_back(); // the closing brace
-    // The frequency as "%.1f" of the C locale, whatever the user's locale.
+    // The frequency as "%.1f" of the C locale, whatever the user's locale; null without a tone.
     return json + ",\"usb\":{\"rate_Hz\":" + std::to_string(rate) + ",\"range\":" + std::to_string(range) +
-           ",\"freq_Hz\":" + dsp::NumberText::format(frequency, dsp::NumberText::Style::Fixed, 1) + "}}";
+           ",\"freq_Hz\":" +
+           (frequency ? dsp::NumberText::format(*frequency, dsp::NumberText::Style::Fixed, 1)
+                      : std::string("null")) +
+           "}}";
 }
 
 void UsbMeasureSession::finish(int code, const QString& message)

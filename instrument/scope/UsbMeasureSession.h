@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace usbmodule {
@@ -29,8 +30,8 @@ public:
     int exec();
 
     // The JSON line of a block (without the newline): the sound-card line's fields for KA1 and
-    // "usb":{"rate_Hz":…,"range":…,"freq_Hz":…}.
-    static std::string formatBlock(long long block, int rate, int range, double frequency,
+    // "usb":{"rate_Hz":…,"range":…,"freq_Hz":…} (null without a tone).
+    static std::string formatBlock(long long block, int rate, int range, std::optional<double> frequency,
                                    const MeasureCommandLine::Options& options,
                                    const CChannelPipeline& pipeline);
 

@@ -100,12 +100,15 @@ TEST(ModuleExchange, StartSendsRangeRateRangeThenBlocks)
         sent.push_back(exchange.commandByte());
     }
     EXPECT_EQ(sent, (std::vector<int>{0x20, 0x80, 0x20, 0xAA}));
-    // A flat block changes nothing: the next command is another block.
+    // A flat block leaves the rate and asks for the next more sensitive range, then a block.
     const auto flat = block(4096, 0x80);
     exchange.onReply(flat.data(), flat.size());
-    EXPECT_EQ(exchange.commandByte(), 0xAA);
+    EXPECT_EQ(exchange.commandByte(), 0x21);
     EXPECT_EQ(exchange.rateIndex(), 0);
-    EXPECT_EQ(exchange.rangeIndex(), 0);
+    EXPECT_EQ(exchange.rangeIndex(), 1);
+    EXPECT_FALSE(exchange.measuredFrequency());
+    exchange.onReply(&ack, 1);
+    EXPECT_EQ(exchange.commandByte(), 0xAA);
 }
 
 TEST(ModuleExchange, OversizedReplyConvertsOnlyTheFirst5000Bytes)
@@ -136,10 +139,12 @@ TEST(ModuleExchange, RateChangeGoesFirstThenRange)
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = uint8_t(128 + 20 * std::sin(6.283185307179586 * double(i) / 4096.0));
     exchange.onReply(bytes.data(), bytes.size());
-    // bin 1 at 50 MHz: 12207 Hz; the rate steps down while the next slower rate exceeds 21 × F.
+    // one period in 4096 samples at 50 MHz: 12207 Hz; the rate steps down while the next slower
+    // rate exceeds 21 × F.
     EXPECT_EQ(exchange.rateIndex(), 9);
     EXPECT_EQ(exchange.commandByte(), RateCommand(9));
-    EXPECT_NEAR(exchange.measuredFrequency(), 50000000.0 / 4096.0, 1e-6);
+    ASSERT_TRUE(exchange.measuredFrequency());
+    EXPECT_NEAR(*exchange.measuredFrequency(), 50000000.0 / 4096.0, 0.01 * 50000000.0 / 4096.0);
     ASSERT_TRUE(exchange.settings().rangePending);
     exchange.onReply(&ack, 1);
     EXPECT_EQ(exchange.commandByte(), RangeCommand(exchange.rangeIndex()));
@@ -169,7 +174,7 @@ TEST(ModuleExchange, AutoRangeRestartsFromTheFastestRateAndWidestRange)
     EXPECT_EQ(exchange.sampleRate(), 50000000);
     EXPECT_EQ(exchange.replyCount(), 0u);
     EXPECT_EQ(exchange.blockCount(), 0u);
-    EXPECT_EQ(exchange.measuredFrequency(), 0.0);
+    EXPECT_FALSE(exchange.measuredFrequency());
     EXPECT_EQ(exchange.commandByte(), 0xAA) << "nothing is sent by the command itself";
     exchange.onReply(&ack, 1);
     EXPECT_EQ(exchange.commandByte(), 0x80);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 using namespace usbmodule;
@@ -75,23 +76,48 @@ std::vector<int32_t> sines(int n, std::initializer_list<std::pair<double, double
     return x;
 }
 
-TEST(RangeControlFrequency, PeakBinOfTheFirst4096Samples)
+TEST(RangeControlFrequency, ToneOfTheFirst4096Samples)
 {
+    // At 50 MHz a bin is 12207 Hz; the tone is placed between bins and no frequency is made up for a
+    // block without one.
+    constexpr int32_t kRate = 50000000;
+    const double bin = double(kRate) / kSpectrumSize;
     CRangeControl control;
     struct Case {
         const char* name;
         std::vector<int32_t> x;
-        int bin;
+        std::optional<double> bins; // the tone's frequency in bins; nothing: no tone
     } cases[] = {
         {"OneSine", sines(4096, {{100, 500}}), 100},
-        {"LargerOfTwo", sines(4096, {{100, 200}, {37, 900}}), 37},
-        {"EqualMagnitudesTakeTheHigherBin", sines(4096, {{10, 1000}, {20, 1000}}), 20},
-        {"Dc", std::vector<int32_t>(4096, 300), 0},
-        {"ShortBlockIsPaddedWithZeros", sines(2048, {{512, 800}}), 512},
-        {"SamplesBeyond4096AreIgnored", sines(5000, {{64, 800}}), 64},
+        {"BetweenBins", sines(4096, {{100.37, 500}}), 100.37},
+        {"LargerOfTwo", sines(4096, {{100, 200}, {37.5, 900}}), 37.5},
+        {"ToneOnAnOffset",
+         [] {
+             auto x = sines(4096, {{900.2, 40}});
+             for (auto& v : x)
+                 v += 3000;
+             return x;
+         }(),
+         900.2},
+        {"Dc", std::vector<int32_t>(4096, 300), std::nullopt},
+        {"Flat", std::vector<int32_t>(4096, 0), std::nullopt},
+        {"ShortBlock", sines(2048, {{512, 800}}), 512},
+        {"SamplesBeyond4096AreIgnored",
+         [] {
+             auto x = sines(5000, {{64, 800}});
+             for (size_t i = 4096; i < x.size(); ++i)
+                 x[i] = int32_t(10000 * std::cos(0.5 * double(i)));
+             return x;
+         }(),
+         64},
     };
-    for (auto& c : cases)
-        EXPECT_EQ(control.peakBin(c.x.data(), int(c.x.size())), c.bin) << c.name;
+    for (auto& c : cases) {
+        const auto f = control.frequency(c.x.data(), int(c.x.size()), kRate);
+        ASSERT_EQ(f.has_value(), c.bins.has_value()) << c.name;
+        if (f) {
+            EXPECT_NEAR(*f / bin, *c.bins, 0.01) << c.name;
+        }
+    }
 }
 
 // ---- rate --------------------------------------------------------------------------------------
@@ -163,19 +189,23 @@ TEST_P(RangeSteps, FollowTheSwing)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RangeSteps,
-    testing::Values(RangeCase{"SwingOfFiveChangesNothing", -3, 2, 0, 0, false},
-                    // the more sensitive loop divides by the range it started from in every pass, so it
-                    // stops at 3 (a divisor that followed the loop would reach 6)
-                    RangeCase{"MoreSensitiveWithFixedDivisor", -750, 750, 0, 3, true},
-                    RangeCase{"TinySwingEndsAtMostSensitive", -3, 3, 6, 8, true},
-                    RangeCase{"MostSensitiveStays", -30, 30, 8, 8, false},
-                    RangeCase{"WellPlacedStays", -500, 500, 6, 6, false},
-                    RangeCase{"HalfScaleAtFactorTwoGoesOneIn", -500, 500, 5, 6, true},
-                    // the less sensitive loop divides by A[g1]: 8 → 7, then the clip check → 6 (a divisor
-                    // that followed the loop would end at 5)
-                    RangeCase{"LessSensitiveWithFixedDivisorThenClip", -1000, 1000, 8, 6, true},
-                    RangeCase{"NearClippingStepsOut", -900, 900, 6, 5, true},
-                    RangeCase{"ClipAtWidestRangeStaysAtZero", -99000, 99000, 0, 0, true}),
+    testing::Values( // a swing too small to judge (a flat line, a signal below the range's resolution): one
+                     // step more sensitive per block, up to the most sensitive range
+        RangeCase{"TooSmallToJudgeStepsOneIn", -3, 2, 0, 1, true},
+        RangeCase{"FlatLineStepsOneIn", 0, 0, 4, 5, true},
+        RangeCase{"TooSmallAtMostSensitiveStays", -3, 2, 8, 8, false},
+        // the more sensitive loop divides by the range it started from in every pass, so it
+        // stops at 3 (a divisor that followed the loop would reach 6)
+        RangeCase{"MoreSensitiveWithFixedDivisor", -750, 750, 0, 3, true},
+        RangeCase{"TinySwingEndsAtMostSensitive", -3, 3, 6, 8, true},
+        RangeCase{"MostSensitiveStays", -30, 30, 8, 8, false},
+        RangeCase{"WellPlacedStays", -500, 500, 6, 6, false},
+        RangeCase{"HalfScaleAtFactorTwoGoesOneIn", -500, 500, 5, 6, true},
+        // the less sensitive loop divides by A[g1]: 8 → 7, then the clip check → 6 (a divisor
+        // that followed the loop would end at 5)
+        RangeCase{"LessSensitiveWithFixedDivisorThenClip", -1000, 1000, 8, 6, true},
+        RangeCase{"NearClippingStepsOut", -900, 900, 6, 5, true},
+        RangeCase{"ClipAtWidestRangeStaysAtZero", -99000, 99000, 0, 0, true}),
     [](const testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
 
 TEST(RangeControl, SmallSwingMovesTheRangeButNotTheRate)
@@ -191,7 +221,8 @@ TEST(RangeControl, SmallSwingMovesTheRangeButNotTheRate)
     EXPECT_FALSE(r.rateApplied);
     EXPECT_EQ(s.rateIndex, 13);
     EXPECT_EQ(s.rangeIndex, 8);
-    EXPECT_NEAR(r.frequency, 1000.0, 50000.0 / 4096.0);
+    ASSERT_TRUE(r.frequency);
+    EXPECT_NEAR(*r.frequency, 1000.0, 0.05 * 50000.0 / 4096.0);
 }
 
 } // namespace

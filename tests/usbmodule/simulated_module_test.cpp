@@ -109,7 +109,8 @@ TEST_P(AutoRanging, SettlesOnRateAndRange)
     EXPECT_EQ(sim.rateIndex(), c.rateIndex);
     EXPECT_EQ(sim.rangeIndex(), c.rangeIndex);
     // the measured frequency lies within one bin of the signal
-    EXPECT_NEAR(host.measuredFrequency(), c.frequency, double(kRates[c.rateIndex]) / kSpectrumSize);
+    ASSERT_TRUE(host.measuredFrequency());
+    EXPECT_NEAR(*host.measuredFrequency(), c.frequency, double(kRates[c.rateIndex]) / kSpectrumSize);
     // the settled range shows the signal without clipping
     const auto& e = host.extremes();
     const double gain = kRangeGain[c.rangeIndex];
@@ -128,5 +129,44 @@ INSTANTIATE_TEST_SUITE_P(Table, AutoRanging,
                          [](const testing::TestParamInfo<SettleCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// Signals of every size from the widest range: each ends on a range that shows it, filling at
+// least a quarter of the range's 2000 readings (or on the most sensitive range when even that
+// cannot), without clipping, and reads its frequency. A flat line ends on the most sensitive range
+// and reads as flat: no swing, no frequency.
+TEST(AutoRanging, FindsEverySignalItCanShow)
+{
+    for (const double amplitude : {0.0, 20.0, 50.0, 400.0, 1500.0, 30000.0}) {
+        SCOPED_TRACE(testing::Message() << "amplitude " << amplitude);
+        Sim::Config config;
+        config.signal.frequency = 100000;
+        config.signal.amplitude = amplitude;
+        Sim sim(config);
+        CModuleExchange host;
+        host.start();
+        for (int reply = 0; reply < 200; ++reply) {
+            const auto bytes = sim.answer(host.commandByte());
+            ASSERT_FALSE(bytes.empty());
+            host.onReply(bytes.data(), bytes.size());
+        }
+        const int range = host.blockRangeIndex();
+        const double gain = kRangeGain[range];
+        const auto& e = host.extremes();
+        if (amplitude == 0.0) {
+            EXPECT_EQ(range, kRangeCount - 1);
+            EXPECT_EQ(e.swing(), 0);
+            EXPECT_FALSE(host.measuredFrequency());
+            continue;
+        }
+        // The swing in readings of the settled range: a quarter of the range at least.
+        const double readings = 2.0 * amplitude / gain;
+        EXPECT_TRUE(readings >= 500.0 || range == kRangeCount - 1) << "range " << range;
+        EXPECT_LE(e.highest / gain, 992.0);
+        EXPECT_GE(e.lowest / gain, -1000.0);
+        EXPECT_NEAR((e.highest - e.lowest) / 2.0, amplitude, amplitude * 0.1 + 8.0 * gain);
+        ASSERT_TRUE(host.measuredFrequency());
+        EXPECT_NEAR(*host.measuredFrequency(), 100000.0, 10.0);
+    }
+}
 
 } // namespace

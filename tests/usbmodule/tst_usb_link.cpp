@@ -94,8 +94,9 @@ private slots:
         QCOMPARE(seen.range, range);
         QCOMPARE(seen.maxCount, usbmodule::kBlockSamples);
         const double bin = double(rate) / usbmodule::kSpectrumSize;
-        QVERIFY2(std::abs(link.exchange().measuredFrequency() - frequency) <= bin,
-                 qPrintable(QString::number(link.exchange().measuredFrequency())));
+        QVERIFY(link.exchange().measuredFrequency());
+        QVERIFY2(std::abs(*link.exchange().measuredFrequency() - frequency) <= bin,
+                 qPrintable(QString::number(*link.exchange().measuredFrequency())));
         link.disconnectModule();
     }
 

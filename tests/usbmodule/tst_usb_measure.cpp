@@ -111,6 +111,46 @@ private slots:
         QCOMPARE(run.lines.first().value("usb").toObject().value("range").toInt(), 0);
     }
 
+    // Small and large signals alike reach a range that shows them, filling a quarter of its 2000
+    // readings at least (or the most sensitive range, factor 0.2), and read their frequency; a
+    // flat line reads as flat, with no frequency.
+    void everySignalFindsItsRange_data()
+    {
+        QTest::addColumn<double>("amplitude");
+        QTest::newRow("20") << 20.0;
+        QTest::newRow("50") << 50.0;
+        QTest::newRow("400") << 400.0;
+        QTest::newRow("30000") << 30000.0;
+        QTest::newRow("flat") << 0.0;
+    }
+    void everySignalFindsItsRange()
+    {
+        QFETCH(double, amplitude);
+        static const double kFactor[] = {100, 50, 20, 10, 5, 2, 1, 0.5, 0.2};
+        SimulatorProcess sim({"--freq", "100000", "--amplitude", QString::number(amplitude)});
+        QVERIFY2(!sim.path().isEmpty(), qPrintable(sim.error()));
+        const Run run = runKa1({"--source", "usb", "--usb-port", sim.path(), "--blocks", "40"});
+        QCOMPARE(run.exitCode, 0);
+        const QJsonObject last = run.lines.last();
+        const QJsonObject usb = last.value("usb").toObject();
+        const int range = usb.value("range").toInt();
+        QVERIFY(range >= 0 && range <= 8);
+        const QJsonObject ka1 = last.value("KA1").toObject();
+        if (amplitude == 0.0) {
+            QCOMPARE(range, 8);
+            QCOMPARE(ka1.value("max_mV").toInt(), 0);
+            QCOMPARE(ka1.value("min_mV").toInt(), 0);
+            QVERIFY(usb.value("freq_Hz").isNull());
+            return;
+        }
+        QVERIFY2(2 * amplitude / kFactor[range] >= 500 || range == 8, qPrintable(QString::number(range)));
+        const double step = 1000.0 / 128 * kFactor[range]; // one reading byte
+        QVERIFY2(std::abs(ka1.value("max_mV").toInt() - amplitude) <= 0.05 * amplitude + step,
+                 qPrintable(QString::number(ka1.value("max_mV").toInt())));
+        QVERIFY2(std::abs(usb.value("freq_Hz").toDouble() - 100000.0) <= 10.0,
+                 qPrintable(QString::number(usb.value("freq_Hz").toDouble())));
+    }
+
     void failures_data()
     {
         QTest::addColumn<QStringList>("simulator"); // empty: no simulator, the port does not exist

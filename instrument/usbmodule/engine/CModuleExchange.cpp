@@ -16,7 +16,7 @@ void CModuleExchange::resetLink()
     m_settings.sampleRate = kRates[0];
     m_settings.ratePending = true;
     m_settings.rangePending = true;
-    m_frequency = 0.0;
+    m_frequency.reset();
     m_replies = 0;
     m_lastSeenReplies = 0;
     m_silentTicks = 0;

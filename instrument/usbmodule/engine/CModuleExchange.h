@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace usbmodule {
@@ -31,7 +32,7 @@ public:
     CModuleExchange();
 
     // Starts the exchange: command 0x20 (range 0), rate index 0 at 50000000 Hz, range index 0, a
-    // rate and a range change pending, frequency and counters zero, the watchdog running.
+    // rate and a range change pending, no frequency, counters zero, the watchdog running.
     void start();
     // The watchdog stops; replies that still arrive are judged as usual.
     void stop() { m_running = false; }
@@ -54,7 +55,8 @@ public:
     int rateIndex() const { return m_settings.rateIndex; }
     int rangeIndex() const { return m_settings.rangeIndex; }
     int32_t sampleRate() const { return m_settings.sampleRate; }
-    double measuredFrequency() const { return m_frequency; }
+    // The tone's frequency in the last data block, Hz; nothing for a flat block or before one.
+    std::optional<double> measuredFrequency() const { return m_frequency; }
     const CRangeControl::Extremes& extremes() const { return m_extremes; }
     // Rate and range index the last data block was taken with.
     int blockRateIndex() const { return m_blockRateIndex; }
@@ -74,7 +76,7 @@ private:
     std::vector<int32_t> m_samples;
     int m_sampleCount = 0;
     uint8_t m_command = 0x20;
-    double m_frequency = 0.0;
+    std::optional<double> m_frequency;
     int m_blockRateIndex = 0;
     int m_blockRangeIndex = 0;
     int32_t m_blockSampleRate = 50000000;

@@ -1,25 +1,22 @@
 #include "instrument/usbmodule/engine/CRangeControl.h"
 
-#include "dsp/kernels/Fft.h"
 #include "instrument/usbmodule/engine/ModuleProtocol.h"
 
 #include <algorithm>
 
 namespace usbmodule {
 
-CRangeControl::CRangeControl() : m_re(kSpectrumSize), m_im(kSpectrumSize) {}
+CRangeControl::CRangeControl() = default;
 
 CRangeControl::Result CRangeControl::run(const int32_t* x, int n, Settings& settings)
 {
     Result result;
     result.extremes = findExtremes(x, n);
-    const int k = peakBin(x, n);
-    result.frequency = double(settings.sampleRate) * k / kSpectrumSize;
+    result.frequency = frequency(x, n, settings.sampleRate);
     const int32_t swing = result.extremes.swing();
     if (swing > kRateSwing)
         result.rateApplied = stepRate(result.frequency, swing, settings);
-    if (swing > kRangeSwing)
-        stepRange(result.extremes, settings);
+    stepRange(result.extremes, settings);
     return result;
 }
 
@@ -42,24 +39,12 @@ CRangeControl::Extremes CRangeControl::findExtremes(const int32_t* x, int n)
     return e;
 }
 
-int CRangeControl::peakBin(const int32_t* x, int n)
+std::optional<double> CRangeControl::frequency(const int32_t* x, int n, int32_t sampleRate)
 {
-    const int count = std::min(std::max(n, 0), kSpectrumSize);
-    for (int i = 0; i < count; ++i)
-        m_re[i] = double(x[i]);
-    std::fill(m_re.begin() + count, m_re.end(), 0.0);
-    std::fill(m_im.begin(), m_im.end(), 0.0);
-    dsp::RealFft(m_re.data(), m_im.data(), kSpectrumSize, kSpectrumOrder, dsp::FftVariant::Directional);
-    int best = 0;
-    double bestPower = -1.0;
-    for (int k = 0; k < kSpectrumSize / 2; ++k) {
-        const double power = m_re[k] * m_re[k] + m_im[k] * m_im[k];
-        if (power >= bestPower) {
-            bestPower = power;
-            best = k;
-        }
-    }
-    return best;
+    const auto tone = m_toneFit.measure(x, std::min(std::max(n, 0), kSpectrumSize));
+    if (!tone)
+        return std::nullopt;
+    return tone->cyclesPerSample * sampleRate;
 }
 
 void CRangeControl::applyRate(int index, Settings& settings)
@@ -69,11 +54,11 @@ void CRangeControl::applyRate(int index, Settings& settings)
     settings.ratePending = true;
 }
 
-bool CRangeControl::stepRate(double frequency, int32_t swing, Settings& settings)
+bool CRangeControl::stepRate(std::optional<double> frequency, int32_t swing, Settings& settings)
 {
     if (swing <= kRateSwing)
         return false;
-    const double f = frequency;
+    const double f = frequency.value_or(0.0);
     if (f > kDirectJumpHz) {
         if (settings.rateIndex == 0)
             return false;
@@ -99,11 +84,18 @@ bool CRangeControl::stepRate(double frequency, int32_t swing, Settings& settings
 void CRangeControl::stepRange(const Extremes& extremes, Settings& settings)
 {
     const double p = extremes.swing();
-    if (p <= kRangeSwing)
+    const int g0 = std::clamp(settings.rangeIndex, 0, kRangeCount - 1);
+    if (p <= kRangeSwing) {
+        // Nothing to predict from: one step more sensitive, until the signal shows or the most
+        // sensitive range is reached.
+        if (g0 < kRangeCount - 1) {
+            settings.rangeIndex = g0 + 1;
+            settings.rangePending = true;
+        }
         return;
+    }
     const double* G = kRangeGain;
     const double* A = kRangeInverse;
-    const int g0 = std::clamp(settings.rangeIndex, 0, kRangeCount - 1);
     int g = g0;
     while (p / G[g] * A[g + 1] / A[g0] < kTargetReading) {
         if (g == kRangeCount - 1)

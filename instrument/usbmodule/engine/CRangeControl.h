@@ -1,13 +1,18 @@
 #pragma once
 
+#include "dsp/kernels/ToneFit.h"
+
 #include <cstdint>
-#include <vector>
+#include <optional>
 
 namespace usbmodule {
 
 // Picks the module's sample rate and input range from each data block: the swing of the first
-// 250 samples, the dominant frequency from a 4096-point spectrum, then the rate steps (only for a
-// swing above 20) and the range steps (only for a swing above 5). Samples are in input units.
+// 250 samples, the frequency of the tone of the first 4096 samples, then the rate steps (only for
+// a swing above 20) and the range steps. A swing too small to judge (5 or less: a flat line, or a
+// signal below the range's resolution) makes the range one step more sensitive per block, so that
+// a small signal is found however small it is; above that the range is predicted from the swing.
+// Samples are in input units.
 class CRangeControl
 {
 public:
@@ -26,12 +31,12 @@ public:
     };
     struct Result {
         Extremes extremes;
-        double frequency = 0.0;   // Hz; 0 when the spectrum's peak is bin 0
-        bool rateApplied = false; // the sample rate changed (the time base follows)
+        std::optional<double> frequency; // Hz; nothing for a flat block or one without a tone
+        bool rateApplied = false;        // the sample rate changed (the time base follows)
     };
 
     static constexpr int32_t kRateSwing = 20; // the rate moves only above this swing
-    static constexpr int32_t kRangeSwing = 5; // the range moves only above this swing
+    static constexpr int32_t kRangeSwing = 5; // a swing up to this is too small to judge the range by
     static constexpr double kSamplesPerPeriod = 21.0;
     static constexpr double kDirectJumpHz = 900000.0; // above this the fastest rate is taken at once
     static constexpr double kTargetReading = 1600.0;  // predicted swing in reading units to aim below
@@ -44,18 +49,18 @@ public:
 
     // The steps, each on its own.
     static Extremes findExtremes(const int32_t* x, int n);
-    // Bin 0…2047 of the largest magnitude of the 4096-point spectrum of the first 4096 samples (a
-    // shorter block is padded with zeros); among equal magnitudes the higher bin wins.
-    int peakBin(const int32_t* x, int n);
-    // Returns true when the rate index changed.
-    static bool stepRate(double frequency, int32_t swing, Settings& settings);
+    // The frequency of the tone of the first 4096 samples at the given rate (dsp::ToneFit): the
+    // spectrum's strongest bin above DC placed between bins and refined by a sine fit; nothing for
+    // a flat block or one without a tone.
+    std::optional<double> frequency(const int32_t* x, int n, int32_t sampleRate);
+    // Returns true when the rate index changed. No frequency counts as a frequency of 0.
+    static bool stepRate(std::optional<double> frequency, int32_t swing, Settings& settings);
     static void stepRange(const Extremes& extremes, Settings& settings);
 
 private:
     static void applyRate(int index, Settings& settings);
 
-    std::vector<double> m_re;
-    std::vector<double> m_im;
+    dsp::ToneFit m_toneFit;
 };
 
 } // namespace usbmodule
