@@ -140,6 +140,62 @@ TEST_F(PipelineTest, NoCrossingShowsLastTwoSamplesThenZeros)
     EXPECT_EQ(screen.left, "KA1: 最大值 3  最小值 0 有效值 3.28");
 }
 
+// The generator's product output (L × R ÷ 32767) of two in-phase 305 mV sines never goes below 0,
+// so a rising edge through 0 is never found and the trace is drawn from the block's last two
+// samples; the readouts still describe the whole block: a peak of 305² ÷ 1000 = 93 mV and an RMS of
+// 93 · √(3/8) = 57.0 mV. A time-domain combination that never crosses the level reads its whole
+// span too.
+TEST_F(PipelineTest, ReadoutsOverTheWholeBlockWhateverTheTriggerFinds)
+{
+    pipeline.switchOn(CChannelPipeline::Left, kN);
+    const auto a = sine(kN, 10000, 48.0, 0.0);
+    std::vector<int32_t> product(kN);
+    for (int i = 0; i < kN; ++i)
+        product[i] = int32_t(int64_t(a[i]) * a[i] / 32767);
+    feed(product, {});
+    ASSERT_EQ(pipeline.lastOffset(CChannelPipeline::Left), kN - 2);
+    EXPECT_EQ(screen.left.rfind("KA1: 最大值 93  最小值 0 有效值 57.0", 0), 0u) << screen.left;
+    const double rms = pipeline.readout(CChannelPipeline::Left).rms * 1000 / 32767;
+    EXPECT_NEAR(rms, 10000.0 * 10000 / 32767 * 1000 / 32767 * std::sqrt(3.0 / 8), 0.05);
+
+    // KA1 + CH2 of two offsets that never reach the level: the extremes of all of it.
+    pipeline.switchOn(CChannelPipeline::Right, kN);
+    pipeline.setTimeOp(CChannelPipeline::Sum);
+    pipeline.setTriggerLevel(CChannelPipeline::Left, 30000);
+    std::vector<int32_t> ka1(kN, 1000), ch2(kN, 2000);
+    ka1[100] = 9000; // far from the end of the block
+    feed(ka1, ch2);
+    EXPECT_EQ(pipeline.combined().extremes.maximum, 11000);
+    EXPECT_EQ(screen.left, "KA1+CH2: 最大值 335  最小值 0");
+}
+
+TEST_F(PipelineTest, TextsOfAStoppedChannelAreCleared)
+{
+    pipeline.switchOn(CChannelPipeline::Left, kN);
+    pipeline.switchOn(CChannelPipeline::Right, kN);
+    const auto x = sine(kN, 10000, 960.0, 0.3);
+    feed(x, x);
+    ASSERT_NE(screen.center, "unset");
+    pipeline.switchOff(CChannelPipeline::Right);
+    EXPECT_EQ(screen.right, "CH2: 最大值 0  最小值 0");
+    EXPECT_EQ(screen.center, "");
+    EXPECT_EQ(screen.left.rfind("KA1: 最大值 305", 0), 0u);
+    EXPECT_FALSE(pipeline.readout(CChannelPipeline::Right).valid);
+    EXPECT_FALSE(pipeline.powerFactor());
+    pipeline.switchOff(CChannelPipeline::Left);
+    EXPECT_EQ(screen.left, "KA1: 最大值 0  最小值 0");
+
+    // A combination's text goes when either channel stops.
+    pipeline.switchOn(CChannelPipeline::Left, kN);
+    pipeline.switchOn(CChannelPipeline::Right, kN);
+    pipeline.setTimeOp(CChannelPipeline::Difference);
+    feed(x, x);
+    ASSERT_EQ(screen.left.rfind("KA1-CH2:", 0), 0u);
+    pipeline.switchOff(CChannelPipeline::Right);
+    EXPECT_EQ(screen.left, "KA1: 最大值 0  最小值 0");
+    EXPECT_FALSE(pipeline.combined().valid);
+}
+
 struct CombineCase {
     const char* name;
     int op;

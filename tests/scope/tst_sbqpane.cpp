@@ -247,8 +247,9 @@ private slots:
         const auto ka1 = m_view->screen()->seriesValues(QStringLiteral("KA1"));
         QCOMPARE(int(ka1.size()), 8192);
         QCOMPARE(ka1[0], -1); // the last sample below 0 (−0.03 mV reads 0)
+        // The readouts are those of the whole block, not of the part drawn after the trigger.
         QVERIFY(m_view->screen()->look().infoLeft.startsWith(
-            QStringLiteral("KA1: 最大值 124  最小值 0 有效值 ")));
+            QStringLiteral("KA1: 最大值 124  最小值 -125 有效值 ")));
         QVERIFY(m_view->screen()->look().infoCenter.startsWith(QStringLiteral(" 功率系数 ")));
         QVERIFY(m_frame->hasIcon[1]);
     }

@@ -51,9 +51,11 @@ void CChannelPipeline::switchOn(Channel c, int count)
 void CChannelPipeline::switchOff(Channel c)
 {
     ChannelState& ch = m_channels[c];
+    const bool wasOn = ch.on;
     ch.on = false;
     ch.display.clear();
     ch.display.shrink_to_fit();
+    ch.readout = {};
     m_channel2Shown.reset();
     if (c == Left) {
         m_leftBlock.clear();
@@ -61,6 +63,16 @@ void CChannelPipeline::switchOff(Channel c)
         m_leftBlockCount = 0;
     }
     m_powerFactor.reset();
+    m_combined = {};
+    // The readouts of a channel that stopped do not stay on the screen: its text (and the
+    // combination's, which needs both) goes back to the fresh one, the power factor goes.
+    if (m_screen && wasOn) {
+        if (c == Left || m_timeOp != NoOp)
+            m_screen->setInfoTextLeft(initialText(Left));
+        if (c == Right)
+            m_screen->setInfoTextRight(initialText(Right));
+        m_screen->setInfoTextCenter(std::string());
+    }
 }
 
 void CChannelPipeline::processBlock(Channel c, int32_t* x, int n, bool screenVisible, bool analysisVisible)
@@ -148,7 +160,9 @@ void CChannelPipeline::triggerAndDraw(Channel c, const int32_t* x, int n)
 void CChannelPipeline::updateTimeReadouts(Channel c, const int32_t* x, int n)
 {
     ChannelState& ch = m_channels[c];
-    ch.readout.extremes = CReadouts::FindExtremes(ch.display.data(), n);
+    // Over the whole block, whatever the trigger found: a signal that never crosses the level is
+    // drawn from its last samples, but its readouts are those of all of it.
+    ch.readout.extremes = CReadouts::FindExtremes(x, n);
     ch.readout.rms = CReadouts::Rms(x, n);
     ch.readout.valid = true;
     const std::string text =

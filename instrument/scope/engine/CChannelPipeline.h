@@ -30,14 +30,15 @@ public:
     // Time-domain combination of the channels.
     enum TimeOp { NoOp = 0, Sum = 1, Difference = 2, Product = 4 };
 
+    // The readouts are taken over the whole block as it arrived, whatever the trigger finds.
     struct ChannelReadout {
-        CReadouts::Extremes extremes; // of the display buffer after the trigger shift
+        CReadouts::Extremes extremes; // of the unshifted block
         double rms = 0.0;             // of the unshifted block, sample units
         bool valid = false;           // set by the first drawn block after switching on
     };
     struct CombinedReadout {
         int timeOp = NoOp;
-        CReadouts::Extremes extremes; // of the combined block, sample units
+        CReadouts::Extremes extremes; // of the whole combined block, sample units
         bool valid = false;
     };
 
@@ -55,7 +56,8 @@ public:
     CAnalysisSink* analysis() const { return m_analysis; }
 
     // Switching on allocates the channel's display buffer of count entries (zeros); switching off
-    // frees it. Blocks of a channel without a display buffer are ignored.
+    // frees it and clears the channel's readouts and texts. Blocks of a channel without a display
+    // buffer are ignored.
     void switchOn(Channel c, int count);
     void switchOff(Channel c);
     bool isOn(Channel c) const { return m_channels[c].on; }

@@ -27,7 +27,7 @@ public:
     using Extremes = ReadoutExtremes;
     using TextOptions = ReadoutTextOptions;
 
-    // Extremes of d[0..n-1] with both starting at 0; the zeros after a trigger shift take part.
+    // Extremes of d[0..n-1] with both starting at 0 (a block of positive samples has a minimum of 0).
     static Extremes FindExtremes(const int32_t* d, int n);
 
     // √(Σ x² ÷ n), squares summed in 64 bits; 0 for n ≤ 0.
