@@ -1,26 +1,37 @@
 #pragma once
 
 #include <QFileDialog>
+#include <QStringList>
 
 namespace recording {
 
-// The save dialog in which the user names a new recording: title "保存数据" (callers may set their
-// own), initial name "记录", filters for WAV, text and hex recordings and all files, no default
-// extension, and the question before an existing file is replaced.
+// The save dialog in which the user names a new file of the oscilloscope, with the question before
+// an existing file is replaced and no default extension:
+// - Recording: title "保存数据" (callers may set their own), initial name "记录", filters for WAV,
+//   text and hex recordings and all files;
+// - Image: title "选择要保存bmp图像的文件夹", filters for BMP and PNG images and all files.
 class CSaveDlg : public QFileDialog
 {
     Q_OBJECT
 public:
-    explicit CSaveDlg(QWidget* parent = nullptr);
+    enum class Kind { Recording, Image };
 
-    // The path the user chose, made whole: a name without a known extension ("wav", "txt", "hex" in
-    // any case) gets the extension of the chosen file type, or fallbackExtension when "All files" was
-    // chosen. Empty when the dialog was cancelled or the user refused to replace a file.
+    explicit CSaveDlg(QWidget* parent = nullptr, Kind kind = Kind::Recording);
+
+    // The path the user chose, made whole: a name whose extension is one of the kind's own ("wav",
+    // "txt", "hex" or "bmp", "png", in any case) stays as typed; any other name gets the extension
+    // of the chosen file type added, or fallbackExtension when "All files" was chosen. Empty when
+    // the dialog was cancelled or the user refused to replace a file.
     QString chosenPath(const QString& fallbackExtension);
 
+    // The extensions of a kind, lower case.
+    static QStringList extensions(Kind kind);
     // The rule above on its own: selectedFilter is one of the dialog's filters.
     static QString completePath(const QString& path, const QString& selectedFilter,
-                                const QString& fallbackExtension);
+                                const QString& fallbackExtension, Kind kind = Kind::Recording);
+
+private:
+    Kind m_kind;
 };
 
 } // namespace recording

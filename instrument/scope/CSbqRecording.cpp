@@ -62,11 +62,9 @@ QString CSbqRecording::choosePath(PathKind kind)
             m_view, QStringLiteral("选择播放的文件"), QString(),
             QStringLiteral("Wave Files (*.wav);;Hex Files (*.hex);;Txt Files (*.txt);;All files (*)"));
     case SaveImagePath: {
-        QString filter;
-        const QString path = QFileDialog::getSaveFileName(
-            m_view, QStringLiteral("选择要保存bmp图像的文件夹"), QString(),
-            QStringLiteral("Bmp Files (*.bmp);;PNG Files (*.png);;All files (*.*)"), &filter);
-        return recording::CSaveDlg::completePath(path, filter, QStringLiteral("bmp"));
+        // A typed "bmp" or "png" in any case stays; CImageFile writes the type the extension names.
+        recording::CSaveDlg dialog(m_view, recording::CSaveDlg::Kind::Image);
+        return dialog.chosenPath(QStringLiteral("bmp"));
     }
     case OpenImagePath:
         return QFileDialog::getOpenFileName(

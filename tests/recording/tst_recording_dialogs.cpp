@@ -50,43 +50,42 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("fallback");
+        QTest::addColumn<bool>("image");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("known extension kept") << "/a/rec.txt"
-                                              << "Wave Files (*.wav)"
-                                              << "wav"
-                                              << "/a/rec.txt";
-        QTest::newRow("capitals are known") << "/a/REC.WAV"
-                                            << "hex Files (*.hex)"
-                                            << "wav"
-                                            << "/a/REC.WAV";
-        QTest::newRow("no extension: the chosen type") << "/a/rec"
-                                                       << "hex Files (*.hex)"
-                                                       << "wav"
-                                                       << "/a/rec.hex";
-        QTest::newRow("unknown extension: the chosen type") << "/a.b/rec.2024"
-                                                            << "txt Files (*.txt)"
-                                                            << "wav"
-                                                            << "/a.b/rec.2024.txt";
-        QTest::newRow("all files: the fallback") << "/a/rec"
-                                                 << "All files (*.*)"
-                                                 << "txt"
-                                                 << "/a/rec.txt";
-        QTest::newRow("image types") << "/a/shot"
-                                     << "PNG Files (*.png)"
-                                     << "bmp"
-                                     << "/a/shot.png";
-        QTest::newRow("cancelled") << ""
-                                   << "Wave Files (*.wav)"
-                                   << "wav"
-                                   << "";
+        const auto row = [](const char* name, const char* typed, const char* filter, const char* fallback,
+                            bool image, const char* expected) {
+            QTest::newRow(name) << QString::fromUtf8(typed) << QString::fromUtf8(filter)
+                                << QString::fromUtf8(fallback) << image << QString::fromUtf8(expected);
+        };
+        row("known extension kept", "/a/rec.txt", "Wave Files (*.wav)", "wav", false, "/a/rec.txt");
+        row("capitals are known", "/a/REC.WAV", "hex Files (*.hex)", "wav", false, "/a/REC.WAV");
+        row("no extension: the chosen type", "/a/rec", "hex Files (*.hex)", "wav", false, "/a/rec.hex");
+        row("unknown extension: the chosen type", "/a.b/rec.2024", "txt Files (*.txt)", "wav", false,
+            "/a.b/rec.2024.txt");
+        row("all files: the fallback", "/a/rec", "All files (*.*)", "txt", false, "/a/rec.txt");
+        row("an image name is not a recording's", "/a/rec.bmp", "Wave Files (*.wav)", "wav", false,
+            "/a/rec.bmp.wav");
+        row("image: typed bmp kept", "/a/img1.bmp", "Bmp Files (*.bmp)", "bmp", true, "/a/img1.bmp");
+        row("image: typed png kept under the bmp type", "/a/img1.png", "Bmp Files (*.bmp)", "bmp", true,
+            "/a/img1.png");
+        row("image: capitals kept", "/a/IMG1.PNG", "Bmp Files (*.bmp)", "bmp", true, "/a/IMG1.PNG");
+        row("image: no extension", "/a/shot", "PNG Files (*.png)", "bmp", true, "/a/shot.png");
+        row("image: another extension", "/a/shot.jpg", "Bmp Files (*.bmp)", "bmp", true, "/a/shot.jpg.bmp");
+        row("image: a recording's extension", "/a/shot.wav", "PNG Files (*.png)", "bmp", true,
+            "/a/shot.wav.png");
+        row("image: dotted folder", "/a.png/shot", "All files (*.*)", "bmp", true, "/a.png/shot.bmp");
+        row("cancelled", "", "Wave Files (*.wav)", "wav", false, "");
     }
     void completedNames()
     {
         QFETCH(QString, typed);
         QFETCH(QString, filter);
         QFETCH(QString, fallback);
+        QFETCH(bool, image);
         QFETCH(QString, expected);
-        QCOMPARE(CSaveDlg::completePath(typed, filter, fallback), expected);
+        QCOMPARE(CSaveDlg::completePath(typed, filter, fallback,
+                                        image ? CSaveDlg::Kind::Image : CSaveDlg::Kind::Recording),
+                 expected);
     }
 
     void progressDialog()

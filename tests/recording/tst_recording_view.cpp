@@ -14,11 +14,14 @@
 #include "plot/CPfxPlot.h"
 #include "plot/CPlot.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 
@@ -293,6 +296,67 @@ private slots:
         rec()->LoadImage();
         QCOMPARE(m_messages, QStringList{QStringLiteral("无法打开文件！")});
         QVERIFY(!rec()->imageShown());
+    }
+
+    // Through the real save dialog: a typed "bmp" or "png" in any case stays as typed and names the
+    // type written; another or no extension gets the chosen filter's (bmp for "All files").
+    void savedImageKeepsTypedExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("png");
+        QTest::newRow("bmp") << "img1.bmp"
+                             << "Bmp Files (*.bmp)"
+                             << "img1.bmp" << false;
+        QTest::newRow("png") << "img1.png"
+                             << "PNG Files (*.png)"
+                             << "img1.png" << true;
+        QTest::newRow("capitals, other filter") << "IMG1.PNG"
+                                                << "Bmp Files (*.bmp)"
+                                                << "IMG1.PNG" << true;
+        QTest::newRow("mixed case bmp") << "Img1.Bmp"
+                                        << "PNG Files (*.png)"
+                                        << "Img1.Bmp" << false;
+        QTest::newRow("no extension") << "img1"
+                                      << "PNG Files (*.png)"
+                                      << "img1.png" << true;
+        QTest::newRow("another extension") << "img1.jpg"
+                                           << "Bmp Files (*.bmp)"
+                                           << "img1.jpg.bmp" << false;
+        QTest::newRow("all files") << "img1"
+                                   << "All files (*.*)"
+                                   << "img1.bmp" << false;
+    }
+    void savedImageKeepsTypedExtension()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, filter);
+        QFETCH(QString, written);
+        QFETCH(bool, png);
+        rec()->setPathChooser({}); // the real dialog
+        QTemporaryDir folder;
+        QString title;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            title = dialog->windowTitle();
+            dialog->setDirectory(folder.path());
+            dialog->selectNameFilter(filter);
+            dialog->selectFile(typed);
+            QMetaObject::invokeMethod(dialog, "accept"); // as the dialog's button does
+        });
+        QVERIFY(m_view->handleCommand(api::cmd::SaveImage));
+        QCOMPARE(title, QStringLiteral("选择要保存bmp图像的文件夹"));
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{written});
+        QFile file(folder.filePath(written));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray head = file.read(8);
+        if (png)
+            QCOMPARE(head, QByteArray("\x89PNG\r\n\x1a\n", 8));
+        else
+            QCOMPARE(head.left(2), QByteArray("BM"));
     }
 };
 
