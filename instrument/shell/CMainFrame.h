@@ -81,7 +81,7 @@ public:
     QWidget* paneContents(Pane pane) const override;
     void setStatusPaneText(int pane, const QString& text) override;
     QString statusPaneText(int pane) const override;
-    // The fixed width of a status-bar pane in pixels, 0 when it follows its contents.
+    // The width asked for a status-bar pane in pixels, 0 when it follows its contents.
     int statusPaneWidth(int pane) const;
     void setStatusPaneWidth(int pane, int pixels) override;
     void setStatusPaneIcon(int pane, const QIcon& icon) override;

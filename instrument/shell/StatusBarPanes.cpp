@@ -48,8 +48,7 @@ int StatusBarPanes::width(int pane) const
 {
     if (!isPane(pane))
         return 0;
-    const StatusPaneWidget* widget = m_panes[size_t(pane)];
-    return widget->minimumWidth() == widget->maximumWidth() ? widget->minimumWidth() : 0;
+    return m_panes[size_t(pane)]->paneWidth();
 }
 
 void StatusBarPanes::setWidth(int pane, int pixels)

@@ -15,8 +15,8 @@ class StatusPaneWidget;
 
 // The six panes of the main window's status bar (api::ShellFrame::StatusPane, left to right, indicators 108,
 // 104, 106, 105, 107, 109). The summary pane stretches; the two channel icons and the recording
-// animation are 24 pixels wide. The panes belong to the status bar; a pane number out of range is
-// ignored.
+// animation are 24 pixels wide. A text too long for its pane is cut short with "…" and shown whole
+// as the pane's tool tip. The panes belong to the status bar; a pane number out of range is ignored.
 class StatusBarPanes
 {
 public:
@@ -24,7 +24,8 @@ public:
 
     void setText(int pane, const QString& text);
     QString text(int pane) const;
-    // The fixed width of a pane in pixels, 0 when it follows its contents.
+    // The width asked for a pane in pixels, 0 when it follows its contents; a narrow window may give
+    // it less.
     int width(int pane) const;
     void setWidth(int pane, int pixels);
     void setIcon(int pane, const QIcon& icon);

@@ -4,6 +4,7 @@
 #include "instrument/shell/CMainFrame.h"
 #include "instrument/shell/DesignerLauncher.h"
 #include "instrument/shell/LookScheme.h"
+#include "instrument/shell/StatusPaneWidget.h"
 #include "instrument/shell/ViewFactory.h"
 
 #include "platform/core/AppSettings.h"
@@ -128,6 +129,7 @@ private slots:
     void routesPlotCommandsToTheActiveViewOnly();
     void hasSixStatusPanesAndThreeDocks();
     void statusPaneWidthsFollowTheWindow();
+    void longStatusTextsAreCutShortWithTheWholeTextAsTip();
     void escapeReachesPaneFieldsAndLeavesFullScreen();
     void keepsLayoutAndShortcutsAcrossRestarts();
     void opensFilesThroughTheRecentList();
@@ -459,6 +461,56 @@ void TestMainFrame::statusPaneWidthsFollowTheWindow()
     QVERIFY(frame->activateDocument(ShellDocument::Kind::Generator));
     frame->resize(1100, 650);
     QTRY_COMPARE(frame->statusPaneWidth(ShellFrame::StatusSummary), 1100 / 2);
+}
+
+void TestMainFrame::longStatusTextsAreCutShortWithTheWholeTextAsTip()
+{
+    auto frame = makeFrame();
+    QVERIFY(frame->activateDocument(ShellDocument::Kind::Scope));
+    frame->resize(640, 480);
+    QTRY_COMPARE(frame->width(), 640);
+    const QString path = QStringLiteral("载入文件  /home/用户/一个很长的文件夹名字/又一个很长的文件夹名字/"
+                                        "记录-2024-05-01-第三次测量-放大器输出.wav");
+    const QString channel = QStringLiteral("左通道  没有启动滤波  一个很长的滤波器名字  另一个很长的说明");
+    frame->setStatusPaneText(ShellFrame::StatusSummary, path);
+    frame->setStatusPaneText(ShellFrame::StatusLeftText, channel);
+    frame->setStatusPaneText(ShellFrame::StatusRightText, channel);
+    QStatusBar* bar = frame->statusBar();
+    // Left to right as the bar shows them (indicators 108, 104, 106, 105, 107, 109).
+    QList<shell::StatusPaneWidget*> panes;
+    for (int id : {108, 104, 106, 105, 107, 109})
+        panes.append(bar->findChild<shell::StatusPaneWidget*>(QStringLiteral("StatusPane%1").arg(id)));
+    QVERIFY(!panes.contains(nullptr));
+    const auto laidOut = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (int i = 0; i + 1 < panes.size(); ++i) {
+            if (panes[i]->geometry().right() >= panes[i + 1]->geometry().left())
+                return false;
+        }
+        return panes.last()->geometry().right() < bar->width();
+    };
+    QTRY_VERIFY2(laidOut(), "the panes overlap or run past the bar");
+    QCOMPARE(frame->statusPaneText(ShellFrame::StatusSummary), path);
+    for (shell::StatusPaneWidget* pane : panes) {
+        // The text is drawn inside its own pane.
+        QVERIFY(pane->rect().contains(pane->textRect()) || pane->textRect().isEmpty());
+        QVERIFY2(pane->fontMetrics().horizontalAdvance(pane->shownText()) <=
+                     qMax(0, pane->textRect().width()),
+                 qPrintable(pane->objectName()));
+    }
+    for (shell::StatusPaneWidget* pane : {panes[0], panes[2], panes[4]}) {
+        const QString shown = pane->shownText();
+        QVERIFY2(shown.endsWith(QStringLiteral("…")) && shown.size() > 1, qPrintable(shown));
+        QVERIFY(pane->text().startsWith(shown.chopped(1)));
+        QCOMPARE(pane->toolTip(), pane->text());
+    }
+    // A short text in a wide window is shown whole, with no tip.
+    frame->resize(1600, 700);
+    QTRY_COMPARE(frame->width(), 1600);
+    frame->setStatusPaneText(ShellFrame::StatusSummary, QStringLiteral("声卡"));
+    QTRY_VERIFY(laidOut());
+    QCOMPARE(panes[0]->shownText(), QStringLiteral("声卡"));
+    QVERIFY(panes[0]->toolTip().isEmpty());
 }
 
 void TestMainFrame::escapeReachesPaneFieldsAndLeavesFullScreen()
