@@ -14,6 +14,7 @@
 #include "dsp/filters/CFirFilter.h"
 #include "dsp/filters/CIirFilter.h"
 #include "platform/core/AppSettings.h"
+#include "platform/core/GuideWindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -150,6 +151,9 @@ void CMainFrame::onCommand(int command)
         break;
     case cmd::Exit:
         close();
+        break;
+    case cmd::Guide:
+        platform::GuideWindow::open(this, QStringLiteral("Sorvane 使用说明"), QStringLiteral("sorvane.md"));
         break;
     case cmd::About:
         onAbout();

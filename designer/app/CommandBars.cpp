@@ -64,6 +64,9 @@ CommandBars::CommandBars(QMainWindow& window) : m_window(window)
     quantised->setCheckable(true);
     quantised->setStatusTip(QStringLiteral("幅频图(dB)同时显示系数量化为Q15后的响应"));
     addCommand(cmd::Exit, QStringLiteral("退出(&X)"))->setStatusTip(QStringLiteral("退出程序"));
+    QAction* guide = addCommand(cmd::Guide, QStringLiteral("使用说明(&U)"));
+    guide->setShortcut(QKeySequence(Qt::Key_F1));
+    guide->setStatusTip(QStringLiteral("打开 Sorvane 的使用说明"));
     QAction* about = addCommand(cmd::About, QStringLiteral("关于 Sorvane(&A)..."), QStringLiteral("about"));
     about->setIconText(QStringLiteral("关于"));
     about->setStatusTip(QStringLiteral("显示程序信息和版本号"));
@@ -218,7 +221,7 @@ void CommandBars::createMenus()
     connect(m_windowMenu, &QMenu::aboutToShow, this, [this] { emit windowListRequested(m_windowMenu); });
 
     m_helpMenu = bar->addMenu(QStringLiteral("帮助(&H)"));
-    m_helpMenu->addAction(action(cmd::About));
+    addItems(m_helpMenu, {cmd::Guide, 0, cmd::About});
 }
 
 void CommandBars::createToolBars()

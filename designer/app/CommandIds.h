@@ -13,6 +13,7 @@ constexpr int ExportCoefficients = 32950; // "导出系数..." (C headers, CSV, 
 constexpr int QuantisedResponse = 32951;  // "量化(Q15)": the dB view shows the Q15 response too
 constexpr int Exit = 57665;
 constexpr int About = 57664; // "关于 Sorvane(&A)..."
+constexpr int Guide = 57670; // "使用说明" (F1): the user guide
 
 // Designs.
 constexpr int FirDesign = 32774;    // "FIR滤波器设计"

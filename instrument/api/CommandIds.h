@@ -54,6 +54,7 @@ constexpr int FileSave = 57603;
 constexpr int FilePrint = 57607;
 constexpr int RecentFileFirst = 57616; // 57616-57619: the four recent files
 constexpr int About = 57664;
+constexpr int Guide = 57670; // "使用说明" (F1): the user guide
 constexpr int Exit = 57665;
 constexpr int NextWindow = 57680;
 constexpr int PreviousWindow = 57681;

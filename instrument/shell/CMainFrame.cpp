@@ -8,6 +8,7 @@
 #include "instrument/shell/ViewCommandRouter.h"
 
 #include "platform/core/AppSettings.h"
+#include "platform/core/GuideWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -118,6 +119,9 @@ void CMainFrame::onCommand(int id)
         break;
     case api::cmd::FileOpen:
         openFileDialog();
+        break;
+    case api::cmd::Guide:
+        platform::GuideWindow::open(this, QStringLiteral("KA1 使用说明"), QStringLiteral("ka1.md"));
         break;
     case api::cmd::About:
         FrameDialogs::showAbout(this);

@@ -134,7 +134,7 @@ void CommandBars::createMenus()
     addItems(window, {api::cmd::NextWindow, api::cmd::PreviousWindow, 0, api::cmd::WindowList});
 
     QMenu* help = bar->addMenu(QStringLiteral("帮助(&H)"));
-    addItems(help, {api::cmd::About});
+    addItems(help, {api::cmd::Guide, 0, api::cmd::About});
 
     for (QMenu* menu : bar->findChildren<QMenu*>())
         connect(menu, &QMenu::aboutToShow, this, &CommandBars::statesNeeded);

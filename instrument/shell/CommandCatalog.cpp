@@ -40,6 +40,8 @@ std::vector<CommandInfo> makeCatalog()
                 QStringLiteral("保存当前视图的数据"), "save", QKeySequence(Qt::CTRL | Qt::Key_S)),
         command(FilePrint, QStringLiteral("打印(&P)..."), QStringLiteral("打印"),
                 QStringLiteral("打印当前视图"), "print", QKeySequence(Qt::CTRL | Qt::Key_P)),
+        command(Guide, QStringLiteral("使用说明(&U)"), QStringLiteral("使用说明"),
+                QStringLiteral("打开 KA1 的使用说明"), nullptr, QKeySequence(Qt::Key_F1)),
         command(About, QStringLiteral("关于 KA1(&A)..."), QStringLiteral("关于"),
                 QStringLiteral("显示程序的版本信息"), "about"),
         command(Exit, QStringLiteral("退出(&X)"), QStringLiteral("退出"), QStringLiteral("退出程序"), nullptr,

@@ -14,8 +14,10 @@
 #include "dsp/filters/CFirFilter.h"
 #include "dsp/filters/CIirFilter.h"
 #include "plot/CPfxPlot.h"
+#include "tests/support/GuideCheck.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -24,6 +26,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -140,6 +143,7 @@ private slots:
     void looksAreStored();
     void pictureOfAnalogDesign();
     void exportDialogShowsTheQuantisedResponseAndWritesTheFile();
+    void userGuideOpensFromTheHelpMenuAndF1();
 
 private:
     std::unique_ptr<CMainFrame> m_frame;
@@ -657,6 +661,40 @@ void DesignerShellTest::exportDialogShowsTheQuantisedResponseAndWritesTheFile()
     QVERIFY(db->grab().save(pictureFolder() + QStringLiteral("/designer-elliptic-q15.png")));
     m_frame->action(32951)->trigger();
     QCOMPARE(db->plot()->seriesCount(), 1);
+}
+
+void DesignerShellTest::userGuideOpensFromTheHelpMenuAndF1()
+{
+    QMenu* help = m_frame->menu(QStringLiteral("帮助(&H)"));
+    QVERIFY(help);
+    QStringList items;
+    for (QAction* item : help->actions()) {
+        if (!item->isSeparator())
+            items.append(item->text());
+    }
+    QCOMPARE(items, (QStringList{QStringLiteral("使用说明(&U)"), QStringLiteral("关于 Sorvane(&A)...")}));
+    const QStringList headings{
+        QStringLiteral("Sorvane 使用说明"), QStringLiteral("窗口"),
+        QStringLiteral("设计滤波器"),       QStringLiteral("FIR 滤波器（“滤波器 → FIR滤波器设计”）"),
+        QStringLiteral("七种图"),           QStringLiteral("保存和交给 KA1"),
+        QStringLiteral("导出系数"),         QStringLiteral("命令行")};
+    const auto guide = [this] { return m_frame->findChild<platform::GuideWindow*>(); };
+
+    help->actions().first()->trigger();
+    QString problem = testsupport::guideProblem(guide(), QStringLiteral("sorvane.md"), headings);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    guide()->close();
+    QVERIFY(!guide()->isVisible());
+
+    // F1 in the main window, with the views of a design open.
+    designFir(*m_frame);
+    m_frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_frame.get(), Qt::Key_F1);
+    QTRY_VERIFY(guide() && guide()->isVisible());
+    problem = testsupport::guideProblem(guide(), QStringLiteral("sorvane.md"), headings);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(m_frame->findChildren<platform::GuideWindow*>().size(), 1);
 }
 
 QTEST_MAIN(DesignerShellTest)

@@ -8,6 +8,8 @@
 #include "instrument/shell/ViewFactory.h"
 
 #include "platform/core/AppSettings.h"
+#include "platform/core/GuideWindow.h"
+#include "tests/support/GuideCheck.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -130,6 +133,7 @@ private slots:
     void hasSixStatusPanesAndThreeDocks();
     void statusPaneWidthsFollowTheWindow();
     void longStatusTextsAreCutShortWithTheWholeTextAsTip();
+    void userGuideOpensFromTheHelpMenuAndF1();
     void escapeReachesPaneFieldsAndLeavesFullScreen();
     void keepsLayoutAndShortcutsAcrossRestarts();
     void opensFilesThroughTheRecentList();
@@ -511,6 +515,46 @@ void TestMainFrame::longStatusTextsAreCutShortWithTheWholeTextAsTip()
     QTRY_VERIFY(laidOut());
     QCOMPARE(panes[0]->shownText(), QStringLiteral("声卡"));
     QVERIFY(panes[0]->toolTip().isEmpty());
+}
+
+void TestMainFrame::userGuideOpensFromTheHelpMenuAndF1()
+{
+    auto frame = makeFrame();
+    QMenu* help = nullptr;
+    for (QAction* item : frame->menuBar()->actions()) {
+        if (item->text() == QStringLiteral("帮助(&H)"))
+            help = item->menu();
+    }
+    QVERIFY(help);
+    QStringList items;
+    for (QAction* item : help->actions()) {
+        if (!item->isSeparator())
+            items.append(item->text());
+    }
+    QCOMPARE(items, (QStringList{QStringLiteral("使用说明(&U)"), QStringLiteral("关于 KA1(&A)...")}));
+    const QStringList headings{QStringLiteral("KA1 使用说明"), QStringLiteral("窗口"),
+                               QStringLiteral("连接信号"),     QStringLiteral("示波器"),
+                               QStringLiteral("读数"),         QStringLiteral("分析"),
+                               QStringLiteral("滤波"),         QStringLiteral("记录、回放和图像"),
+                               QStringLiteral("函数发生器"),   QStringLiteral("命令行")};
+    const auto guide = [&frame] { return frame->findChild<platform::GuideWindow*>(); };
+
+    help->actions().first()->trigger();
+    QString problem = testsupport::guideProblem(guide(), QStringLiteral("ka1.md"), headings);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    guide()->close();
+    QVERIFY(!guide()->isVisible());
+
+    // F1 in the main window, with the oscilloscope's plot holding the focus.
+    QVERIFY(frame->activateDocument(ShellDocument::Kind::Scope));
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    frame->activeView()->setFocus();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F1);
+    QTRY_VERIFY(guide() && guide()->isVisible());
+    problem = testsupport::guideProblem(guide(), QStringLiteral("ka1.md"), headings);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(frame->findChildren<platform::GuideWindow*>().size(), 1);
 }
 
 void TestMainFrame::escapeReachesPaneFieldsAndLeavesFullScreen()
