@@ -149,6 +149,9 @@ void GuideWindow::fillContents()
         parents.append(item);
     }
     m_contents->expandAll();
+    // The window is named after the guide it shows (its first heading).
+    if (QTreeWidgetItem* first = m_contents->topLevelItem(0))
+        setWindowTitle(first->text(0));
 }
 
 void GuideWindow::goToHeading(QTreeWidgetItem* item)

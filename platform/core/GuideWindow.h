@@ -22,7 +22,8 @@ class GuideWindow : public QDialog
 {
     Q_OBJECT
 public:
-    // title: the window's title; document: the guide's file name, for example "ka1.md".
+    // title: the window's title until the guide names it by its first heading; document: the guide's
+    // file name, for example "ka1.md".
     GuideWindow(const QString& title, const QString& document, QWidget* parent = nullptr);
 
     QTextBrowser* browser() const { return m_browser; }

@@ -128,6 +128,7 @@ private slots:
             testsupport::guideProblem(window, QStringLiteral("sorvane.md"),
                                       {QStringLiteral("Sorvane 使用说明"), QStringLiteral("七种图")});
         QVERIFY2(other.isEmpty(), qPrintable(other));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Sorvane 使用说明"));
         auto* back = window->findChild<QToolButton*>(QStringLiteral("back"));
         QVERIFY(back && back->isEnabled());
         back->click();
