@@ -44,7 +44,7 @@ GuideWindow::GuideWindow(const QString& title, const QString& document, QWidget*
     setModal(false);
     setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
     setSizeGripEnabled(true);
-    resize(1120, 780);
+    resize(1180, 780);
 
     auto* back = navigationButton(this, QStyle::SP_ArrowBack, QStringLiteral("后退"), QStringLiteral("back"));
     auto* forward =
@@ -72,7 +72,7 @@ GuideWindow::GuideWindow(const QString& title, const QString& document, QWidget*
     splitter->addWidget(m_browser);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({200, 920});
+    splitter->setSizes({180, 1000});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);

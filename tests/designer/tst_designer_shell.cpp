@@ -673,11 +673,10 @@ void DesignerShellTest::userGuideOpensFromTheHelpMenuAndF1()
             items.append(item->text());
     }
     QCOMPARE(items, (QStringList{QStringLiteral("使用说明(&U)"), QStringLiteral("关于 Sorvane(&A)...")}));
-    const QStringList headings{
-        QStringLiteral("Sorvane 使用说明"), QStringLiteral("窗口"),
-        QStringLiteral("设计滤波器"),       QStringLiteral("FIR 滤波器（“滤波器 → FIR滤波器设计”）"),
-        QStringLiteral("七种图"),           QStringLiteral("保存和交给 KA1"),
-        QStringLiteral("导出系数"),         QStringLiteral("命令行")};
+    const QStringList headings{QStringLiteral("Sorvane 使用说明"), QStringLiteral("窗口"),
+                               QStringLiteral("设计滤波器"),       QStringLiteral("FIR 滤波器"),
+                               QStringLiteral("七种图"),           QStringLiteral("保存和交给 KA1"),
+                               QStringLiteral("导出系数"),         QStringLiteral("命令行")};
     const auto guide = [this] { return m_frame->findChild<platform::GuideWindow*>(); };
 
     help->actions().first()->trigger();
