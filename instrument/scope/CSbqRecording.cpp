@@ -100,20 +100,16 @@ void CSbqRecording::StartRecording()
     const RecordKind::Kind kind = RecordKind::fromPath(path.toStdString());
     if (kind != RecordKind::Unknown)
         m_recordKind = kind;
-    std::unique_ptr<recording::Cbasicfile> writer = RecordKind::make(RecordKind::Kind(m_recordKind));
-    const int channels = left && right ? 2 : 1;
-    writer->setFormat(recording::PcmFormat::pcm(uint16_t(channels), uint16_t(source.bitsPerSample),
-                                                uint32_t(source.sampleRate)));
-    if (!writer->create(path.toStdString())) {
-        m_host.message(QString::fromStdString(writer->error()));
+    auto stage = std::make_unique<CRecordingStage>(m_view->pipeline(), m_recordKind, path.toStdString(), left,
+                                                   right, source.bitsPerSample, source.sampleRate);
+    if (!stage->created()) {
+        m_host.message(QString::fromStdString(stage->error()));
         return;
     }
-    // A one-channel recording holds the channel that delivers.
-    m_channelMap[0] = channels == 2 || left ? 0 : -1;
-    m_channelMap[1] = channels == 2 ? 1 : (left ? -1 : 0);
-    m_recorder = std::move(writer);
-    m_failed = false;
-    m_view->pipeline().setRecorder(this);
+    // A failed write ends the recording once the pipeline has returned from the block.
+    stage->setFailureHandler([this] { QTimer::singleShot(0, this, &CSbqRecording::abandonRecording); });
+    m_recorder = std::move(stage);
+    m_view->pipeline().setRecorder(m_recorder.get());
     m_host.animation(true);
     m_host.statusChanged();
 }
@@ -123,44 +119,13 @@ void CSbqRecording::StopRecording()
     if (!m_recorder)
         return;
     m_view->pipeline().setRecorder(nullptr);
-    const bool ok = m_recorder->closeWriting();
+    const bool ok = m_recorder->close();
     const QString error = QString::fromStdString(m_recorder->error());
     m_recorder.reset();
     m_host.animation(false);
     m_host.statusChanged();
     if (!ok && !error.isEmpty())
         m_host.message(error);
-}
-
-void CSbqRecording::recordBlock(int channel, const int32_t* samples, int count)
-{
-    if (!m_recorder || m_failed || channel < 0 || channel > 1)
-        return;
-    const int fileChannel = m_channelMap[channel];
-    if (fileChannel < 0)
-        return;
-    const bool eight = m_recorder->format().bitsPerSample == 8;
-    bool ok = true;
-    if (eight) {
-        m_bytes.resize(size_t(std::max(count, 0)));
-        for (int i = 0; i < count; ++i)
-            m_bytes[size_t(i)] = uint8_t(samples[i]);
-        ok = m_recorder->write8(fileChannel, m_bytes.data(), count);
-    } else {
-        ok = m_recorder->write16(fileChannel, samples, count);
-    }
-    // CH2 switched off during a two-channel recording: its slots get silence so the file keeps growing.
-    if (ok && channel == 0 && m_recorder->format().channels == 2 && !m_view->rightOn()) {
-        m_silence.assign(size_t(std::max(count, 0)), 0);
-        m_bytes.assign(size_t(std::max(count, 0)), 128);
-        ok = eight ? m_recorder->write8(1, m_bytes.data(), count)
-                   : m_recorder->write16(1, m_silence.data(), count);
-    }
-    if (!ok) {
-        // The pipeline is in the middle of this block: the recording ends once it has returned.
-        QTimer::singleShot(0, this, &CSbqRecording::abandonRecording);
-        m_failed = true;
-    }
 }
 
 void CSbqRecording::abandonRecording()
@@ -171,7 +136,6 @@ void CSbqRecording::abandonRecording()
     m_view->pipeline().setRecorder(nullptr);
     const QString error = QString::fromStdString(m_recorder->error());
     m_recorder.reset();
-    m_failed = false;
     m_host.animation(false);
     m_host.statusChanged();
     m_host.message(error.isEmpty() ? QStringLiteral("记录文件写入失败，记录已停止。") : error);

@@ -3,7 +3,7 @@
 #include "instrument/api/DocumentView.h"
 #include "instrument/recording/Cdlgtemploadpro.h"
 #include "instrument/recording/engine/RecordKind.h"
-#include "instrument/scope/engine/CRecorderSink.h"
+#include "instrument/scope/engine/CRecordingStage.h"
 
 #include <QObject>
 #include <QPointer>
@@ -32,7 +32,7 @@ class CSbqView;
 // WAV, text or hex recording, showing a loaded recording in the screen's record view with its
 // overview strip (each move of the visible window fetches a new window from the temporary store),
 // saving what the view shows as an image and showing an image in place of the plots.
-class CSbqRecording : public QObject, public CRecorderSink
+class CSbqRecording : public QObject
 {
     Q_OBJECT
 public:
@@ -62,10 +62,6 @@ public:
     void LoadImage();
     void UnloadImage();
 
-    // The recorder stage of the view's pipeline while a recording runs: a block of channel 0 (KA1)
-    // or 1 (CH2) as it arrived.
-    void recordBlock(int channel, const int32_t* samples, int count) override;
-
     // Ends the recording after a failure (the writer stopped itself).
     void abandonRecording();
 
@@ -79,7 +75,7 @@ public:
     bool imageShown() const { return m_imageShown; }
     const QString& recordPath() const { return m_recordPath; }
     int recordKind() const { return m_recordKind; }
-    const recording::Cbasicfile* recorder() const { return m_recorder.get(); }
+    const recording::Cbasicfile* recorder() const { return m_recorder ? m_recorder->file() : nullptr; }
     recording::Cdlgtemploadpro* progressDialog() const { return m_progress; }
     // Channels of the loaded recording (0 when none).
     int loadedChannels() const { return m_loadedChannels; }
@@ -104,14 +100,10 @@ private:
     PathChooser m_chooser;
     QString m_tempFolder;
 
-    // Recording
-    std::unique_ptr<recording::Cbasicfile> m_recorder;
+    // Recording: the recorder stage of the view's pipeline while a recording runs.
+    std::unique_ptr<CRecordingStage> m_recorder;
     QString m_recordPath;
     int m_recordKind = recording::RecordKind::Wave;
-    int m_channelMap[2] = {0, 1}; // file channel of KA1 and CH2 blocks (−1: not recorded)
-    bool m_failed = false;        // a write failed; the recording ends after the block
-    std::vector<int32_t> m_silence;
-    std::vector<uint8_t> m_bytes;
 
     // Loaded recording
     std::unique_ptr<recording::CRecordLoad> m_load;

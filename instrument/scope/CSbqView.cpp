@@ -84,10 +84,8 @@ CSbqView::CSbqView(api::ShellFrame* frame, QWidget* parent,
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true);
 
-    auto soundCard = std::make_unique<CSoundCardSource>(std::move(backend));
-    m_soundCard = soundCard.get();
-    m_current = m_soundCard;
-    addSource(std::move(soundCard));
+    m_acquisition = std::make_unique<CAcquisition>(std::make_unique<CSoundCardSource>(std::move(backend)),
+                                                   static_cast<CAcquisition::Client&>(*this));
 
     // The screen.
     m_screen = new plot::CPlot(this);
@@ -99,10 +97,9 @@ CSbqView::CSbqView(api::ShellFrame* frame, QWidget* parent,
     m_screen->look().legendVisible = true;
     m_screen->setHoldEnabled(true);
     m_screenSink = std::make_unique<CPlotScreenSink>(m_screen);
-    m_pipeline.setScreen(m_screenSink.get());
-    m_pipeline.setScale(ValueScale::soundCard(kFullScale));
-    m_screen->SetInfoTextLeft(QString::fromStdString(m_pipeline.initialText(CChannelPipeline::Left)), false);
-    m_screen->SetInfoTextRight(QString::fromStdString(m_pipeline.initialText(CChannelPipeline::Right)),
+    pipeline().setScreen(m_screenSink.get());
+    m_screen->SetInfoTextLeft(QString::fromStdString(pipeline().initialText(CChannelPipeline::Left)), false);
+    m_screen->SetInfoTextRight(QString::fromStdString(pipeline().initialText(CChannelPipeline::Right)),
                                false);
 
     // The analysis plot, hidden until a layout or an analysis shows it.
@@ -117,12 +114,12 @@ CSbqView::CSbqView(api::ShellFrame* frame, QWidget* parent,
     m_analysis->SetInfoTextLeft(QString::fromStdString(CAnalyzer::FrequencyText("KA1", std::nullopt)), false);
     m_analysis->SetInfoTextRight(QString::fromStdString(CAnalyzer::FrequencyText("CH2", std::nullopt)),
                                  false);
-    m_analysis->SetXRange(0, m_current->format().sampleRate);
+    m_analysis->SetXRange(0, sampleRate());
     m_analysis->hide();
 
     m_analyses = std::make_unique<CSbqAnalysis>(*this);
-    m_pipeline.setFilters(&m_analyses->filters());
-    m_pipeline.setAnalysis(m_analyses.get());
+    pipeline().setFilters(&m_analyses->filters());
+    pipeline().setAnalysis(m_analyses.get());
 
     connect(m_screen, &plot::PlotBase::rightButtonPressed, this,
             [this](const QPoint& pos) { showContextMenu(m_screen, pos); });
@@ -160,36 +157,18 @@ CSbqView::CSbqView(api::ShellFrame* frame, QWidget* parent,
 CSbqView::~CSbqView()
 {
     // Sources stop first: no block may reach a half-destroyed view.
-    for (auto c : {CChannelPipeline::Left, CChannelPipeline::Right}) {
-        if (m_current->isDelivering(c))
-            m_current->stopChannel(c);
-    }
-    m_current->deselect();
-    m_current = nullptr;
-    m_soundCard = nullptr;
-    m_sources.clear();
-    m_pipeline.setScreen(nullptr);
+    m_acquisition->release();
+    pipeline().setScreen(nullptr);
     // The recording writes out its last batch and the loaded recording's temporary files go.
     m_recording.reset();
-    m_pipeline.setFilters(nullptr);
-    m_pipeline.setAnalysis(nullptr);
+    pipeline().setFilters(nullptr);
+    pipeline().setAnalysis(nullptr);
+    m_acquisition.reset();
 }
 
 void CSbqView::addSource(std::unique_ptr<CChannelSource> source)
 {
-    if (!source)
-        return;
-    source->setReceiver(this);
-    m_sources.push_back(std::move(source));
-}
-
-CChannelSource* CSbqView::findSource(int kind) const
-{
-    for (const auto& source : m_sources) {
-        if (source->kind() == kind)
-            return source.get();
-    }
-    return nullptr;
+    m_acquisition->addSource(std::move(source));
 }
 
 void CSbqView::message(const QString& text)
@@ -206,110 +185,69 @@ void CSbqView::message(const QString& text)
 
 bool CSbqView::SetSource(int source)
 {
-    CChannelSource* wanted = findSource(source);
-    if (wanted == m_current) {
-        UpdateStatusBar();
-        return true;
-    }
-    // Leaving a source other than the sound card releases it (the module's link, the generator's
-    // link); the sound card stands in, also when the new choice fails.
-    if (m_current != m_soundCard) {
-        switchBothOff();
-        m_current->deselect();
-        m_current = m_soundCard;
-        applyFormat();
-    }
-    if (wanted == m_soundCard) {
-        UpdateStatusBar();
-        return true;
-    }
-    if (!wanted || !wanted->select()) {
-        // Without a source of that kind (no module link, no generator view) the choice just fails;
-        // the module is then reported missing.
-        const QString why = wanted                ? wanted->errorText()
-                            : source == UsbModule ? QStringLiteral("没有检测到USB模块！")
-                                                  : QString();
-        if (!why.isEmpty())
-            message(why);
-        UpdateStatusBar();
-        return false;
-    }
-    switchBothOff();
-    m_current = wanted;
-    applyFormat();
+    const bool chosen = m_acquisition->selectSource(source);
     UpdateStatusBar();
-    return true;
+    return chosen;
 }
 
-// The current source's block format on the screen and the analysis plot.
-void CSbqView::applyFormat()
+// The current source's block format on the screen and the analysis plot (the pipeline has it).
+void CSbqView::formatApplied(const SourceFormat& format)
 {
-    const SourceFormat format = m_current->format();
     m_screen->look().valueScale = format.scale.factor();
-    m_pipeline.setScale(format.scale);
     m_screen->SetTimeBase(format.timeBaseNs, true);
+    m_analyses->updateXRange();
+    UpdateStatusBar();
+}
+
+// The sound card's rate changed before it was set up: the analysis plot's range follows.
+void CSbqView::rateChanged()
+{
     m_analyses->updateXRange();
 }
 
 void CSbqView::SetSampleRate(int rate)
 {
-    soundCardChanged(m_soundCard->setSampleRate(rate));
+    m_acquisition->setSampleRate(rate);
+    UpdateStatusBar();
 }
 
 void CSbqView::SetInputDevice(const QByteArray& id)
 {
-    if (m_soundCard->inputDevice() == id)
-        return;
-    soundCardChanged(m_soundCard->setInputDevice(id));
+    m_acquisition->setInputDevice(id);
+    UpdateStatusBar();
 }
 
-// After a new rate or device: a restart that failed has stopped the capture, so the channels that
-// took it go off; the screen and the analysis follow the new rate.
-void CSbqView::soundCardChanged(bool restarted)
+void CSbqView::captureRestarted()
 {
-    if (restarted)
-        m_analyses->captureRestarted();
-    if (!restarted) {
-        message(m_soundCard->errorText());
-        if (m_current == m_soundCard && (m_leftOn || m_rightOn)) {
-            switchBothOff();
-        }
-    }
-    if (m_current == m_soundCard) {
-        if (m_soundCard->isReady())
-            applyFormat();
-        else
-            m_analyses->updateXRange();
-    }
-    UpdateStatusBar();
+    m_analyses->captureRestarted();
 }
 
 void CSbqView::SetTriggerMode(int mode)
 {
-    m_pipeline.setTriggerMode(CChannelPipeline::Left, mode);
-    m_pipeline.setTriggerMode(CChannelPipeline::Right, mode);
+    pipeline().setTriggerMode(CChannelPipeline::Left, mode);
+    pipeline().setTriggerMode(CChannelPipeline::Right, mode);
     UpdateStatusBar();
 }
 
 void CSbqView::SetTriggerLevel(int level)
 {
-    m_pipeline.setTriggerLevel(CChannelPipeline::Left, level);
-    m_pipeline.setTriggerLevel(CChannelPipeline::Right, level);
+    pipeline().setTriggerLevel(CChannelPipeline::Left, level);
+    pipeline().setTriggerLevel(CChannelPipeline::Right, level);
 }
 
 void CSbqView::SetShowMaximum(bool show)
 {
-    auto options = m_pipeline.textOptions();
+    auto options = pipeline().textOptions();
     options.showMaximum = show;
-    m_pipeline.setTextOptions(options);
+    pipeline().setTextOptions(options);
     refreshIdleTexts();
 }
 
 void CSbqView::SetShowMinimum(bool show)
 {
-    auto options = m_pipeline.textOptions();
+    auto options = pipeline().textOptions();
     options.showMinimum = show;
-    m_pipeline.setTextOptions(options);
+    pipeline().setTextOptions(options);
     refreshIdleTexts();
 }
 
@@ -317,7 +255,7 @@ void CSbqView::SetShowMinimum(bool show)
 // A recording in the record view shows no texts of the live signals.
 void CSbqView::refreshIdleTexts()
 {
-    if (m_leftOn || m_rightOn)
+    if (leftOn() || rightOn())
         return;
     if (m_recording && m_recording->isLoaded()) {
         m_screen->SetInfoTextLeft(QString());
@@ -325,13 +263,13 @@ void CSbqView::refreshIdleTexts()
         m_screen->SetInfoTextCenter(QString());
         return;
     }
-    m_screen->SetInfoTextLeft(QString::fromStdString(m_pipeline.initialText(CChannelPipeline::Left)));
-    m_screen->SetInfoTextRight(QString::fromStdString(m_pipeline.initialText(CChannelPipeline::Right)));
+    m_screen->SetInfoTextLeft(QString::fromStdString(pipeline().initialText(CChannelPipeline::Left)));
+    m_screen->SetInfoTextRight(QString::fromStdString(pipeline().initialText(CChannelPipeline::Right)));
 }
 
 void CSbqView::SetTimeOp(int op)
 {
-    m_pipeline.setTimeOp(op);
+    pipeline().setTimeOp(op);
     UpdateStatusBar();
 }
 
@@ -349,12 +287,12 @@ bool CSbqView::SwitchRightOn()
 
 void CSbqView::SwitchLeftOff()
 {
-    switchOff(CChannelPipeline::Left);
+    m_acquisition->switchOff(CChannelPipeline::Left);
 }
 
 void CSbqView::SwitchRightOff()
 {
-    switchOff(CChannelPipeline::Right);
+    m_acquisition->switchOff(CChannelPipeline::Right);
 }
 
 void CSbqView::addChannelSeries(Channel c, int count)
@@ -363,7 +301,7 @@ void CSbqView::addChannelSeries(Channel c, int count)
     const QString name = QString::fromLatin1(channelName(c));
     m_screen->RemoveSeries(name);
     m_screen->AddSeries(left ? kKa1Colour : kCh2Colour, left ? -1 : 1, name, nullptr, count);
-    const SourceFormat format = m_current->format();
+    const SourceFormat format = m_acquisition->format();
     // The spectra are drawn below half the sample rate: N ÷ 2 bins.
     m_analysis->AddSeries(curveName("幅频", c), format.fftSize / 2, left ? kKa1Colour : kCh2Colour, nullptr,
                           -1);
@@ -382,98 +320,43 @@ void CSbqView::removeChannelSeries(Channel c)
 
 bool CSbqView::switchOn(Channel c)
 {
-    const bool left = c == CChannelPipeline::Left;
-    if ((left && m_leftOn) || (!left && m_rightOn))
+    if (m_acquisition->isOn(c))
         return true;
     if (m_recording->isLoaded() || m_recording->isLoading()) {
         message(QStringLiteral("已载入文件请先将载入的文件关闭！"));
         return false;
     }
-    if (!left && !m_current->format().offersCh2) {
-        // A source of KA1 alone: CH2 stays off and takes no trigger.
-        m_pipeline.setTriggerMode(c, CTrigger::None);
-        UpdateStatusBar();
-        return true;
-    }
-    if (!m_current->prepare()) {
-        message(m_current->errorText());
-        return false;
-    }
-    if (!m_leftOn && !m_rightOn)
-        m_analyses->captureRestarted(); // capture starts: the filters start from rest
-    applyFormat();
-    const int n = m_current->format().blockLength;
-    addChannelSeries(c, n);
-    m_pipeline.switchOn(c, n);
-    (left ? m_leftOn : m_rightOn) = true;
-    m_analyses->channelSwitchedOn();
-    if (!m_current->startChannel(c)) {
-        // Undo the switch: the channel stays off and the user learns why.
-        (left ? m_leftOn : m_rightOn) = false;
-        m_pipeline.switchOff(c);
-        removeChannelSeries(c);
-        message(m_current->errorText());
-        UpdateStatusBar();
-        return false;
-    }
+    const bool on = m_acquisition->switchOn(c);
     UpdateStatusBar();
-    return true;
+    return on;
 }
 
-void CSbqView::switchOff(Channel c)
+void CSbqView::channelSwitchedOn(Channel c, int length)
 {
-    const bool left = c == CChannelPipeline::Left;
-    if (!(left ? m_leftOn : m_rightOn))
-        return;
-    (left ? m_leftOn : m_rightOn) = false;
-    m_current->stopChannel(c);
+    addChannelSeries(c, length);
+    m_analyses->channelSwitchedOn();
+}
+
+void CSbqView::channelSwitchedOff(Channel c)
+{
     removeChannelSeries(c);
-    m_pipeline.switchOff(c);
     m_analyses->channelSwitchedOff(c);
     UpdateStatusBar();
 }
 
-void CSbqView::switchBothOff()
+void CSbqView::channelsStopped()
 {
-    if (!m_leftOn && !m_rightOn)
-        return;
-    switchOff(CChannelPipeline::Left);
-    switchOff(CChannelPipeline::Right);
     emit channelsChanged();
 }
 
-void CSbqView::sourceLost(const QString& text)
+bool CSbqView::screenShown() const
 {
-    if (!m_leftOn && !m_rightOn)
-        return;
-    switchBothOff();
-    if (!text.isEmpty()) // empty: the source's owner has told the user already
-        message(text);
+    return !m_screen->isHidden();
 }
 
-void CSbqView::sourceFormatChanged()
+bool CSbqView::analysisShown() const
 {
-    applyFormat();
-    UpdateStatusBar();
-}
-
-void CSbqView::sourceNote(const QString& text)
-{
-    message(text);
-}
-
-// ---- blocks ------------------------------------------------------------------------------------
-
-void CSbqView::sourceBlock(Channel c, int32_t* samples, int count)
-{
-    if (m_pipeline.display(c).empty())
-        return;
-    m_pipeline.processBlock(c, samples, count, !m_screen->isHidden(), !m_analysis->isHidden());
-    // A block counts once its last channel is handled.
-    if (c == CChannelPipeline::Right || !m_rightOn) {
-        ++m_blocks;
-        emit blockHandled();
-    }
+    return !m_analysis->isHidden();
 }
 
 // ---- status bar --------------------------------------------------------------------------------
@@ -482,14 +365,15 @@ void CSbqView::UpdateStatusBar()
 {
     if (!m_frame)
         return;
+    const CChannelSource& current = m_acquisition->current();
     CStatusText::State state;
-    state.source = m_current->kind();
-    state.sampleRate = m_current->format().sampleRate;
-    state.leftTrigger = m_pipeline.triggerMode(CChannelPipeline::Left);
-    state.rightTrigger = m_pipeline.triggerMode(CChannelPipeline::Right);
-    state.timeOp = m_pipeline.timeOp();
-    state.leftDelivering = m_current->isDelivering(CChannelPipeline::Left);
-    state.rightDelivering = m_current->isDelivering(CChannelPipeline::Right);
+    state.source = current.kind();
+    state.sampleRate = current.format().sampleRate;
+    state.leftTrigger = pipeline().triggerMode(CChannelPipeline::Left);
+    state.rightTrigger = pipeline().triggerMode(CChannelPipeline::Right);
+    state.timeOp = pipeline().timeOp();
+    state.leftDelivering = current.isDelivering(CChannelPipeline::Left);
+    state.rightDelivering = current.isDelivering(CChannelPipeline::Right);
     state.recording = m_recordingTimer != nullptr;
     m_analyses->fillStatus(state);
     QWidget* window = m_frame->frameWindow();
@@ -500,7 +384,7 @@ void CSbqView::UpdateStatusBar()
         QString text = QString::fromStdString(pane.text);
         // The module's name and port follow the source's texts.
         if (i == 0)
-            if (auto* usb = dynamic_cast<CUsbSource*>(m_current))
+            if (auto* usb = dynamic_cast<const CUsbSource*>(&current))
                 text += usb->statusText();
         m_frame->setStatusPaneText(i, text);
         m_frame->setStatusPaneWidth(i, pane.width);
@@ -561,7 +445,7 @@ bool CSbqView::handleCommand(int command)
         return true;
     case api::cmd::AutoRange:
         // Restarts the module's automatic range; only reachable while the module is the source.
-        if (auto* usb = dynamic_cast<CUsbSource*>(m_current))
+        if (auto* usb = dynamic_cast<CUsbSource*>(&m_acquisition->current()))
             usb->restartAutoRange();
         return true;
     default:
@@ -581,7 +465,7 @@ bool CSbqView::commandState(int command, api::CommandState& state) const
         state.checked = m_layout == command - api::cmd::SingleDisplay;
         return true;
     case api::cmd::AutoRange:
-        state.enabled = m_current->kind() == UsbModule;
+        state.enabled = source() == UsbModule;
         state.checked = false;
         return true;
     default:

@@ -2,6 +2,7 @@
 
 #include "instrument/api/DocumentView.h"
 #include "instrument/api/PlotCommandTarget.h"
+#include "instrument/scope/CAcquisition.h"
 #include "instrument/scope/CChannelSource.h"
 #include "instrument/scope/CPlotScreenSink.h"
 #include "instrument/scope/CSbqAnalysis.h"
@@ -35,14 +36,15 @@ namespace scope {
 class CSbqRecording;
 
 // The oscilloscope document's view: the oscilloscope screen (a CPlot) and the analysis plot (a
-// CPfxPlot). It takes the blocks of channel KA1 (left) and CH2 (right) from its current source (the
-// sound card unless another was chosen), passes them through its channel pipeline and writes the
-// status bar. The settings pane drives it through SetSource, SetSampleRate, SetTriggerMode,
-// SetTriggerLevel and the channel switches.
+// CPfxPlot). Its acquisition (CAcquisition, shared with `KA1 measure`) takes the blocks of channel
+// KA1 (left) and CH2 (right) from the current source (the sound card unless another was chosen) and
+// passes them through the channel pipeline; the view draws them and writes the status bar. The
+// settings pane drives it through SetSource, SetSampleRate, SetTriggerMode, SetTriggerLevel and the
+// channel switches.
 class CSbqView : public QWidget,
                  public api::DocumentView,
                  public api::PlotCommandTarget,
-                 public CChannelSource::Receiver
+                 private CAcquisition::Client
 {
     Q_OBJECT
 public:
@@ -78,29 +80,29 @@ public:
     // Time-domain combination of the channels: 0 none, 1 KA1+CH2, 2 KA1−CH2, 4 CH2×KA1.
     void SetTimeOp(int op);
 
-    int source() const { return m_current->kind(); }
-    CChannelSource& currentSource() const { return *m_current; }
-    CSoundCardSource& soundCard() const { return *m_soundCard; }
-    int sampleRate() const { return m_current->format().sampleRate; }
-    bool leftOn() const { return m_leftOn; }
-    bool rightOn() const { return m_rightOn; }
-    bool soundCardReady() const { return m_soundCard->isReady(); }
+    int source() const { return m_acquisition->current().kind(); }
+    CChannelSource& currentSource() const { return m_acquisition->current(); }
+    CSoundCardSource& soundCard() const { return m_acquisition->soundCard(); }
+    int sampleRate() const { return m_acquisition->format().sampleRate; }
+    bool leftOn() const { return m_acquisition->isOn(CChannelPipeline::Left); }
+    bool rightOn() const { return m_acquisition->isOn(CChannelPipeline::Right); }
+    bool soundCardReady() const { return soundCard().isReady(); }
     int layoutMode() const { return m_layout; }
-    int fftSize() const { return m_current->format().fftSize; }
-    const QByteArray& inputDevice() const { return m_soundCard->inputDevice(); }
+    int fftSize() const { return m_acquisition->format().fftSize; }
+    const QByteArray& inputDevice() const { return soundCard().inputDevice(); }
     plot::CPlot* screen() const { return m_screen; }
     plot::CPfxPlot* analysisPlot() const { return m_analysis; }
     // The per-block path; recorder, filters and analysis plug in here (CChannelPipeline::set...).
-    CChannelPipeline& pipeline() { return m_pipeline; }
-    const CChannelPipeline& pipeline() const { return m_pipeline; }
-    const platform::CWaveIn& capture() const { return m_soundCard->capture(); }
+    CChannelPipeline& pipeline() { return m_acquisition->pipeline(); }
+    const CChannelPipeline& pipeline() const { return m_acquisition->pipeline(); }
+    const platform::CWaveIn& capture() const { return soundCard().capture(); }
     // The analyses and channel filters, driven by the analysis pane.
     CSbqAnalysis& analyses() { return *m_analyses; }
     const CSbqAnalysis& analyses() const { return *m_analyses; }
-    int blockLength() const { return m_current->format().blockLength; }
+    int blockLength() const { return m_acquisition->format().blockLength; }
     // In single layout: the analysis plot instead of the screen.
     void setShowAnalysis(bool show);
-    uint64_t blocksHandled() const { return m_blocks; }
+    uint64_t blocksHandled() const { return m_acquisition->blocksHandled(); }
     // Recording, replay of recordings and screen images.
     CSbqRecording* recording() const { return m_recording.get(); }
 
@@ -118,11 +120,14 @@ public:
     void routePlotCommand(int command) override;
     bool isPlotCommandChecked(int command) const override;
 
-    // CChannelSource::Receiver: the current source's blocks and news.
-    void sourceBlock(CChannelPipeline::Channel c, int32_t* samples, int count) override;
-    void sourceLost(const QString& message) override;
-    void sourceFormatChanged() override;
-    void sourceNote(const QString& message) override;
+    // The current source's blocks and news, as the source hands them to the acquisition.
+    void sourceBlock(CChannelPipeline::Channel c, int32_t* samples, int count)
+    {
+        m_acquisition->sourceBlock(c, samples, count);
+    }
+    void sourceLost(const QString& message) { m_acquisition->sourceLost(message); }
+    void sourceFormatChanged() { m_acquisition->sourceFormatChanged(); }
+    void sourceNote(const QString& message) { m_acquisition->sourceNote(message); }
 
 signals:
     // The view switched channels by itself (capture lost): the pane shows the new state.
@@ -135,14 +140,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    CChannelSource* findSource(int kind) const;
-    void applyFormat();
-    void switchBothOff();
+    // CAcquisition::Client
+    void acquisitionMessage(const QString& text) override { message(text); }
+    void formatApplied(const SourceFormat& format) override;
+    void rateChanged() override;
+    void channelSwitchedOn(CChannelPipeline::Channel c, int length) override;
+    void channelSwitchedOff(CChannelPipeline::Channel c) override;
+    void captureRestarted() override;
+    void channelsStopped() override;
+    bool screenShown() const override;
+    bool analysisShown() const override;
+    void blockDone() override { emit blockHandled(); }
+
     bool switchOn(CChannelPipeline::Channel c);
-    void switchOff(CChannelPipeline::Channel c);
     void addChannelSeries(CChannelPipeline::Channel c, int count);
     void removeChannelSeries(CChannelPipeline::Channel c);
-    void soundCardChanged(bool restarted);
     void layoutPlots();
     void showContextMenu(plot::PlotBase* plot, const QPoint& pos);
     plot::PlotBase* focusedPlot() const;
@@ -154,21 +166,15 @@ private:
     plot::CPlot* m_screen = nullptr;
     plot::CPfxPlot* m_analysis = nullptr;
     std::unique_ptr<CPlotScreenSink> m_screenSink;
-    CChannelPipeline m_pipeline;
-    std::vector<std::unique_ptr<CChannelSource>> m_sources;
-    CSoundCardSource* m_soundCard = nullptr; // the first of m_sources
-    CChannelSource* m_current = nullptr;     // one of m_sources
+    std::unique_ptr<CAcquisition> m_acquisition;
     std::function<void(const QString&)> m_messageSink;
     std::unique_ptr<CSbqAnalysis> m_analyses;
     // The plot that the zoom, move and tracking commands act on: the one chosen last.
     QPointer<plot::PlotBase> m_commandPlot;
 
-    bool m_leftOn = false;
-    bool m_rightOn = false;
     int m_layout = SingleLayout;
     bool m_showAnalysis = false;
     bool m_firstResize = true;
-    uint64_t m_blocks = 0;
     std::unique_ptr<CSbqRecording> m_recording;
     QTimer* m_recordingTimer = nullptr;
     int m_recordingFrame = 0;
