@@ -20,6 +20,9 @@ public:
         int bitsPerSample = 16;
         int blockAlign = 4; // bytes per frame
         int blockBytes = 0; // bytes of one played block (both channels)
+        // The mV a sample value of 32767 stands for on the oscilloscope: its own full scale, unless the
+        // generator speaks for its values (the command line's generator, in its calibration).
+        int fullScaleMilliVolts = 1000;
     };
 
     virtual ~GeneratorLink() = default;

@@ -28,7 +28,7 @@ bool CDemoSource::link()
     const api::GeneratorLink::OutputFormat out = generator->outputFormat();
     m_blockBytes = out.blockBytes;
     m_format = SourceFormat::demonstration(out.samplesPerSecond, out.blockBytes, out.blockAlign,
-                                           out.bitsPerSample, kFullScale);
+                                           out.bitsPerSample, out.fullScaleMilliVolts);
     return true;
 }
 

@@ -15,12 +15,10 @@ namespace scope {
 // function generator, without any cable. Choosing it links the generator (refused while the
 // generator plays); switching a channel on starts the generator's channel (a 1000 Hz sine of
 // amplitude 10000, ticked in its pane), whose every played block arrives here and goes to the view
-// like a sound-card block, at the generator's rate and block size.
+// like a sound-card block, at the generator's rate, block size and full scale (1000 mV for 32767).
 class CDemoSource : public CChannelSource, public api::ScopeLink
 {
 public:
-    static constexpr int kFullScale = 1000; // mV for a sample value of 32767
-
     // findGenerator: the generator view's side of the link (the frame's), null when there is none.
     explicit CDemoSource(std::function<api::GeneratorLink*()> findGenerator);
     ~CDemoSource() override;

@@ -1,7 +1,6 @@
 #include "instrument/scope/MeasureAnalysis.h"
 
 #include "dsp/filters/CBasicFilter.h"
-#include "dsp/kernels/NumberText.h"
 
 #include <cmath>
 #include <fstream>
@@ -24,12 +23,6 @@ const Word kAnalyses[] = {
     {"cross-corr", Item::CrossCorrelation},
 };
 const char* const kWindows[] = {"rectangle", "triangle", "hann", "hamming", "blackman"};
-
-// "%.*f" of the C locale, whatever the user's locale.
-std::string number(double v, int decimals)
-{
-    return dsp::NumberText::format(v, dsp::NumberText::Style::Fixed, decimals);
-}
 
 } // namespace
 
@@ -92,6 +85,17 @@ bool MeasureAnalysis::loadFilter(int channel, const std::string& path, std::stri
     return true;
 }
 
+void MeasureAnalysis::setFormat(const SourceFormat& format)
+{
+    CAnalyzer::Context context;
+    context.sampleRate = format.sampleRate;
+    context.fftSize = format.fftSize;
+    context.fftOrder = format.fftOrder;
+    context.correlationStep = format.correlationStep;
+    context.scale = format.scale;
+    m_analyzer.setContext(context);
+}
+
 void MeasureAnalysis::analyseBlock(int channel, const int32_t* samples, int count, const ValueScale& scale)
 {
     if (!m_analysis)
@@ -105,33 +109,24 @@ void MeasureAnalysis::analyseBlock(int channel, const int32_t* samples, int coun
     m_analyzer.processBlock(m_selection, m_pipeline, CChannelPipeline::Channel(channel), samples, count);
 }
 
-std::string MeasureAnalysis::channelFields(CChannelPipeline::Channel c, int timeOp) const
+bool MeasureAnalysis::givesFrequencies(int timeOp) const
 {
-    if (!m_analysis || timeOp != 0 || m_selection.analysisClass() != CAnalysisSelection::Spectra)
-        return {};
-    const auto& r = m_analyzer.result(c);
-    return ",\"freq_Hz\":" + (r.frequencyHz ? number(*r.frequencyHz, 2) : std::string("null")) +
-           ",\"amp_mV\":" + (r.amplitude ? number(*r.amplitude, 3) : std::string("null"));
+    return m_analysis && timeOp == 0 && m_selection.analysisClass() == CAnalysisSelection::Spectra;
 }
 
-std::string MeasureAnalysis::combinedFields() const
+bool MeasureAnalysis::givesCombinedFrequency() const
 {
-    if (!m_analysis || m_selection.analysisClass() != CAnalysisSelection::Spectra)
-        return {};
-    const auto f = m_analyzer.combinedFrequency();
-    return ",\"freq_Hz\":" + (f ? number(*f, 2) : std::string("null"));
+    return m_analysis && m_selection.analysisClass() == CAnalysisSelection::Spectra;
 }
 
-std::string MeasureAnalysis::lineFields(const CChannelPipeline& pipeline) const
+bool MeasureAnalysis::givesPhase(const CChannelPipeline& pipeline) const
 {
-    if (!m_analysis || pipeline.timeOp() != 0 || !pipeline.bothOn() ||
-        m_selection.analysisClass() != CAnalysisSelection::Spectra)
-        return {};
-    const auto phase = m_analyzer.phaseDifference();
-    if (!phase)
-        return ",\"phase_rad\":null,\"phase_deg\":null";
-    const double pi = 4.0 * std::atan(1.0);
-    return ",\"phase_rad\":" + number(*phase, 4) + ",\"phase_deg\":" + number(*phase * 180.0 / pi, 2);
+    return givesFrequencies(pipeline.timeOp()) && pipeline.bothOn();
+}
+
+std::optional<double> MeasureAnalysis::combinedFrequency() const
+{
+    return m_analyzer.combinedFrequency();
 }
 
 bool MeasureAnalysis::writeCurves(const std::string& path, int timeOp, std::string& error) const

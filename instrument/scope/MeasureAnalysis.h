@@ -4,6 +4,7 @@
 #include "instrument/scope/engine/CAnalysisSink.h"
 #include "instrument/scope/engine/CAnalyzer.h"
 #include "instrument/scope/engine/CChannelFilters.h"
+#include "instrument/scope/engine/SourceFormat.h"
 
 #include <optional>
 #include <string>
@@ -11,7 +12,7 @@
 namespace scope {
 
 // The analyses and channel filters of `KA1 measure`: the window's analysis chosen by
-// --analysis/--window, the filters of --filter-ka1/--filter-ch2, the values the JSON line gains
+// --analysis/--window, the filters of --filter-ka1/--filter-ch2, the readouts the JSON line gains
 // and the curves of --curves.
 class MeasureAnalysis : public CAnalysisSink
 {
@@ -31,17 +32,32 @@ public:
     // Loads the filter of a channel (0 KA1, 1 CH2); false with the message in `error`.
     bool loadFilter(int channel, const std::string& path, std::string& error);
 
-    void setContext(const CAnalyzer::Context& context) { m_analyzer.setContext(context); }
+    // The source's block format: rate, FFT sizes, correlation step and value scale.
+    void setFormat(const SourceFormat& format);
     CChannelFilters& filters() { return m_filters; }
     bool analysing() const { return m_analysis.has_value(); }
 
     // CAnalysisSink
     void analyseBlock(int channel, const int32_t* samples, int count, const ValueScale& scale) override;
 
-    // JSON fields for the line of a block (each with a leading comma; empty when not measured).
-    std::string channelFields(CChannelPipeline::Channel c, int timeOp) const;
-    std::string combinedFields() const;
-    std::string lineFields(const CChannelPipeline& pipeline) const;
+    // Which readouts the analysis gives for a block's line: the channels' frequencies (without a
+    // combination), the combined signal's frequency, the phase difference (both channels, no
+    // combination).
+    bool givesFrequencies(int timeOp) const;
+    bool givesCombinedFrequency() const;
+    bool givesPhase(const CChannelPipeline& pipeline) const;
+    // Their values in Hz and radians; nothing when the last block did not measure them.
+    std::optional<double> frequency(CChannelPipeline::Channel c) const
+    {
+        return m_analyzer.result(c).frequencyHz;
+    }
+    // The tone's peak in mV (the fitted sine's amplitude); none without a tone.
+    std::optional<double> amplitude(CChannelPipeline::Channel c) const
+    {
+        return m_analyzer.result(c).amplitude;
+    }
+    std::optional<double> combinedFrequency() const;
+    std::optional<double> phaseDifference() const { return m_analyzer.phaseDifference(); }
 
     // Writes the last plotted values of the curves the analysis shows, one column per curve with a
     // header "NAME/DIVISOR"; false with a message when the file cannot be written.

@@ -3,7 +3,6 @@
 #include "instrument/recording/engine/RecordKind.h"
 #include "instrument/scope/MeasureAnalysis.h"
 #include "instrument/scope/MeasureSession.h"
-#include "instrument/scope/UsbMeasureSession.h"
 
 #include <QCoreApplication>
 
@@ -193,10 +192,6 @@ int MeasureCommandLine::run(const QStringList& args)
         }
         std::fprintf(stderr, "KA1 measure: %s\n%s", error.toUtf8().constData(), usage().toUtf8().constData());
         return 1;
-    }
-    if (options->source == 1) {
-        UsbMeasureSession session(*options, stdout, stderr);
-        return session.exec();
     }
     MeasureSession session(*options, stdout, stderr);
     return session.exec();

@@ -1,229 +1,147 @@
 #include "instrument/scope/MeasureSession.h"
 
-#include "dsp/kernels/NumberText.h"
 #include "instrument/recording/engine/RecordKind.h"
-#include "instrument/scope/engine/SourceFormat.h"
-#include "platform/audio/CCaptureBackend.h"
+#include "instrument/scope/CDemoSource.h"
+#include "instrument/scope/CUsbSource.h"
+#include "instrument/scope/MeasureAnalysis.h"
+#include "instrument/scope/MeasureGenerator.h"
+#include "instrument/scope/MeasureLine.h"
+#include "instrument/scope/engine/CReadouts.h"
+#include "instrument/scope/engine/CRecordingStage.h"
+#include "instrument/usbmodule/CUsbLink.h"
+#include "instrument/usbmodule/engine/ModuleProtocol.h"
 #include "platform/audio/CWaveDevice.h"
 #include "platform/audio/CWaveError.h"
 
 #include <QEventLoop>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace scope {
 
 namespace {
 
-constexpr int kCaptureBytes = 32768;   // as the oscilloscope: 8192 frames of 16-bit stereo
-constexpr int kDemoBlockBytes = 48000; // the generator's blocks in demonstration mode
+enum SourceKind { SoundCard = 0, UsbModule = 1, Demonstration = 2 };
 
-// "%.*f" of the C locale, whatever the user's locale: JSON knows only the decimal point.
-std::string number(double v, int decimals)
-{
-    return dsp::NumberText::format(v, dsp::NumberText::Style::Fixed, decimals);
-}
+const QString kNotMeasured = QStringLiteral("not measured");
 
-std::string channelJson(const CChannelPipeline& pipeline, CChannelPipeline::Channel c,
-                        const std::string& extra = std::string())
+// The fields of one channel: extremes and RMS as the screen shows them, and the analysis' frequency.
+void addChannel(MeasureLine& line, const QString& name, const CChannelPipeline& pipeline,
+                CChannelPipeline::Channel c, const MeasureAnalysis* analysis, int timeOp)
 {
     const auto& r = pipeline.readout(c);
     const ValueScale& s = pipeline.scale();
-    return "{\"max_mV\":" + std::to_string(s.scaleTruncated(r.extremes.maximum)) +
-           ",\"min_mV\":" + std::to_string(s.scaleTruncated(r.extremes.minimum)) +
-           ",\"rms_mV\":" + number(r.rms * s.factor(), 2) + extra + "}";
+    line.setInteger(name, QStringLiteral("max_mV"), s.scaleTruncated(r.extremes.maximum));
+    line.setInteger(name, QStringLiteral("min_mV"), s.scaleTruncated(r.extremes.minimum));
+    line.setReadout(name, QStringLiteral("rms_mV"), r.rms * s.factor(), 2, kNotMeasured);
+    if (analysis && analysis->givesFrequencies(timeOp)) {
+        line.setReadout(name, QStringLiteral("freq_Hz"), analysis->frequency(c), 2, kNotMeasured);
+        line.setReadout(name, QStringLiteral("amp_mV"), analysis->amplitude(c), 3, kNotMeasured);
+    }
 }
 
 } // namespace
 
-MeasureSession::MeasureSession(const MeasureCommandLine::Options& options, std::FILE* out, std::FILE* err,
-                               std::unique_ptr<platform::CCaptureBackend> backend)
+MeasureSession::MeasureSession(const MeasureCommandLine::Options& options, std::FILE* out, std::FILE* err)
     : m_options(options), m_out(out), m_err(err)
 {
-    platform::CWaveIn::Handlers handlers;
-    handlers.left = [this](int32_t* s, int n) { onBlock(CChannelPipeline::Left, s, n); };
-    handlers.right = [this](int32_t* s, int n) { onBlock(CChannelPipeline::Right, s, n); };
-    handlers.lost = [this](int code) {
-        finish(1, QStringLiteral("声卡采集中断：%1").arg(platform::CWaveError::Text(code)));
-    };
-    m_capture = std::make_unique<platform::CWaveIn>(this, std::move(handlers), std::move(backend));
-    m_pipeline.setScale(ValueScale::soundCard(1000));
-    m_pipeline.setTimeOp(options.op);
+    m_acquisition = std::make_unique<CAcquisition>(std::make_unique<CSoundCardSource>(),
+                                                   static_cast<CAcquisition::Client&>(*this));
+    if (options.source == UsbModule) {
+        auto usb = std::make_unique<CUsbSource>();
+        usb->setPortOverride(options.usbPort);
+        usb->setWatchdogInterval(options.watchdogMs);
+        m_usb = usb.get();
+        m_acquisition->addSource(std::move(usb));
+    } else if (options.source == Demonstration) {
+        m_generator = std::make_unique<MeasureGenerator>(options.generator);
+        MeasureGenerator* generator = m_generator.get();
+        m_acquisition->addSource(std::make_unique<CDemoSource>([generator] { return generator; }));
+    }
+
+    CChannelPipeline& pipeline = m_acquisition->pipeline();
+    pipeline.setTimeOp(options.op);
+    for (auto c : {CChannelPipeline::Left, CChannelPipeline::Right}) {
+        pipeline.setTriggerMode(c, options.trigger);
+        pipeline.setTriggerLevel(c, options.level);
+    }
     std::optional<CAnalysisSelection::Item> analysis;
     if (options.analysis >= 0)
         analysis = CAnalysisSelection::Item(options.analysis);
-    m_analysis = std::make_unique<MeasureAnalysis>(m_pipeline, analysis, options.window);
-    m_pipeline.setFilters(&m_analysis->filters());
-    m_pipeline.setAnalysis(m_analysis.get());
-    for (auto c : {CChannelPipeline::Left, CChannelPipeline::Right}) {
-        m_pipeline.setTriggerMode(c, options.trigger);
-        m_pipeline.setTriggerLevel(c, options.level);
-    }
+    m_analysis = std::make_unique<MeasureAnalysis>(pipeline, analysis, options.window);
+    m_analysis->setFormat(m_acquisition->format());
+    pipeline.setFilters(&m_analysis->filters());
+    pipeline.setAnalysis(m_analysis.get());
+
     m_timeout.setSingleShot(true);
     connect(&m_timeout, &QTimer::timeout, this, [this] {
-        finish(1, QStringLiteral("在 %1 秒内没有收到声卡数据").arg(m_options.timeoutSeconds));
+        const double seconds = m_timeout.interval() / 1000.0;
+        finish(1, m_options.source == UsbModule
+                      ? QStringLiteral("在 %1 秒内没有收到USB模块的数据块").arg(seconds)
+                  : m_options.source == Demonstration
+                      ? QStringLiteral("在 %1 秒内没有收到演示模式的数据").arg(seconds)
+                      : QStringLiteral("在 %1 秒内没有收到声卡数据").arg(seconds));
     });
 }
 
 MeasureSession::~MeasureSession()
 {
-    m_capture.reset();
-    if (m_recorder)
-        m_recorder->closeWriting();
+    // The sources stop before the stages go; the generator goes after the source linked to it.
+    m_acquisition->release();
+    CChannelPipeline& pipeline = m_acquisition->pipeline();
+    pipeline.setRecorder(nullptr);
+    pipeline.setFilters(nullptr);
+    pipeline.setAnalysis(nullptr);
+    m_acquisition.reset();
 }
 
-bool MeasureSession::startRecording(const platform::CWaveFormat& format)
+// ---- what the acquisition tells ----------------------------------------------------------------
+
+void MeasureSession::acquisitionMessage(const QString& text)
 {
-    if (m_options.record.isEmpty())
-        return true;
-    const auto kind = recording::RecordKind::fromPath(m_options.record.toStdString());
-    std::unique_ptr<recording::Cbasicfile> writer = recording::RecordKind::make(kind);
-    if (!writer) {
-        finish(1, QStringLiteral("不支持的记录文件类型：%1").arg(m_options.record));
-        return false;
-    }
-    const int channels = m_options.left && m_options.right ? 2 : 1;
-    writer->setFormat(
-        recording::PcmFormat::pcm(uint16_t(channels), format.bitsPerSample, format.samplesPerSec));
-    if (!writer->create(m_options.record.toStdString())) {
-        finish(1, QString::fromStdString(writer->error()));
-        return false;
-    }
-    m_recorder = std::move(writer);
-    return true;
+    // A refusal or a loss ends the measurement.
+    finish(1, text.isEmpty() ? QStringLiteral("采集已停止") : text);
 }
 
-bool MeasureSession::startDemo()
+void MeasureSession::acquisitionNote(const QString& text)
 {
-    generator::GeneratorSetup setup = m_options.generator;
-    if (m_options.left && !setup.ka1.on)
-        setup.ka1 = generator::GeneratorSetup::demonstrationChannel();
-    if (m_options.right && !setup.ch2.on)
-        setup.ch2 = generator::GeneratorSetup::demonstrationChannel();
-    m_synth = std::make_unique<generator::CWaveSynthesizer>();
-    setup.apply(*m_synth);
-    // The generator's blocks are recorded as the sound card's are (16-bit samples at its rate).
-    if (!startRecording(platform::CWaveFormat::pcm16(m_synth->sampleRate)))
-        return false;
-    m_pipeline.setScale(ValueScale::soundCard(setup.calibration));
-    const int n = kDemoBlockBytes / 4;
-    if (m_options.left)
-        m_pipeline.switchOn(CChannelPipeline::Left, n);
-    if (m_options.right)
-        m_pipeline.switchOn(CChannelPipeline::Right, n);
-    connect(&m_demoFeed, &QTimer::timeout, this, &MeasureSession::feedDemo);
-    m_demoFeed.start(0);
-    return true;
+    std::fprintf(m_err, "KA1 measure: %s\n", text.toUtf8().constData());
+    std::fflush(m_err);
 }
 
-void MeasureSession::feedDemo()
+void MeasureSession::formatApplied(const SourceFormat& format)
 {
-    std::vector<char> bytes(kDemoBlockBytes);
-    const int frames = m_synth->fill(bytes.data(), int64_t(bytes.size()));
-    std::vector<int32_t> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
-    platform::CWaveIn::SplitBlock(bytes.data(), frames * 4, platform::CWaveFormat::pcm16(m_synth->sampleRate),
-                                  left.data(), frames, right.data(), frames);
-    if (m_options.left)
-        onBlock(CChannelPipeline::Left, left.data(), frames);
-    if (m_options.right && m_exitCode < 0)
-        onBlock(CChannelPipeline::Right, right.data(), frames);
-    if (m_exitCode >= 0)
-        m_demoFeed.stop();
+    if (m_analysis)
+        m_analysis->setFormat(format);
 }
 
-bool MeasureSession::start()
+void MeasureSession::channelsStopped()
 {
-    // A filter file that cannot be read ends the command before anything is captured.
-    for (int c = 0; c < 2; ++c) {
-        std::string error;
-        const QString& path = m_options.filters[c];
-        if (!path.isEmpty() && !m_analysis->loadFilter(c, path.toStdString(), error)) {
-            finish(1, QStringLiteral("%1: %2").arg(path, QString::fromStdString(error)));
-            return false;
-        }
-    }
-    {
-        const SourceFormat format = SourceFormat::soundCard(m_options.rate);
-        CAnalyzer::Context context;
-        context.sampleRate = format.sampleRate;
-        context.fftSize = format.fftSize;
-        context.fftOrder = format.fftOrder;
-        context.correlationStep = format.correlationStep;
-        context.scale = m_pipeline.scale();
-        m_analysis->setContext(context);
-    }
-    if (m_options.source == 2)
-        return startDemo();
-    platform::CWaveDevice device;
-    device.id = m_options.input.toUtf8();
-    if (device.inputDevice().isNull()) {
-        finish(1, platform::CWaveError::Text(platform::CWaveError::NoDevice));
-        return false;
-    }
-    const auto format = platform::CWaveFormat::pcm16(uint32_t(m_options.rate), 2);
-    if (!platform::CWaveDevice::QueryInputFormat(format, device)) {
-        finish(1, QStringLiteral("对不起，格式不支持"));
-        return false;
-    }
-    m_capture->SetFormat(format);
-    m_capture->SetDevice(device);
-    if (!startRecording(format))
-        return false;
-    const int n = kCaptureBytes / format.blockAlign;
-    if (m_options.left) {
-        m_pipeline.switchOn(CChannelPipeline::Left, n);
-        if (!m_capture->StartLeft(kCaptureBytes)) {
-            finish(1, m_capture->GetErrorText());
-            return false;
-        }
-    }
-    if (m_options.right) {
-        m_pipeline.switchOn(CChannelPipeline::Right, n);
-        if (!m_capture->StartRight(kCaptureBytes)) {
-            finish(1, m_capture->GetErrorText());
-            return false;
-        }
-    }
-    return true;
+    // The source stopped by itself; its message (if any) follows at once and is the one shown.
+    QTimer::singleShot(0, this, [this] { finish(1, QStringLiteral("采集已停止")); });
 }
 
-int MeasureSession::exec()
-{
-    m_timeout.start(int(std::lround(m_options.timeoutSeconds * 1000.0)));
-    if (!start())
-        return m_exitCode;
-    m_running = true;
-    QEventLoop loop;
-    while (m_exitCode < 0)
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
-    m_running = false;
-    m_demoFeed.stop();
-    m_capture->StopDevice();
-    return m_exitCode;
-}
-
-void MeasureSession::onBlock(CChannelPipeline::Channel c, int32_t* samples, int count)
+void MeasureSession::blockDone()
 {
     if (m_exitCode >= 0)
         return;
-    if (m_recorder) {
-        // A one-channel recording holds the only channel measured.
-        const int channel = m_recorder->format().channels == 2 ? int(c) : 0;
-        if (!m_recorder->write16(channel, samples, count)) {
-            const QString error = QString::fromStdString(m_recorder->error());
-            m_recorder.reset();
-            finish(1, error);
-            return;
-        }
-    }
-    m_pipeline.processBlock(c, samples, count, true);
-    const bool last = c == CChannelPipeline::Right || !m_options.right;
-    if (!last)
+    if (m_recorder && m_recorder->failed()) {
+        finish(1, QString::fromStdString(m_recorder->error()));
         return;
+    }
     ++m_blocks;
-    const std::string line = formatBlock(m_blocks, m_options.rate, m_options, m_pipeline, m_analysis.get());
-    std::fprintf(m_out, "%s\n", line.c_str());
+    std::optional<UsbReadout> usb;
+    int rate = m_acquisition->format().sampleRate;
+    if (m_usb) {
+        const auto& exchange = m_usb->link().exchange();
+        usb = UsbReadout{int(exchange.blockSampleRate()), exchange.blockRangeIndex(),
+                         exchange.measuredFrequency()};
+        rate = usb->rate;
+    }
+    const QByteArray line =
+        formatBlock(m_blocks, rate, m_options, m_acquisition->pipeline(), m_analysis.get(), usb);
+    std::fprintf(m_out, "%s\n", line.constData());
     std::fflush(m_out);
     m_timeout.start();
     if (m_blocks < m_options.blocks)
@@ -237,36 +155,78 @@ void MeasureSession::onBlock(CChannelPipeline::Channel c, int32_t* samples, int 
     finish(0);
 }
 
-std::string MeasureSession::formatBlock(long long block, int rate, const MeasureCommandLine::Options& options,
-                                        const CChannelPipeline& pipeline, const MeasureAnalysis* analysis)
+// ---- the run -----------------------------------------------------------------------------------
+
+bool MeasureSession::startRecording()
 {
-    auto fields = [analysis, &options](CChannelPipeline::Channel c) {
-        return analysis ? analysis->channelFields(c, options.op) : std::string();
-    };
-    std::string json = "{\"block\":" + std::to_string(block) + ",\"rate\":" + std::to_string(rate);
-    if (options.op == CChannelPipeline::NoOp) {
-        if (options.left)
-            json +=
-                ",\"KA1\":" + channelJson(pipeline, CChannelPipeline::Left, fields(CChannelPipeline::Left));
-        if (options.right)
-            json +=
-                ",\"CH2\":" + channelJson(pipeline, CChannelPipeline::Right, fields(CChannelPipeline::Right));
-        if (options.left && options.right) {
-            const auto pf = pipeline.powerFactor();
-            json += ",\"pf\":" + (pf ? number(*pf, 3) : std::string("null"));
-        }
-    } else {
-        const auto& combined = pipeline.combined();
-        const ValueScale& s = pipeline.scale();
-        json += ",\"combined\":{\"op\":\"" + CReadouts::CombinationName(options.op) +
-                "\",\"max\":" + std::to_string(s.scaleTruncated(combined.extremes.maximum)) +
-                ",\"min\":" + std::to_string(s.scaleTruncated(combined.extremes.minimum)) +
-                (analysis ? analysis->combinedFields() : std::string()) + "}";
+    if (m_options.record.isEmpty())
+        return true;
+    const SourceFormat format = m_acquisition->format();
+    auto stage = std::make_unique<CRecordingStage>(
+        m_acquisition->pipeline(), recording::RecordKind::fromPath(m_options.record.toStdString()),
+        m_options.record.toStdString(), m_options.left, m_options.right, format.bitsPerSample,
+        format.sampleRate);
+    if (!stage->created()) {
+        finish(1, QString::fromStdString(stage->error()));
+        return false;
     }
-    if (analysis)
-        json += analysis->lineFields(pipeline);
-    json += "}";
-    return json;
+    m_recorder = std::move(stage);
+    m_acquisition->pipeline().setRecorder(m_recorder.get());
+    return true;
+}
+
+bool MeasureSession::start()
+{
+    // A filter file that cannot be read ends the command before anything is captured.
+    for (int c = 0; c < 2; ++c) {
+        std::string error;
+        const QString& path = m_options.filters[c];
+        if (!path.isEmpty() && !m_analysis->loadFilter(c, path.toStdString(), error)) {
+            finish(1, QStringLiteral("%1: %2").arg(path, QString::fromStdString(error)));
+            return false;
+        }
+    }
+    if (m_options.source == SoundCard) {
+        // An input named on the command line is used or refused, never replaced by the default one.
+        platform::CWaveDevice device;
+        device.id = m_options.input.toUtf8();
+        if (!m_options.input.isEmpty() && device.inputDevice().isNull()) {
+            finish(1, platform::CWaveError::Text(platform::CWaveError::NoDevice));
+            return false;
+        }
+        m_acquisition->setSampleRate(m_options.rate);
+        m_acquisition->setInputDevice(device.id);
+    } else if (!m_acquisition->selectSource(m_options.source)) {
+        return false; // the source said why
+    }
+    if (m_exitCode >= 0 || !startRecording())
+        return false;
+    for (auto c : {CChannelPipeline::Left, CChannelPipeline::Right}) {
+        const bool wanted = c == CChannelPipeline::Left ? m_options.left : m_options.right;
+        if (wanted && !m_acquisition->switchOn(c))
+            return false; // the source said why
+    }
+    return m_exitCode < 0;
+}
+
+int MeasureSession::exec()
+{
+    double timeout = m_options.timeoutSeconds;
+    if (m_options.source == UsbModule) {
+        // The wait for a block outlasts the watchdog, so that a module that never answers ends with
+        // the watchdog's message.
+        timeout = std::max(timeout, m_options.watchdogMs / 1000.0 * (usbmodule::kWatchdogSilentTicks + 1));
+    }
+    m_timeout.start(int(std::lround(timeout * 1000.0)));
+    if (start()) {
+        QEventLoop loop;
+        while (m_exitCode < 0)
+            loop.processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    if (m_exitCode < 0)
+        finish(1, QStringLiteral("采集未能开始"));
+    m_acquisition->release();
+    return m_exitCode;
 }
 
 void MeasureSession::finish(int code, const QString& message)
@@ -275,8 +235,10 @@ void MeasureSession::finish(int code, const QString& message)
         return;
     QString text = message;
     if (m_recorder) {
-        // The recording ends with the measurement: its last batch is written out.
-        if (!m_recorder->closeWriting() && code == 0) {
+        // The recording ends with the measurement: its last batch is written out (a recording whose
+        // write failed keeps what it wrote).
+        m_acquisition->pipeline().setRecorder(nullptr);
+        if (!m_recorder->failed() && !m_recorder->close() && code == 0) {
             code = 1;
             text = QString::fromStdString(m_recorder->error());
         }
@@ -288,6 +250,48 @@ void MeasureSession::finish(int code, const QString& message)
         std::fprintf(m_err, "KA1 measure: %s\n", text.toUtf8().constData());
         std::fflush(m_err);
     }
+}
+
+QByteArray MeasureSession::formatBlock(long long block, int rate, const MeasureCommandLine::Options& options,
+                                       const CChannelPipeline& pipeline, const MeasureAnalysis* analysis,
+                                       const std::optional<UsbReadout>& usb)
+{
+    MeasureLine line;
+    line.setInteger(QString(), QStringLiteral("block"), block);
+    line.setInteger(QString(), QStringLiteral("rate"), rate);
+    if (options.op == CChannelPipeline::NoOp) {
+        if (options.left)
+            addChannel(line, QStringLiteral("KA1"), pipeline, CChannelPipeline::Left, analysis, options.op);
+        if (options.right)
+            addChannel(line, QStringLiteral("CH2"), pipeline, CChannelPipeline::Right, analysis, options.op);
+        if (options.left && options.right)
+            line.setReadout(QString(), QStringLiteral("pf"), pipeline.powerFactor(), 3,
+                            QStringLiteral("no power factor (a channel is silent)"));
+    } else {
+        const auto& combined = pipeline.combined();
+        const ValueScale& s = pipeline.scale();
+        const QString name = QStringLiteral("combined");
+        line.setText(name, QStringLiteral("op"),
+                     QString::fromStdString(CReadouts::CombinationName(options.op)));
+        line.setInteger(name, QStringLiteral("max"), s.scaleTruncated(combined.extremes.maximum));
+        line.setInteger(name, QStringLiteral("min"), s.scaleTruncated(combined.extremes.minimum));
+        if (analysis && analysis->givesCombinedFrequency())
+            line.setReadout(name, QStringLiteral("freq_Hz"), analysis->combinedFrequency(), 2, kNotMeasured);
+    }
+    if (analysis && analysis->givesPhase(pipeline)) {
+        const std::optional<double> phase = analysis->phaseDifference();
+        const double pi = 4.0 * std::atan(1.0);
+        line.setReadout(QString(), QStringLiteral("phase_rad"), phase, 4, kNotMeasured);
+        line.setReadout(QString(), QStringLiteral("phase_deg"),
+                        phase ? std::optional<double>(*phase * 180.0 / pi) : std::nullopt, 2, kNotMeasured);
+    }
+    if (usb) {
+        const QString name = QStringLiteral("usb");
+        line.setInteger(name, QStringLiteral("rate_Hz"), usb->rate);
+        line.setInteger(name, QStringLiteral("range"), usb->range);
+        line.setReadout(name, QStringLiteral("freq_Hz"), usb->frequencyHz, 1, kNotMeasured);
+    }
+    return line.toJson();
 }
 
 } // namespace scope

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 
@@ -103,7 +105,7 @@ private slots:
                             QStringLiteral("--timeout"), QStringLiteral("30")});
         QVERIFY(measure.waitForStarted(5000));
         QTRY_VERIFY_WITH_TIMEOUT(measure.canReadLine(), 10000);
-        QVERIFY(measure.readLine().startsWith("{\"block\":1,"));
+        QCOMPARE(QJsonDocument::fromJson(measure.readLine()).object().value("block").toInt(), 1);
 
         g_server->stop();
 

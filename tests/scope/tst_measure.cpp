@@ -1,20 +1,35 @@
-// `KA1 measure`: its arguments, its JSON lines, and a run without any audio server, which must end
-// with status 1 and a message well within its time-out.
+// `KA1 measure`: its arguments, its JSON lines (also of readouts beyond range), and a run without any
+// audio server, which must end with status 1 and a message well within its time-out.
 #include "instrument/scope/MeasureCommandLine.h"
+#include "instrument/scope/MeasureLine.h"
 #include "instrument/scope/MeasureSession.h"
 #include "instrument/scope/engine/CChannelPipeline.h"
+#include "tests/scope/FilterFiles.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <limits>
 
 using scope::MeasureCommandLine;
 
 class TestMeasure : public QObject
 {
     Q_OBJECT
+
+    static QJsonObject object(const QByteArray& line)
+    {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+        if (error.error != QJsonParseError::NoError)
+            qWarning("not JSON: %s", line.constData());
+        return document.object();
+    }
 
     static QStringList args(const QString& line)
     {
@@ -90,6 +105,8 @@ private slots:
         QVERIFY(!error.isEmpty());
     }
 
+    // The lines as JSON objects: readouts of blocks whose values are known (a full-scale square reads
+    // ±1000 mV and an RMS of √((32767² + 32768²) ÷ 2) × 1000 ÷ 32767 = 1000.0153 mV).
     void jsonLines()
     {
         scope::CChannelPipeline p;
@@ -100,14 +117,22 @@ private slots:
         p.processBlock(scope::CChannelPipeline::Left, ka1.data(), 4);
         p.processBlock(scope::CChannelPipeline::Right, ch2.data(), 4);
         MeasureCommandLine::Options o;
-        QCOMPARE(QString::fromStdString(scope::MeasureSession::formatBlock(3, 48000, o, p)),
-                 QStringLiteral(
-                     "{\"block\":3,\"rate\":48000,\"KA1\":{\"max_mV\":1000,\"min_mV\":-1000,"
-                     "\"rms_mV\":1000.02},\"CH2\":{\"max_mV\":0,\"min_mV\":0,\"rms_mV\":0.00},\"pf\":null}"));
+        const QJsonObject both = object(scope::MeasureSession::formatBlock(3, 48000, o, p));
+        QCOMPARE(both.value("block").toInt(), 3);
+        QCOMPARE(both.value("rate").toInt(), 48000);
+        QCOMPARE(both.value("KA1").toObject(),
+                 (QJsonObject{{"max_mV", 1000}, {"min_mV", -1000}, {"rms_mV", 1000.02}}));
+        QCOMPARE(both.value("CH2").toObject(), (QJsonObject{{"max_mV", 0}, {"min_mV", 0}, {"rms_mV", 0}}));
+        // A silent channel has no power factor: null, and the line says why.
+        QVERIFY(both.value("pf").isNull());
+        QVERIFY2(both.value("error").toString().startsWith(QStringLiteral("pf: ")),
+                 qPrintable(both.value("error").toString()));
         o.right = false;
-        QCOMPARE(QString::fromStdString(scope::MeasureSession::formatBlock(1, 11025, o, p)),
-                 QStringLiteral("{\"block\":1,\"rate\":11025,\"KA1\":{\"max_mV\":1000,\"min_mV\":-1000,"
-                                "\"rms_mV\":1000.02}}"));
+        QCOMPARE(
+            object(scope::MeasureSession::formatBlock(1, 11025, o, p)),
+            (QJsonObject{{"block", 1},
+                         {"rate", 11025},
+                         {"KA1", QJsonObject{{"max_mV", 1000}, {"min_mV", -1000}, {"rms_mV", 1000.02}}}}));
 
         scope::CChannelPipeline sum;
         sum.switchOn(scope::CChannelPipeline::Left, 4);
@@ -118,9 +143,75 @@ private slots:
         sum.processBlock(scope::CChannelPipeline::Right, b.data(), 4);
         MeasureCommandLine::Options op;
         op.op = 1;
-        QCOMPARE(QString::fromStdString(scope::MeasureSession::formatBlock(2, 48000, op, sum)),
-                 QStringLiteral("{\"block\":2,\"rate\":48000,\"combined\":{\"op\":\"KA1+CH2\",\"max\":1000,"
-                                "\"min\":-500}}"));
+        QCOMPARE(object(scope::MeasureSession::formatBlock(2, 48000, op, sum)),
+                 (QJsonObject{{"block", 2},
+                              {"rate", 48000},
+                              {"combined", QJsonObject{{"op", "KA1+CH2"}, {"max", 1000}, {"min", -500}}}}));
+    }
+
+    // A readout that is missing or not a finite number is written as null, and "error" names it: the
+    // line stays JSON, never "nan".
+    void valuesThatAreNotFiniteAreNull()
+    {
+        scope::MeasureLine line;
+        line.setInteger(QString(), QStringLiteral("block"), 7);
+        line.setReadout(QStringLiteral("KA1"), QStringLiteral("rms_mV"),
+                        std::numeric_limits<double>::quiet_NaN(), 2, QStringLiteral("unused"));
+        line.setReadout(QStringLiteral("KA1"), QStringLiteral("freq_Hz"),
+                        std::numeric_limits<double>::infinity(), 2, QStringLiteral("unused"));
+        line.setReadout(QStringLiteral("KA1"), QStringLiteral("max_mV"), -0.001, 2, QStringLiteral("unused"));
+        line.setReadout(QString(), QStringLiteral("pf"), std::nullopt, 3,
+                        QStringLiteral("a channel is silent"));
+        const QByteArray text = line.toJson();
+        QVERIFY2(!text.contains("nan") && !text.contains("inf") && !text.contains("-0"), text.constData());
+        const QJsonObject o = object(text);
+        QCOMPARE(o.value("block").toInt(), 7);
+        const QJsonObject ka1 = o.value("KA1").toObject();
+        QVERIFY(ka1.value("rms_mV").isNull());
+        QVERIFY(ka1.value("freq_Hz").isNull());
+        QCOMPARE(ka1.value("max_mV").toDouble(), 0.0);
+        QVERIFY(o.value("pf").isNull());
+        QCOMPARE(o.value("error").toString(),
+                 QStringLiteral("KA1.rms_mV: not a finite number; KA1.freq_Hz: not a finite number; "
+                                "pf: a channel is silent"));
+    }
+
+    // A filter of enormous gain (a single tap of 1e13) drives the readouts beyond what they can
+    // hold: each line must still be JSON, every readout a number or null, and a null named in "error".
+    void aFilterBeyondRangeStillGivesJson()
+    {
+        const QString ka1 = QStringLiteral(KA1_BIN_DIR "/KA1");
+        QTemporaryDir dir;
+        const QString filter = dir.filePath(QStringLiteral("gain.fdd"));
+        QVERIFY(filterfiles::writeFirDelay(filter.toStdString(), 0, 1e13));
+        QProcess process;
+        process.start(ka1, {QStringLiteral("measure"), QStringLiteral("--source"), QStringLiteral("demo"),
+                            QStringLiteral("--filter-ka1"), filter, QStringLiteral("--filter-ch2"), filter,
+                            QStringLiteral("--analysis"), QStringLiteral("spectrum"),
+                            QStringLiteral("--blocks"), QStringLiteral("2")});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
+        QCOMPARE(lines.size(), 3); // two lines and the empty rest
+        for (const QByteArray& text : lines.mid(0, 2)) {
+            QJsonParseError error;
+            const QJsonObject line = QJsonDocument::fromJson(text, &error).object();
+            QVERIFY2(error.error == QJsonParseError::NoError, text.constData());
+            QStringList nulls;
+            for (const QString& channel : {QStringLiteral("KA1"), QStringLiteral("CH2")}) {
+                const QJsonObject readouts = line.value(channel).toObject();
+                for (const QString& key : {QStringLiteral("max_mV"), QStringLiteral("min_mV"),
+                                           QStringLiteral("rms_mV"), QStringLiteral("freq_Hz")}) {
+                    const QJsonValue v = readouts.value(key);
+                    QVERIFY2(v.isDouble() || v.isNull(), text.constData());
+                    if (v.isNull())
+                        nulls << channel + QLatin1Char('.') + key;
+                }
+            }
+            for (const QString& name : nulls)
+                QVERIFY2(line.value("error").toString().contains(name + QStringLiteral(": ")),
+                         text.constData());
+        }
     }
 
     // No audio server at all: a fresh runtime folder that no server ever used.
