@@ -9,13 +9,14 @@
 #include "dsp/filters/CIirFilter.h"
 #include "dsp/filters/CoefficientExport.h"
 #include "dsp/kernels/NumberText.h"
-#include "platform/core/HandoverNames.h"
+#include "platform/core/CommandLine.h"
 #include "platform/core/HandoverPublisher.h"
+#include "platform/core/ProgramOptions.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 
 #include <cmath>
 #include <cstdio>
@@ -27,23 +28,7 @@ namespace designer {
 namespace {
 
 constexpr int kRefused = 1;
-constexpr int kUsage = 2;
 constexpr int kDefaultPoints = 2048;
-
-const char* const kUsageText =
-    "用法:\n"
-    "  Sorvane design fir --band lowpass|highpass|bandpass|bandstop --fs HZ --f1 HZ [--f2 HZ] --f3 HZ [--f4 "
-    "HZ]\n"
-    "      --as DB [--window rectangle|triangle|hann|hamming|blackman|kaiser] [--length N] [--beta B]\n"
-    "      -o FILE.fdd [--ipc-suffix TEXT]\n"
-    "  Sorvane design iir --band ... --fs HZ --f1 HZ ... --rp DB --as DB\n"
-    "      --prototype butterworth|chebyshev1|chebyshev2|elliptic|bessel --method bilinear|impulse [--order "
-    "N]\n"
-    "      -o FILE.fdd [--ipc-suffix TEXT]\n"
-    "  Sorvane design analog --band ... --f1 HZ ... --rp DB --as DB --prototype ... [--order N]\n"
-    "  Sorvane response FILE.fdd --kind magnitude|magnitude-db|phase|group-delay|impulse|step|zeros|poles\n"
-    "      [--points N]\n"
-    "  Sorvane export FILE.fdd --format sos-c|taps-c|csv|text [--type double|float|q15|q31] -o OUT\n";
 
 void printError(const QString& text)
 {
@@ -61,116 +46,56 @@ void printError(const char* text)
     std::fprintf(stderr, "%s\n", text);
 }
 
-int usage(const QString& problem)
-{
-    if (!problem.isEmpty())
-        printError(QStringLiteral("Sorvane: ") + problem);
-    std::fputs(kUsageText, stderr);
-    return kUsage;
-}
-
-// Options of one command: "--name value" pairs (also "--name=value") and "-o FILE".
+// The values of a parsed command line as the commands below read them: option keys without their
+// dashes ("band" for --band), the first argument (the design type or the filter file).
 class Options
 {
 public:
-    // Parses args from `first`; the positional argument (response FILE) is kept apart.
-    bool parse(const QStringList& args, int first, const QStringList& known, QString& problem)
+    explicit Options(platform::CommandLine& line) : m_line(line) {}
+
+    // Only the options of `known` may be given (the design types take different ones).
+    bool only(const QStringList& known, const QString& what)
     {
-        for (int i = first; i < args.size(); ++i) {
-            QString name = args[i];
-            QString value;
-            bool inlineValue = false;
-            if (name.startsWith(QLatin1String("--")) && name.contains(QLatin1Char('='))) {
-                value = name.mid(name.indexOf(QLatin1Char('=')) + 1);
-                name = name.left(name.indexOf(QLatin1Char('=')));
-                inlineValue = true;
-            }
-            if (name == QLatin1String("-o"))
-                name = QStringLiteral("--output");
-            if (!name.startsWith(QLatin1String("--"))) {
-                if (!m_positional.isEmpty()) {
-                    problem = QStringLiteral("多余的参数 %1").arg(args[i]);
-                    return false;
-                }
-                m_positional = args[i];
-                continue;
-            }
-            const QString key = name.mid(2);
-            if (!known.contains(key)) {
-                problem = QStringLiteral("未知的选项 %1").arg(args[i]);
-                return false;
-            }
-            if (!inlineValue) {
-                if (i + 1 >= args.size()) {
-                    problem = QStringLiteral("选项 %1 缺少值").arg(name);
-                    return false;
-                }
-                value = args[++i];
-            }
-            if (m_values.contains(key)) {
-                problem = QStringLiteral("选项 %1 重复").arg(name);
-                return false;
-            }
-            m_values.insert(key, value);
+        for (const QString& name : m_line.givenOptions()) {
+            if (!known.contains(name.mid(2)))
+                return m_line.refuse(QStringLiteral("%1 is not an option of %2").arg(name, what));
         }
         return true;
     }
 
-    bool has(const QString& key) const { return m_values.contains(key); }
-    QString text(const QString& key) const { return m_values.value(key); }
-    const QString& positional() const { return m_positional; }
+    bool has(const QString& key) const { return m_line.isSet(option(key)); }
+    QString text(const QString& key) const { return m_line.value(option(key)); }
+    QString positional() const { return m_line.arguments().value(0); }
 
-    // An integer option; false with `problem` when it is missing (and required) or malformed.
-    bool integer(const QString& key, bool required, int& out, QString& problem) const
+    // A required option that is missing refuses the command line.
+    bool require(const QString& key, const QString& valueName)
     {
-        if (!has(key)) {
-            if (required)
-                problem = QStringLiteral("缺少选项 --%1").arg(key);
-            return !required;
-        }
-        bool ok = false;
-        const int v = text(key).trimmed().toInt(&ok);
-        if (!ok) {
-            problem = QStringLiteral("选项 --%1 需要整数，而不是 \"%2\"").arg(key, text(key));
-            return false;
-        }
-        out = v;
-        return true;
+        return has(key) || m_line.refuse(QStringLiteral("missing --%1 %2").arg(key, valueName));
     }
-
-    bool real(const QString& key, double& out, QString& problem) const
+    // An integer option; false when it is missing (and required) or malformed.
+    bool integer(const QString& key, bool required, int& out)
     {
-        if (!has(key))
-            return true;
-        bool ok = false;
-        const double v = text(key).trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(v)) {
-            problem = QStringLiteral("选项 --%1 需要数值，而不是 \"%2\"").arg(key, text(key));
-            return false;
-        }
-        out = v;
-        return true;
+        return (!required || require(key, QStringLiteral("N"))) && m_line.integer(option(key), out);
     }
-
-    // Index of the option's value in `names`, or -1 with `problem` when not one of them.
-    int choice(const QString& key, const QStringList& names, bool required, QString& problem) const
+    bool real(const QString& key, double& out) { return m_line.real(option(key), out); }
+    // Index of the option's value in `names`, or -1 when it is missing (and required) or not one of them.
+    int choice(const QString& key, const QStringList& names, bool required)
     {
-        if (!has(key)) {
-            if (required)
-                problem = QStringLiteral("缺少选项 --%1").arg(key);
+        int index = -1;
+        if (required && !require(key, names.join(QLatin1Char('|'))))
             return -1;
-        }
-        const int index = names.indexOf(text(key));
-        if (index < 0)
-            problem = QStringLiteral("选项 --%1 的值应为 %2").arg(key, names.join(QLatin1Char('|')));
-        return index;
+        return m_line.choice(option(key), names, index) ? index : -1;
     }
+    bool failed() const { return !m_line.error().isEmpty(); }
+    int refused() const { return platform::ProgramOptions::refused(m_line); }
 
 private:
-    QHash<QString, QString> m_values;
-    QString m_positional;
+    static QString option(const QString& key) { return QStringLiteral("--") + key; }
+
+    platform::CommandLine& m_line;
 };
 
+const QStringList kTypes = {QStringLiteral("fir"), QStringLiteral("iir"), QStringLiteral("analog")};
 const QStringList kBands = {QStringLiteral("lowpass"), QStringLiteral("highpass"), QStringLiteral("bandpass"),
                             QStringLiteral("bandstop")};
 const QStringList kWindows = {QStringLiteral("rectangle"), QStringLiteral("triangle"),
@@ -191,16 +116,15 @@ struct Band {
     int f1 = 0, f2 = 0, f3 = 0, f4 = 0;
 };
 
-bool parseBand(const Options& o, Band& band, QString& problem)
+bool parseBand(Options& o, Band& band)
 {
-    band.type = o.choice(QStringLiteral("band"), kBands, true, problem);
+    band.type = o.choice(QStringLiteral("band"), kBands, true);
     if (band.type < 0)
         return false;
     const bool outer = band.type >= design::kBandpass;
-    return o.integer(QStringLiteral("f1"), true, band.f1, problem) &&
-           o.integer(QStringLiteral("f2"), outer, band.f2, problem) &&
-           o.integer(QStringLiteral("f3"), true, band.f3, problem) &&
-           o.integer(QStringLiteral("f4"), outer, band.f4, problem);
+    return o.integer(QStringLiteral("f1"), true, band.f1) &&
+           o.integer(QStringLiteral("f2"), outer, band.f2) &&
+           o.integer(QStringLiteral("f3"), true, band.f3) && o.integer(QStringLiteral("f4"), outer, band.f4);
 }
 
 void applyBand(dsp::CBasicFilter& filter, const Band& band)
@@ -214,7 +138,7 @@ void applyBand(dsp::CBasicFilter& filter, const Band& band)
 
 // Saves as the designer's "保存" does: only the extension "fdd", the file written in one piece,
 // then the path handed to a running instrument.
-int save(dsp::CBasicFilter& filter, const QString& path, const QStringList& args)
+int save(dsp::CBasicFilter& filter, const QString& path, const QString& handoverSuffix)
 {
     if (QFileInfo(path).suffix() != QLatin1String("fdd")) {
         printError(QStringLiteral("该版本不支持保存txt和bmp格式文件！"));
@@ -226,7 +150,7 @@ int save(dsp::CBasicFilter& filter, const QString& path, const QStringList& args
                        .arg(QDir::toNativeSeparators(absolute), QString::fromStdString(filter.errorText())));
         return kRefused;
     }
-    platform::HandoverPublisher(platform::HandoverNames::suffixFromArguments(args)).publish(absolute);
+    platform::HandoverPublisher(handoverSuffix).publish(absolute);
     return 0;
 }
 
@@ -235,25 +159,18 @@ const QStringList kFirOptions = {
     QStringLiteral("f3"),     QStringLiteral("f4"),   QStringLiteral("as"),     QStringLiteral("window"),
     QStringLiteral("length"), QStringLiteral("beta"), QStringLiteral("output"), QStringLiteral("ipc-suffix")};
 
-int designFir(const QStringList& args)
+int designFir(Options& o)
 {
-    Options o;
-    QString problem;
-    if (!o.parse(args, 3, kFirOptions, problem) || !o.positional().isEmpty())
-        return usage(problem.isEmpty() ? QStringLiteral("多余的参数 %1").arg(o.positional()) : problem);
     Band band;
     int fs = 0, attenuation = 0, length = 0;
     double beta = 0.0;
-    if (!parseBand(o, band, problem) || !o.integer(QStringLiteral("fs"), true, fs, problem) ||
-        !o.integer(QStringLiteral("as"), true, attenuation, problem) ||
-        !o.integer(QStringLiteral("length"), false, length, problem) ||
-        !o.real(QStringLiteral("beta"), beta, problem))
-        return usage(problem);
-    const int window = o.choice(QStringLiteral("window"), kWindows, false, problem);
-    if (!problem.isEmpty())
-        return usage(problem);
-    if (!o.has(QStringLiteral("output")))
-        return usage(QStringLiteral("缺少选项 -o FILE.fdd"));
+    if (!o.only(kFirOptions, QStringLiteral("design fir")) || !parseBand(o, band) ||
+        !o.integer(QStringLiteral("fs"), true, fs) || !o.integer(QStringLiteral("as"), true, attenuation) ||
+        !o.integer(QStringLiteral("length"), false, length) || !o.real(QStringLiteral("beta"), beta))
+        return o.refused();
+    const int window = o.choice(QStringLiteral("window"), kWindows, false);
+    if (o.failed() || !o.require(QStringLiteral("output"), QStringLiteral("FILE.fdd")))
+        return o.refused();
 
     dsp::CFirFilter filter;
     applyBand(filter, band);
@@ -295,7 +212,7 @@ int designFir(const QStringList& args)
         printError(filter.errorText());
         return kRefused;
     }
-    return save(filter, o.text(QStringLiteral("output")), args);
+    return save(filter, o.text(QStringLiteral("output")), o.text(QStringLiteral("ipc-suffix")));
 }
 
 const QStringList kIirOptions = {
@@ -334,22 +251,19 @@ template <typename Filter> int estimateAndDesign(Filter& filter, const Options& 
     return 0;
 }
 
-int designIir(const QStringList& args, bool analog)
+int designIir(Options& o, bool analog)
 {
-    Options o;
-    QString problem;
-    if (!o.parse(args, 3, analog ? kAnalogOptions : kIirOptions, problem) || !o.positional().isEmpty())
-        return usage(problem.isEmpty() ? QStringLiteral("多余的参数 %1").arg(o.positional()) : problem);
     Band band;
     int fs = 0, rp = 0, as = 0, order = 0;
-    if (!parseBand(o, band, problem) || (!analog && !o.integer(QStringLiteral("fs"), true, fs, problem)) ||
-        !o.integer(QStringLiteral("rp"), true, rp, problem) ||
-        !o.integer(QStringLiteral("as"), true, as, problem) ||
-        !o.integer(QStringLiteral("order"), false, order, problem))
-        return usage(problem);
-    const int prototype = o.choice(QStringLiteral("prototype"), kPrototypes, true, problem);
+    if (!o.only(analog ? kAnalogOptions : kIirOptions,
+                analog ? QStringLiteral("design analog") : QStringLiteral("design iir")) ||
+        !parseBand(o, band) || (!analog && !o.integer(QStringLiteral("fs"), true, fs)) ||
+        !o.integer(QStringLiteral("rp"), true, rp) || !o.integer(QStringLiteral("as"), true, as) ||
+        !o.integer(QStringLiteral("order"), false, order))
+        return o.refused();
+    const int prototype = o.choice(QStringLiteral("prototype"), kPrototypes, true);
     if (prototype < 0)
-        return usage(problem);
+        return o.refused();
 
     if (analog) {
         dsp::CAlgFilter filter;
@@ -387,11 +301,9 @@ int designIir(const QStringList& args, bool analog)
         return 0;
     }
 
-    const int method = o.choice(QStringLiteral("method"), kMethods, true, problem);
-    if (method < 0)
-        return usage(problem);
-    if (!o.has(QStringLiteral("output")))
-        return usage(QStringLiteral("缺少选项 -o FILE.fdd"));
+    const int method = o.choice(QStringLiteral("method"), kMethods, true);
+    if (method < 0 || !o.require(QStringLiteral("output"), QStringLiteral("FILE.fdd")))
+        return o.refused();
     // The dialog refuses impulse invariance for highpass and bandstop before anything else.
     if (method == dsp::CIirFilter::ImpulseInvariance &&
         (band.type == design::kHighpass || band.type == design::kBandstop)) {
@@ -408,7 +320,7 @@ int designIir(const QStringList& args, bool analog)
     const int status = estimateAndDesign(filter, o, order, band.type);
     if (status != 0)
         return status;
-    return save(filter, o.text(QStringLiteral("output")), args);
+    return save(filter, o.text(QStringLiteral("output")), o.text(QStringLiteral("ipc-suffix")));
 }
 
 // "-inf" for minus infinity, full precision ("%.17g" of the C locale) otherwise.
@@ -423,20 +335,14 @@ void appendNumber(std::string& out, double v)
     }
 }
 
-int response(const QStringList& args)
+int response(Options& o)
 {
-    Options o;
-    QString problem;
-    if (!o.parse(args, 2, {QStringLiteral("kind"), QStringLiteral("points")}, problem))
-        return usage(problem);
-    if (o.positional().isEmpty())
-        return usage(QStringLiteral("缺少滤波器文件"));
-    const int kind = o.choice(QStringLiteral("kind"), kKinds, true, problem);
+    const int kind = o.choice(QStringLiteral("kind"), kKinds, true);
     if (kind < 0)
-        return usage(problem);
+        return o.refused();
     int points = kDefaultPoints;
-    if (!o.integer(QStringLiteral("points"), false, points, problem))
-        return usage(problem);
+    if (!o.integer(QStringLiteral("points"), false, points))
+        return o.refused();
     const bool frequency = kind <= 3;
     const bool time = kind == 4 || kind == 5;
     if (frequency && (points < 2 || points > design::kMaxResponsePoints || (points & (points - 1)) != 0)) {
@@ -536,26 +442,19 @@ const QStringList kExportFormats = {QStringLiteral("sos-c"), QStringLiteral("tap
 const QStringList kExportTypes = {QStringLiteral("double"), QStringLiteral("float"), QStringLiteral("q15"),
                                   QStringLiteral("q31")}; // index = CoefficientExport::NumberType
 
-int exportCoefficients(const QStringList& args)
+int exportCoefficients(Options& o)
 {
-    Options o;
-    QString problem;
-    if (!o.parse(args, 2, {QStringLiteral("format"), QStringLiteral("type"), QStringLiteral("output")},
-                 problem))
-        return usage(problem);
-    if (o.positional().isEmpty())
-        return usage(QStringLiteral("缺少滤波器文件"));
-    const int format = o.choice(QStringLiteral("format"), kExportFormats, true, problem);
+    const int format = o.choice(QStringLiteral("format"), kExportFormats, true);
     if (format < 0)
-        return usage(problem);
+        return o.refused();
     int type = 0;
     if (o.has(QStringLiteral("type"))) {
-        type = o.choice(QStringLiteral("type"), kExportTypes, true, problem);
+        type = o.choice(QStringLiteral("type"), kExportTypes, true);
         if (type < 0)
-            return usage(problem);
+            return o.refused();
     }
-    if (!o.has(QStringLiteral("output")))
-        return usage(QStringLiteral("缺少选项 -o OUT"));
+    if (!o.require(QStringLiteral("output"), QStringLiteral("OUT")))
+        return o.refused();
 
     std::string error;
     const QString path = QFileInfo(o.positional()).absoluteFilePath();
@@ -576,31 +475,109 @@ int exportCoefficients(const QStringList& args)
     return 0;
 }
 
-} // namespace
+const QString kFilterFile = QStringLiteral("FILE.fdd");
 
-bool DesignCommandLine::handles(const QStringList& args)
+// The options of the three commands, with the values they take and what they do.
+void addOutput(platform::CommandLine& line, const QString& valueName, const QString& help)
 {
-    return args.size() > 1 && (args[1] == QLatin1String("design") || args[1] == QLatin1String("response") ||
-                               args[1] == QLatin1String("export"));
+    line.addOption(QStringLiteral("--output"), valueName, help);
+    line.addAlias(QStringLiteral("-o"), QStringLiteral("--output"));
 }
 
-int DesignCommandLine::run(const QStringList& args)
+} // namespace
+
+void DesignCommandLine::declareDesign(platform::CommandLine& line)
 {
-    if (!handles(args))
-        return usage({});
-    if (args[1] == QLatin1String("response"))
-        return response(args);
-    if (args[1] == QLatin1String("export"))
-        return exportCoefficients(args);
-    if (args.size() < 3)
-        return usage(QStringLiteral("缺少设计类型 fir|iir|analog"));
-    if (args[2] == QLatin1String("fir"))
-        return designFir(args);
-    if (args[2] == QLatin1String("iir"))
-        return designIir(args, false);
-    if (args[2] == QLatin1String("analog"))
-        return designIir(args, true);
-    return usage(QStringLiteral("未知的设计类型 %1").arg(args[2]));
+    line.setDescription(QStringLiteral(
+        "Designs a FIR, IIR or analog filter as the design dialogs do (without --window, --length or\n"
+        "--order the estimate decides) and saves it as the designer's save command does, hand-over to a\n"
+        "running instrument included. design analog prints the description, the gain and one line per\n"
+        "section (numerator and denominator, lowest power first).\n"
+        "  fir     --band --fs --f1 [--f2] --f3 [--f4] --as [--window] [--length] [--beta] -o\n"
+        "  iir     --band --fs --f1 [--f2] --f3 [--f4] --rp --as --prototype --method [--order] -o\n"
+        "  analog  --band --f1 [--f2] --f3 [--f4] --rp --as --prototype [--order]\n"
+        "Exit status 0 when done, 1 for a refused design or file, 2 for a wrong command line."));
+    line.setArguments(kTypes.join(QLatin1Char('|')), QStringLiteral("the kind of design"), 1, 1);
+    line.addOption(QStringLiteral("--band"), kBands.join(QLatin1Char('|')), QStringLiteral("the band type"));
+    line.addOption(QStringLiteral("--fs"), QStringLiteral("HZ"),
+                   QStringLiteral("the sample rate (fir, iir)"));
+    line.addOption(QStringLiteral("--f1"), QStringLiteral("HZ"), QStringLiteral("the first band edge"));
+    line.addOption(QStringLiteral("--f2"), QStringLiteral("HZ"),
+                   QStringLiteral("the second band edge (bandpass, bandstop)"));
+    line.addOption(QStringLiteral("--f3"), QStringLiteral("HZ"), QStringLiteral("the third band edge"));
+    line.addOption(QStringLiteral("--f4"), QStringLiteral("HZ"),
+                   QStringLiteral("the fourth band edge (bandpass, bandstop)"));
+    line.addOption(QStringLiteral("--rp"), QStringLiteral("DB"),
+                   QStringLiteral("the passband attenuation (iir, analog)"));
+    line.addOption(QStringLiteral("--as"), QStringLiteral("DB"), QStringLiteral("the stopband attenuation"));
+    line.addOption(QStringLiteral("--window"), kWindows.join(QLatin1Char('|')),
+                   QStringLiteral("the window (fir)"));
+    line.addOption(QStringLiteral("--length"), QStringLiteral("N"),
+                   QStringLiteral("the window's length (fir)"));
+    line.addOption(QStringLiteral("--beta"), QStringLiteral("B"),
+                   QStringLiteral("the Kaiser window's beta (fir)"));
+    line.addOption(QStringLiteral("--prototype"), kPrototypes.join(QLatin1Char('|')),
+                   QStringLiteral("the prototype (iir, analog)"));
+    line.addOption(QStringLiteral("--method"), kMethods.join(QLatin1Char('|')),
+                   QStringLiteral("the transform (iir)"));
+    line.addOption(QStringLiteral("--order"), QStringLiteral("N"), QStringLiteral("the order (iir, analog)"));
+    addOutput(line, kFilterFile, QStringLiteral("the filter file to save (fir, iir)"));
+    line.addOption(QStringLiteral("--ipc-suffix"), QStringLiteral("TEXT"),
+                   QStringLiteral("append TEXT to the names of the hand-over objects"));
+}
+
+void DesignCommandLine::declareResponse(platform::CommandLine& line)
+{
+    line.setDescription(QStringLiteral(
+        "Prints a response of a filter file as CSV with a header row on standard output.\n"
+        "Exit status 0 when done, 1 for a refused file or response, 2 for a wrong command line."));
+    line.setArguments(kFilterFile, QStringLiteral("the filter file"), 1, 1);
+    line.addOption(QStringLiteral("--kind"), kKinds.join(QLatin1Char('|')), QStringLiteral("the response"));
+    line.addOption(
+        QStringLiteral("--points"), QStringLiteral("N"),
+        QStringLiteral("points of a frequency response (a power of 2) or length of a time response "
+                       "(default %1)")
+            .arg(kDefaultPoints));
+}
+
+void DesignCommandLine::declareExport(platform::CommandLine& line)
+{
+    line.setDescription(QStringLiteral(
+        "Writes a filter's coefficients as a C header of second-order sections (sos-c) or of taps\n"
+        "(taps-c), as CSV, or as the coefficient text.\n"
+        "Exit status 0 when done, 1 for a refused file or format, 2 for a wrong command line."));
+    line.setArguments(kFilterFile, QStringLiteral("the filter file"), 1, 1);
+    line.addOption(QStringLiteral("--format"), kExportFormats.join(QLatin1Char('|')),
+                   QStringLiteral("what to write"));
+    line.addOption(QStringLiteral("--type"), kExportTypes.join(QLatin1Char('|')),
+                   QStringLiteral("the number type (default double)"));
+    addOutput(line, QStringLiteral("OUT"), QStringLiteral("the file to write"));
+}
+
+int DesignCommandLine::runDesign(platform::CommandLine& line, int argc, char* argv[])
+{
+    QCoreApplication core(argc, argv);
+    Options o(line);
+    const int type = int(kTypes.indexOf(o.positional()));
+    if (type < 0) {
+        line.refuse(QStringLiteral("unknown design type \"%1\": use fir, iir or analog").arg(o.positional()));
+        return o.refused();
+    }
+    return type == 0 ? designFir(o) : designIir(o, type == 2);
+}
+
+int DesignCommandLine::runResponse(platform::CommandLine& line, int argc, char* argv[])
+{
+    QCoreApplication core(argc, argv);
+    Options o(line);
+    return response(o);
+}
+
+int DesignCommandLine::runExport(platform::CommandLine& line, int argc, char* argv[])
+{
+    QCoreApplication core(argc, argv);
+    Options o(line);
+    return exportCoefficients(o);
 }
 
 } // namespace designer

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QStringList>
+namespace platform {
+class CommandLine;
+}
 
 namespace designer {
 
@@ -29,10 +31,16 @@ namespace designer {
 class DesignCommandLine
 {
 public:
-    // True when args[1] is "design", "response" or "export".
-    static bool handles(const QStringList& args);
-    // Runs the command (needs a QCoreApplication, no display) and returns the exit status.
-    static int run(const QStringList& args);
+    // The options of the modes "design", "response" and "export", on the command lines the
+    // program's ProgramOptions gave them.
+    static void declareDesign(platform::CommandLine& line);
+    static void declareResponse(platform::CommandLine& line);
+    static void declareExport(platform::CommandLine& line);
+    // Run a parsed mode (no display needed) and return the exit status; argc and argv are the
+    // process's, for its QCoreApplication.
+    static int runDesign(platform::CommandLine& line, int argc, char* argv[]);
+    static int runResponse(platform::CommandLine& line, int argc, char* argv[]);
+    static int runExport(platform::CommandLine& line, int argc, char* argv[]);
 };
 
 } // namespace designer

@@ -3,6 +3,8 @@
 #include "instrument/generator/CCreatWave.h"
 #include "platform/audio/CWaveDevice.h"
 #include "platform/audio/CWaveError.h"
+#include "platform/core/CommandLine.h"
+#include "platform/core/ProgramOptions.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -10,82 +12,93 @@
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
 
 namespace generator {
 
-bool GenerateCommandLine::handles(int argc, char** argv)
+namespace {
+
+const QString kSeconds = QStringLiteral("--seconds");
+const QString kOutput = QStringLiteral("--output");
+
+struct SignalOption {
+    const char* name;
+    const char* valueName;
+    const char* help;
+};
+const SignalOption kSignalOptions[] = {
+    {"--ka1", "WAVE,HZ,MV[,duty=P]",
+     "channel KA1: sine, triangle, square, rising-saw, falling-saw or noise; 0-20000 Hz; the peak in mV; "
+     "the square's duty in percent"},
+    {"--ch2", "WAVE,HZ,MV[,duty=P]", "channel CH2, as --ka1"},
+    {"--phase", "DEG", "CH2 against its own period, -180 to 180"},
+    {"--out-ka1", "MODE", "what KA1 plays: KA1, KA1+CH2, KA1-CH2, CH2-KA1 or KA1*CH2"},
+    {"--out-ch2", "MODE", "what CH2 plays: CH2, KA1+CH2, KA1-CH2, CH2-KA1 or KA1*CH2"},
+    {"--calibration", "MV", "the mV of full scale, 1 to 1000 (default 1000)"},
+    {"--rate", "HZ", "11025, 22050, 44100, 48000 (default) or 96000"},
+};
+
+} // namespace
+
+void GenerateCommandLine::declareSignal(platform::CommandLine& line, bool rate)
 {
-    return argc > 1 && argv[1] != nullptr && QLatin1String(argv[1]) == QLatin1String("generate");
+    for (const SignalOption& option : kSignalOptions) {
+        const QString name = QString::fromLatin1(option.name);
+        if (rate || name != QLatin1String("--rate"))
+            line.addOption(name, QString::fromLatin1(option.valueName), QString::fromLatin1(option.help));
+    }
 }
 
-QString GenerateCommandLine::usage()
+bool GenerateCommandLine::takeSignal(platform::CommandLine& line, GeneratorSetup& setup)
 {
-    return QStringLiteral(
-        "usage: KA1 generate --ka1 WAVE,HZ,MV[,duty=P] [--ch2 WAVE,HZ,MV[,duty=P]] [--phase DEG]\n"
-        "                    [--out-ka1 MODE] [--out-ch2 MODE] [--rate HZ] [--calibration MV]\n"
-        "                    [--output DEVICE_ID] [--seconds S]\n"
-        "Plays the function generator through the sound card's output for S seconds (default 10).\n"
-        "WAVE: sine, triangle, square, rising-saw, falling-saw, noise; HZ 0-20000; MV the peak, up to\n"
-        "the calibration (default 1000 mV for full scale); duty in percent for the square.\n"
-        "MODE: KA1 (CH2 for --out-ch2), KA1+CH2, KA1-CH2, CH2-KA1, KA1*CH2. --phase: CH2 against its\n"
-        "own period, -180 to 180. --rate: 11025, 22050, 44100, 48000 (default) or 96000.\n"
-        "Either --ka1 or --ch2 (or both) is needed. Exit status 0 when done, 1 on any failure.\n");
-}
-
-std::optional<GenerateCommandLine::Options> GenerateCommandLine::parse(const QStringList& args,
-                                                                       QString* error)
-{
-    Options o;
-    auto fail = [error](const QString& text) {
-        if (error)
-            *error = text;
-        return std::nullopt;
-    };
-    for (qsizetype i = 2; i < args.size(); ++i) {
-        const QString& key = args.at(i);
-        if (key == QLatin1String("--help") || key == QLatin1String("-h"))
-            return fail(QString());
-        if (i + 1 >= args.size())
-            return fail(QStringLiteral("missing value after %1").arg(key));
-        const QString value = args.at(++i);
-        if (key == QLatin1String("--output")) {
-            o.output = value;
+    for (const SignalOption& option : kSignalOptions) {
+        const QString name = QString::fromLatin1(option.name);
+        if (!line.isSet(name))
             continue;
-        }
-        if (key == QLatin1String("--seconds")) {
-            bool ok = false;
-            o.seconds = value.toDouble(&ok);
-            if (!ok || !(o.seconds > 0.0) || o.seconds > 86400.0)
-                return fail(QStringLiteral("bad --seconds '%1': use seconds above 0").arg(value));
-            continue;
-        }
         bool known = false;
         std::string why;
-        if (!o.setup.take(key.toStdString(), value.toStdString(), &known, &why))
-            return fail(known ? QString::fromStdString(why) : QStringLiteral("unknown option '%1'").arg(key));
+        if (!setup.take(option.name, line.value(name).toStdString(), &known, &why))
+            return line.refuse(QString::fromStdString(why));
     }
-    if (!o.setup.ka1.on && !o.setup.ch2.on)
-        return fail(QStringLiteral("nothing to play: give --ka1 or --ch2"));
+    return true;
+}
+
+void GenerateCommandLine::declare(platform::CommandLine& line)
+{
+    line.setDescription(QStringLiteral(
+        "Plays the function generator through the sound card's output for S seconds (default 10).\n"
+        "Either --ka1 or --ch2 (or both) is needed. Exit status 0 when done, 1 when the output fails,\n"
+        "2 for a wrong command line."));
+    declareSignal(line, true);
+    line.addOption(kOutput, QStringLiteral("DEVICE_ID"),
+                   QStringLiteral("the output device (Qt id); default: the "
+                                  "system's default output"));
+    line.addOption(kSeconds, QStringLiteral("S"), QStringLiteral("play for S seconds (default 10)"));
+}
+
+std::optional<GenerateCommandLine::Options> GenerateCommandLine::options(platform::CommandLine& line)
+{
+    Options o;
+    if (!takeSignal(line, o.setup) || !line.real(kSeconds, 0.001, 86400.0, o.seconds) ||
+        !line.text(kOutput, o.output))
+        return std::nullopt;
+    if (!o.setup.ka1.on && !o.setup.ch2.on) {
+        line.refuse(QStringLiteral("nothing to play: give --ka1 or --ch2"));
+        return std::nullopt;
+    }
     std::string why;
-    if (!o.setup.check(&why))
-        return fail(QString::fromStdString(why));
+    if (!o.setup.check(&why)) {
+        line.refuse(QString::fromStdString(why));
+        return std::nullopt;
+    }
     return o;
 }
 
-int GenerateCommandLine::run(const QStringList& args)
+int GenerateCommandLine::run(platform::CommandLine& line, int argc, char* argv[])
 {
-    QString error;
-    const auto options = parse(args, &error);
-    if (!options) {
-        if (error.isEmpty()) {
-            std::fputs(usage().toUtf8().constData(), stdout);
-            return 0;
-        }
-        std::fprintf(stderr, "KA1 generate: %s\n%s", error.toUtf8().constData(),
-                     usage().toUtf8().constData());
-        return 1;
-    }
+    const std::optional<Options> options = GenerateCommandLine::options(line);
+    if (!options)
+        return platform::ProgramOptions::refused(line);
+    QCoreApplication app(argc, argv);
     auto failWith = [](const QString& text) {
         std::fprintf(stderr, "KA1 generate: %s\n", text.toUtf8().constData());
         return 1;
@@ -135,14 +148,6 @@ int GenerateCommandLine::run(const QStringList& args)
     if (exitCode != 0)
         return failWith(QStringLiteral("放音中断：%1").arg(lostText));
     return 0;
-}
-
-int GenerateCommandLine::run(int argc, char** argv)
-{
-    std::unique_ptr<QCoreApplication> app;
-    if (!QCoreApplication::instance())
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    return run(QCoreApplication::arguments());
 }
 
 } // namespace generator

@@ -36,11 +36,10 @@ void CUsbSource::setPortOverride(const QString& portName)
     m_link->finder().setPortOverride(portName);
 }
 
-QString CUsbSource::configuredPort(const QStringList& arguments)
+QString CUsbSource::configuredPort(const QString& commandLinePort)
 {
-    const qsizetype at = arguments.indexOf(QLatin1String(kPortOption));
-    if (at >= 0 && at + 1 < arguments.size())
-        return arguments.at(at + 1);
+    if (!commandLinePort.isEmpty())
+        return commandLinePort;
     platform::AppSettings settings;
     return settings.value(QLatin1String(usbmodule::CUsbModuleFinder::kPortSettingKey)).toString();
 }

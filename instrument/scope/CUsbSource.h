@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 
@@ -24,13 +23,11 @@ public:
     explicit CUsbSource(QObject* parent = nullptr);
     ~CUsbSource() override;
 
-    static constexpr const char* kPortOption = "--usb-port";
-
     // A port named directly (setting or --usb-port); empty: the module is found by its USB ids.
     void setPortOverride(const QString& portName);
-    // The port the user named: --usb-port PATH among the program's arguments, else the setting
+    // The port the user named: the command line's (--usb-port PATH) when given, else the setting
     // "UsbModulePort"; empty when neither names one.
-    static QString configuredPort(const QStringList& arguments);
+    static QString configuredPort(const QString& commandLinePort);
     // The watchdog's period (1500 ms unless tests choose another).
     void setWatchdogInterval(int ms);
 

@@ -7,6 +7,10 @@
 
 #include <optional>
 
+namespace platform {
+class CommandLine;
+}
+
 namespace scope {
 
 // `KA1 measure [--input DEVICE_ID] [--rate 11025|22050|44100|48000|96000] [--channels KA1|CH2|KA1,CH2]
@@ -18,18 +22,19 @@ namespace scope {
 // `KA1 measure --source usb [--usb-port PATH] [--trigger ...] [--level N] [--blocks N] [--timeout S]
 //              [--watchdog-ms MS]`
 //
-// Captures from the sound card without a window, runs each block through the oscilloscope's
-// channel pipeline and prints one JSON object per block on standard output with the values the
-// screen shows (mV, RMS, power factor; the combined extremes with --op). Exits 0 after N blocks,
-// 1 on any failure with a message on standard error. --timeout is the longest wait for a block
-// (the first one included); the command never waits longer. With the USB module (channel KA1
-// only, samples in input units) each line also carries "usb":{"rate_Hz","range","freq_Hz"}; a
-// module that stops answering ends with the watchdog's message (its period: --watchdog-ms).
+// Measures without a window through the oscilloscope's own acquisition (CAcquisition: the window's
+// channel sources and pipeline stages) and prints one JSON object per block on standard output
+// with the values the screen shows (mV, RMS, power factor; the combined extremes with --op).
+// Exits 0 after N blocks, 1 on any failure with a message on standard error, 2 for a wrong command
+// line (one line on standard error). --timeout is the longest wait for a block (the first one
+// included); the command never waits longer. With the USB module (channel KA1 only, samples in
+// input units) each line also carries "usb":{"rate_Hz","range","freq_Hz"}; a module that stops
+// answering ends with the watchdog's message (its period: --watchdog-ms).
 // --record writes the measured blocks to a recording (WAV file, or a folder of text or hex
 // files), batch by batch as the instrument does.
 // With --source demo the blocks come from the generator's synthesizer (the options of
-// `KA1 generate`), in its blocks of 12000 frames, without any device.
-// With --analysis the analysis of the window runs on every block (on the combined signal
+// `KA1 generate`) through the demonstration source, in its blocks of 12000 frames, without any
+// device. With --analysis the analysis of the window runs on every block (on the combined signal
 // with --op); with a spectrum the channels' objects gain "freq_Hz" and "amp_mV" (the tone's
 // frequency and peak) and the line "phase_rad" and "phase_deg", each null when there is no tone.
 // --curves writes the last block's plotted analysis curves.
@@ -59,16 +64,15 @@ public:
         QString curves;     // CSV file of the last block's curves
     };
 
-    // args[1] is "measure".
-    static bool handles(const QStringList& args);
-    static bool handles(int argc, char** argv);
-    // Runs under the QCoreApplication that exists, or makes one from argc/argv.
-    static int run(const QStringList& args);
-    static int run(int argc, char** argv);
-
-    // Reads the options after "measure"; on a bad argument returns nothing and sets error.
+    // The mode's options, on the command line the program's ProgramOptions gave it.
+    static void declare(platform::CommandLine& line);
+    // The values of a parsed command line; nothing when one is wrong (line.error() says why).
+    static std::optional<Options> options(platform::CommandLine& line);
+    // Declares, parses and reads `args` ("KA1", "measure", options ...); nothing with the reason in
+    // `error` when the command line is wrong (or asks for help).
     static std::optional<Options> parse(const QStringList& args, QString* error);
-    static QString usage();
+    // Runs the parsed mode: argc and argv are the process's, for its QCoreApplication.
+    static int run(platform::CommandLine& line, int argc, char* argv[]);
 };
 
 } // namespace scope

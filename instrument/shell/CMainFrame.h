@@ -63,6 +63,9 @@ public:
     // openInitialDocuments(), for tests that put views of their own into the frame.
     using ViewMaker = DocumentManager::ViewMaker;
     void setViewMaker(ViewMaker maker) { m_documents->setViewMaker(std::move(maker)); }
+    // The command line's values for the views (the USB module's port, the hand-over names); set
+    // before openInitialDocuments().
+    void setViewSettings(const ViewFactory::Settings& settings) { m_documents->setViewSettings(settings); }
     int designerTabActivations() const { return m_documents->designerTabActivations(); }
 
     int currentLook() const { return m_look; }

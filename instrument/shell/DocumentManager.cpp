@@ -70,8 +70,8 @@ void DocumentManager::openDocument(ShellDocument::Kind kind)
     case ShellDocument::Kind::Scope:
         doc = new CCH2Doc(kind, &m_window);
         templateTitle = QStringLiteral("示波器");
-        view =
-            m_viewMaker ? m_viewMaker(kind, m_frame, m_tabs) : ViewFactory::createScopeView(m_frame, m_tabs);
+        view = m_viewMaker ? m_viewMaker(kind, m_frame, m_tabs)
+                           : ViewFactory::createScopeView(m_frame, m_tabs, m_viewSettings);
         break;
     case ShellDocument::Kind::Launcher:
         doc = new CCH2Doc(kind, &m_window);

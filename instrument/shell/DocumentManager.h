@@ -1,6 +1,7 @@
 #pragma once
 
 #include "instrument/shell/ShellDocument.h"
+#include "instrument/shell/ViewFactory.h"
 
 #include <QHash>
 #include <QObject>
@@ -40,6 +41,8 @@ public:
 
     // Makes the views of the generator and oscilloscope documents; the default is ViewFactory.
     void setViewMaker(ViewMaker maker) { m_viewMaker = std::move(maker); }
+    // What ViewFactory tells the views it makes (the command line's values).
+    void setViewSettings(const ViewFactory::Settings& settings) { m_viewSettings = settings; }
     // Where the designer program is looked for; empty is the instrument's own folder.
     void setDesignerFolder(const QString& folder) { m_designerFolder = folder; }
     int designerTabActivations() const { return m_designerTabActivations; }
@@ -99,6 +102,7 @@ private:
     QTabWidget* m_tabs = nullptr;
     QHash<QWidget*, ShellDocument*> m_documents;
     ViewMaker m_viewMaker;
+    ViewFactory::Settings m_viewSettings;
     QPointer<QWidget> m_activePage;
     QPointer<QWidget> m_lastPage; // the last active page other than the launcher
     CFilterView* m_launcher = nullptr;

@@ -8,10 +8,6 @@
 #include "instrument/scope/CSbqTreeCtrl.h"
 #include "instrument/scope/CSbqView.h"
 #include "instrument/scope/CUsbSource.h"
-#include "platform/core/HandoverNames.h"
-
-#include <QCoreApplication>
-
 #include <memory>
 
 namespace shell {
@@ -26,17 +22,16 @@ QWidget* ViewFactory::createGeneratorView(api::ShellFrame& frame, QWidget* paren
 }
 
 // The oscilloscope: its view, the analysis tree ("波形处理") and the settings pane ("属性设置").
-QWidget* ViewFactory::createScopeView(api::ShellFrame& frame, QWidget* parent)
+QWidget* ViewFactory::createScopeView(api::ShellFrame& frame, QWidget* parent, const Settings& settings)
 {
     auto* view = new scope::CSbqView(&frame, parent);
     auto usb = std::make_unique<scope::CUsbSource>();
-    usb->setPortOverride(scope::CUsbSource::configuredPort(QCoreApplication::arguments()));
+    usb->setPortOverride(scope::CUsbSource::configuredPort(settings.usbPort));
     view->addSource(std::move(usb));
     // Demonstration mode: the generator's output straight into the oscilloscope.
     view->addSource(std::make_unique<scope::CDemoSource>([&frame] { return frame.generatorLink(); }));
     // The tree owns the designer's hand-over (--ipc-suffix gives tests names of their own).
-    auto* tree =
-        new scope::CSbqTreeCtrl(platform::HandoverNames::suffixFromArguments(QCoreApplication::arguments()));
+    auto* tree = new scope::CSbqTreeCtrl(settings.ipcSuffix);
     tree->setTarget(&view->analyses());
     // Its "数据操作" items run the view's recording and image commands.
     tree->setCommandTarget(view);
@@ -45,9 +40,9 @@ QWidget* ViewFactory::createScopeView(api::ShellFrame& frame, QWidget* parent)
         tree->setCommandTarget(nullptr);
     });
     frame.setPaneContents(api::ShellFrame::Pane::AnalysisTree, tree);
-    auto* settings = new scope::CSbqPropertyCtrl;
-    settings->setView(view);
-    frame.setPaneContents(api::ShellFrame::Pane::ScopeSettings, settings);
+    auto* pane = new scope::CSbqPropertyCtrl;
+    pane->setView(view);
+    frame.setPaneContents(api::ShellFrame::Pane::ScopeSettings, pane);
     return view;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QWidget;
 
 namespace api {
@@ -14,10 +16,19 @@ namespace shell {
 class ViewFactory
 {
 public:
+    // What the command line tells the views (parsed once in main()).
+    struct Settings {
+        // The USB module's port named with --usb-port; empty: the setting "UsbModulePort", else the
+        // module is found by its USB ids.
+        QString usbPort;
+        // --ipc-suffix: hand-over names of their own (tests run beside another instrument with it).
+        QString ipcSuffix;
+    };
+
     // The generator view and the contents of the generator settings pane.
     static QWidget* createGeneratorView(api::ShellFrame& frame, QWidget* parent);
     // The oscilloscope view and the contents of the analysis tree pane and the scope settings pane.
-    static QWidget* createScopeView(api::ShellFrame& frame, QWidget* parent);
+    static QWidget* createScopeView(api::ShellFrame& frame, QWidget* parent, const Settings& settings = {});
 };
 
 } // namespace shell

@@ -1,190 +1,178 @@
 #include "platform/core/ProgramOptions.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
 
-#include <algorithm>
-#include <cstdio>
+#include <cstdlib>
 
 namespace platform {
 
 namespace {
 
-constexpr int kUsageError = 2;
-
-bool isHelp(const QString& arg)
-{
-    return arg == QLatin1String("--help") || arg == QLatin1String("-h");
-}
+// The options QGuiApplication and QApplication take out of the command line themselves.
+struct ToolkitOption {
+    const char* name;
+    bool takesValue;
+};
+const ToolkitOption kToolkitOptions[] = {
+    {"-platform", true},        {"-platformpluginpath", true},
+    {"-platformtheme", true},   {"-plugin", true},
+    {"-qwindowgeometry", true}, {"-qwindowicon", true},
+    {"-qwindowtitle", true},    {"-session", true},
+    {"-display", true},         {"-geometry", true},
+    {"-style", true},           {"-stylesheet", true},
+    {"-reverse", false},        {"-widgetcount", false},
+    {"-nograb", false},         {"-dograb", false},
+    {"-sync", false},
+};
 
 } // namespace
 
 ProgramOptions::ProgramOptions(QString program, QString version, QString summary)
-    : m_program(std::move(program)), m_version(std::move(version)), m_summary(std::move(summary))
+    : m_name(program), m_version(std::move(version)), m_program(program)
 {
+    m_program.setDescription(summary);
 }
 
-void ProgramOptions::addMode(const QString& word, const QString& usage, ModeRunner runner)
+ProgramOptions::~ProgramOptions() = default;
+
+CommandLine& ProgramOptions::addMode(const QString& word, const QString& summary, ModeRunner runner)
 {
-    m_modes.push_back({word, usage, std::move(runner)});
+    Mode mode;
+    mode.word = word;
+    mode.line = std::make_unique<CommandLine>(m_name + QLatin1Char(' ') + word);
+    mode.runner = std::move(runner);
+    m_modes.push_back(std::move(mode));
+    m_program.addUsageLine(m_name + QLatin1Char(' ') + word + QStringLiteral(" [OPTIONS]"),
+                           summary + QStringLiteral(" (") + m_name + QLatin1Char(' ') + word +
+                               QStringLiteral(" --help)"));
+    return *m_modes.back().line;
 }
 
-void ProgramOptions::addValueOption(const QString& name, const QString& valueName, const QString& help)
+void ProgramOptions::acceptToolkitOptions()
 {
-    m_options.push_back({name, valueName.isEmpty() ? QStringLiteral("VALUE") : valueName, help, {}, false});
+    for (const ToolkitOption& option : kToolkitOptions)
+        m_program.addPassedOption(QString::fromLatin1(option.name), option.takesValue);
 }
 
-void ProgramOptions::addFlag(const QString& name, const QString& help)
+CommandLine* ProgramOptions::chosenMode() const
 {
-    m_options.push_back({name, {}, help, {}, false});
+    return m_chosen ? m_chosen->line.get() : nullptr;
 }
 
-void ProgramOptions::setFiles(const QString& name, const QString& help, int maxCount)
+// A bare lower-case word ("mesure") that names no file: meant as a mode, not as a file to open.
+bool ProgramOptions::looksLikeMode(const QString& argument) const
 {
-    m_filesName = name;
-    m_filesHelp = help;
-    m_maxFiles = maxCount;
+    static const QRegularExpression word(QStringLiteral("^[a-z][a-z0-9-]*$"));
+    return !m_modes.empty() && word.match(argument).hasMatch() && !QFileInfo::exists(argument);
 }
 
-std::optional<int> ProgramOptions::runEarly(int argc, char* argv[])
+std::optional<int> ProgramOptions::answer(CommandLine& line, CommandLine::Outcome outcome, QTextStream& out,
+                                          QTextStream& err) const
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    if (arguments.size() > 1) {
-        for (const Mode& mode : m_modes) {
-            if (arguments[1] == mode.word)
-                return mode.runner(argc, argv);
-        }
-    }
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    return parse(arguments, Scope::HelpAndVersion, out, err);
-}
-
-std::optional<int> ProgramOptions::check(const QStringList& arguments)
-{
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    return parse(arguments, Scope::Everything, out, err);
-}
-
-std::optional<int> ProgramOptions::parse(const QStringList& arguments, Scope scope, QTextStream& out,
-                                         QTextStream& err)
-{
-    const bool everything = scope == Scope::Everything;
-    m_files.clear();
-    for (Option& option : m_options) {
-        option.value.clear();
-        option.given = false;
-    }
-    bool optionsEnded = false;
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString& arg = arguments[i];
-        const bool looksLikeOption = !optionsEnded && arg.size() > 1 && arg.startsWith(QLatin1Char('-'));
-        if (!looksLikeOption) {
-            m_files << arg;
-            continue;
-        }
-        if (arg == QLatin1String("--")) {
-            optionsEnded = true;
-            continue;
-        }
-        if (isHelp(arg)) {
-            out << helpText();
-            out.flush();
-            return 0;
-        }
-        if (arg == QLatin1String("--version")) {
-            out << m_program << ' ' << m_version << '\n';
-            out.flush();
-            return 0;
-        }
-        Option* option = findOption(arg);
-        if (!option) {
-            if (!everything)
-                continue;
-            return refuse(err, QStringLiteral("unknown option \"%1\"").arg(arg));
-        }
-        option->given = true;
-        if (option->valueName.isEmpty())
-            continue;
-        if (i + 1 >= arguments.size()) {
-            if (!everything)
-                break;
-            return refuse(err, QStringLiteral("%1 needs a value (%2)").arg(arg, option->valueName));
-        }
-        option->value = arguments[++i];
-    }
-    if (everything && m_files.size() > m_maxFiles) {
-        if (m_maxFiles == 0)
-            return refuse(err, QStringLiteral("takes no file argument, not \"%1\"").arg(m_files.first()));
-        return refuse(
-            err, QStringLiteral("opens at most %1 file(s), %2 given").arg(m_maxFiles).arg(m_files.size()));
+    switch (outcome) {
+    case CommandLine::Outcome::Help:
+        out << line.helpText();
+        out.flush();
+        return 0;
+    case CommandLine::Outcome::Version:
+        out << m_name << ' ' << m_version << '\n';
+        out.flush();
+        return 0;
+    case CommandLine::Outcome::Refused:
+        err << line.errorLine() << '\n';
+        err.flush();
+        return kUsageError;
+    case CommandLine::Outcome::Run:
+        break;
     }
     return std::nullopt;
 }
 
-QString ProgramOptions::value(const QString& name) const
+std::optional<int> ProgramOptions::parse(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
-    const Option* option = findOption(name);
-    return option ? option->value : QString();
-}
-
-bool ProgramOptions::isSet(const QString& name) const
-{
-    const Option* option = findOption(name);
-    return option && option->given;
-}
-
-QString ProgramOptions::helpText() const
-{
-    QString text;
-    QTextStream s(&text);
-    s << m_program << " - " << m_summary << "\n\nusage:\n  " << m_program << " [OPTIONS]";
-    if (m_maxFiles > 0)
-        s << " [" << m_filesName << (m_maxFiles > 1 ? "...]" : "]");
-    s << '\n';
-    for (const Mode& mode : m_modes)
-        s << "  " << mode.usage << '\n';
-    if (m_maxFiles > 0)
-        s << '\n' << "  " << m_filesName << "  " << m_filesHelp << '\n';
-    s << "\noptions:\n";
-    QStringList left;
-    QStringList right;
-    for (const Option& option : m_options) {
-        left << (option.valueName.isEmpty() ? option.name
-                                            : option.name + QLatin1Char(' ') + option.valueName);
-        right << option.help;
+    m_chosen = nullptr;
+    const QStringList rest = arguments.mid(1);
+    if (!rest.isEmpty()) {
+        for (Mode& mode : m_modes) {
+            if (rest.first() == mode.word) {
+                m_chosen = &mode;
+                return answer(*mode.line, mode.line->parse(rest.mid(1)), out, err);
+            }
+        }
     }
-    left << QStringLiteral("-h, --help") << QStringLiteral("--version");
-    right << QStringLiteral("show this help and exit") << QStringLiteral("show the version and exit");
-    int width = 0;
-    for (const QString& l : left)
-        width = std::max(width, static_cast<int>(l.size()));
-    for (int i = 0; i < left.size(); ++i)
-        s << "  " << left[i].leftJustified(width) << "  " << right[i] << '\n';
-    return text;
+    const CommandLine::Outcome outcome = m_program.parse(rest);
+    const bool answered = outcome == CommandLine::Outcome::Help || outcome == CommandLine::Outcome::Version;
+    if (!answered && !rest.isEmpty() && looksLikeMode(rest.first())) {
+        // The mode's own options that follow would only be refused one by one: the word is what is wrong.
+        QStringList words;
+        for (const Mode& mode : m_modes)
+            words << mode.word;
+        const QString list = words.size() < 2 ? words.join(QString())
+                                              : words.mid(0, words.size() - 1).join(QStringLiteral(", ")) +
+                                                    QStringLiteral(" or ") + words.last();
+        err << m_name << ": "
+            << QStringLiteral("unknown mode \"%1\": use %2 (a file of that name opens as ./%1)")
+                   .arg(rest.first(), list)
+            << " (see " << m_name << " --help)\n";
+        err.flush();
+        return kUsageError;
+    }
+    return answer(m_program, outcome, out, err);
 }
 
-ProgramOptions::Option* ProgramOptions::findOption(const QString& name)
+bool ProgramOptions::displayAvailable(const QString& platformOption, QString* why)
 {
-    const auto it = std::find_if(m_options.begin(), m_options.end(),
-                                 [&name](const Option& option) { return option.name == name; });
-    return it == m_options.end() ? nullptr : &*it;
+    const QString platform =
+        platformOption.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM") : platformOption;
+    if (!platform.isEmpty() && !platform.startsWith(QLatin1String("xcb")) &&
+        !platform.startsWith(QLatin1String("wayland")))
+        return true; // offscreen, vnc, eglfs ...: the toolkit needs no display from the environment
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (platform.startsWith(QLatin1String("xcb"))       ? x11
+        : platform.startsWith(QLatin1String("wayland")) ? wayland
+                                                        : x11 || wayland)
+        return true;
+    if (why) {
+        *why = QStringLiteral("no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+                              "QT_QPA_PLATFORM=offscreen runs without one");
+    }
+    return false;
 }
 
-const ProgramOptions::Option* ProgramOptions::findOption(const QString& name) const
+std::optional<int> ProgramOptions::run(int argc, char* argv[])
 {
-    const auto it = std::find_if(m_options.begin(), m_options.end(),
-                                 [&name](const Option& option) { return option.name == name; });
-    return it == m_options.end() ? nullptr : &*it;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (const std::optional<int> status = parse(arguments, out, err))
+        return status;
+    if (m_chosen)
+        return m_chosen->runner(*m_chosen->line, argc, argv);
+    return std::nullopt;
 }
 
-int ProgramOptions::refuse(QTextStream& err, const QString& message) const
+int ProgramOptions::refused(const CommandLine& line)
 {
-    err << m_program << ": " << message << " (see " << m_program << " --help)\n";
+    QTextStream err(stderr);
+    err << line.errorLine() << '\n';
     err.flush();
     return kUsageError;
+}
+
+std::optional<int> ProgramOptions::checkDisplay() const
+{
+    QString why;
+    if (displayAvailable(m_program.passedValue(QStringLiteral("-platform")), &why))
+        return std::nullopt;
+    QTextStream err(stderr);
+    err << m_name << ": " << why << '\n';
+    err.flush();
+    return kFailed;
 }
 
 } // namespace platform

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/core/CommandLine.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -11,88 +14,85 @@ class QTextStream;
 
 namespace platform {
 
-// The command line of a program, declared in one place in its main(): the mode words that run
-// without a window ("KA1 measure ..."), the options that take a value or none, and the files to open.
-// Every program answers --help (or -h) and --version on standard output and exits 0; an unknown
-// option or a missing value gets a message on standard error and exit status 2. "--" ends the
-// options: what follows is a file name even when it starts with "-".
+// The command line of a program and of each of its modes, declared in one place (its main.cpp and
+// the modes' own declare functions) and parsed once in main(), before any QApplication exists:
 //
-// The check runs twice: before QApplication exists, modes, --help and --version are answered (they
-// need no display); once QApplication has taken out the toolkit's own options (-platform, -style
-// ...), the rest is checked in full.
+//   PROGRAM [OPTIONS] [FILE]        the window: program() holds its options
+//   PROGRAM MODE [OPTIONS] ...      a mode without a window: addMode() gives its CommandLine
+//
+// A first argument that is a mode word selects the mode (a file of that name is opened as ./WORD).
+// A first argument that looks like a mistyped mode word (a bare word such as "mesure" that names no
+// file) is refused. Every command answers --help (usage on standard output) and --version (the one
+// version of both programs) with exit status 0; an unknown option, a missing or bad value gets one
+// line on standard error and exit status 2. A window program without any display to open on ends
+// with a message and exit status 1 instead of leaving the toolkit to abort.
 //
 // Typical use:
 //   ProgramOptions options("KA1", version, "oscilloscope, spectrum analyzer and function generator");
-//   options.addMode("measure", "KA1 measure --help", runMeasure);
-//   options.addValueOption("--screenshot", "FILE.png", "write a picture of the window and exit");
-//   options.setFiles("FILE", "a file to open", 1);
-//   if (const std::optional<int> status = options.runEarly(argc, argv)) return *status;
-//   QApplication app(argc, argv);
-//   if (const std::optional<int> status = options.check(QCoreApplication::arguments())) return *status;
+//   MeasureCommandLine::declare(options.addMode("measure", "measure without a window", runMeasure));
+//   options.program().addOption("--screenshot", "FILE.png", "write a picture of the window and exit");
+//   options.program().setArguments("FILE", "a file to open", 0, 1);
+//   if (const std::optional<int> status = options.run(argc, argv)) return *status;
+//   ... the window, with the values of options.program()
 class ProgramOptions
 {
 public:
-    // A mode gets the whole command line (argv[1] is its word) and returns the exit status.
-    using ModeRunner = std::function<int(int argc, char* argv[])>;
+    // A mode gets its parsed command line and the process's arguments (for its QCoreApplication)
+    // and returns the exit status.
+    using ModeRunner = std::function<int(CommandLine& line, int argc, char* argv[])>;
+
+    static constexpr int kUsageError = 2;
+    static constexpr int kFailed = 1;
 
     ProgramOptions(QString program, QString version, QString summary);
+    ~ProgramOptions();
 
-    // `usage` is one line for the help text, e.g. "KA1 measure [OPTIONS] (see KA1 measure --help)".
-    void addMode(const QString& word, const QString& usage, ModeRunner runner);
-    void addValueOption(const QString& name, const QString& valueName, const QString& help);
-    void addFlag(const QString& name, const QString& help);
-    // The file arguments the program takes (at most `maxCount`; 0 for none).
-    void setFiles(const QString& name, const QString& help, int maxCount);
+    // The program's own command line (the window's).
+    CommandLine& program() { return m_program; }
+    const CommandLine& program() const { return m_program; }
+    // Declares a mode; its options go on the CommandLine returned ("PROGRAM WORD").
+    CommandLine& addMode(const QString& word, const QString& summary, ModeRunner runner);
+    // The toolkit's options (-platform NAME, -style NAME, -reverse ...) are accepted by the window.
+    void acceptToolkitOptions();
 
-    // Before QApplication: runs the mode named by argv[1], or answers --help and --version. Returns
-    // the exit status when the program is done, nothing when it goes on. Other options are left for
-    // check(): they may be the toolkit's own.
-    std::optional<int> runEarly(int argc, char* argv[]);
-    // After QApplication: checks every argument; the exit status (2, after a message on standard
-    // error) when one is wrong, nothing when the program goes on.
-    std::optional<int> check(const QStringList& arguments);
+    // Parses argv, answers help and version, refuses a wrong command line and runs the chosen mode.
+    // Returns the exit status when the program is done, nothing when the window is to start: its
+    // values are then taken from program() (a bad one: refused()), and checkDisplay() comes last.
+    std::optional<int> run(int argc, char* argv[]);
+    // Writes line.errorLine() to standard error; returns kUsageError.
+    static int refused(const CommandLine& line);
+    // Before the window: exit status kFailed after a message when no display can be opened.
+    std::optional<int> checkDisplay() const;
 
-    enum class Scope { HelpAndVersion, Everything };
-    // Parses `arguments` (arguments[0] is the program; modes are not looked at). Writes help and the
-    // version to `out` and messages to `err`. With Scope::HelpAndVersion unknown options and extra
-    // files pass. The return value is as for runEarly().
-    std::optional<int> parse(const QStringList& arguments, Scope scope, QTextStream& out, QTextStream& err);
+    // What run() does without running a mode or looking for a display: arguments[0] is the program.
+    // Help and version go to `out`, refusals to `err`. Returns the exit status when done (the mode's
+    // command line was refused or answered), nothing when the window or chosenMode() is to run.
+    std::optional<int> parse(const QStringList& arguments, QTextStream& out, QTextStream& err);
+    // After parse(): the mode's command line, null for the window.
+    CommandLine* chosenMode() const;
 
-    // After parse(): the value of an option (empty when not given; the last one counts), whether a
-    // flag was given, and the files in order.
-    QString value(const QString& name) const;
-    bool isSet(const QString& name) const;
-    QStringList files() const { return m_files; }
+    // Whether a window can be shown: a platform is named (QT_QPA_PLATFORM or -platform) or the
+    // environment names a display (DISPLAY, WAYLAND_DISPLAY). False with the reason otherwise.
+    static bool displayAvailable(const QString& platformOption, QString* why);
 
-    QString helpText() const;
+    QString version() const { return m_version; }
 
 private:
     struct Mode {
         QString word;
-        QString usage;
+        std::unique_ptr<CommandLine> line;
         ModeRunner runner;
     };
-    struct Option {
-        QString name;
-        QString valueName; // empty for a flag
-        QString help;
-        QString value;
-        bool given = false;
-    };
 
-    Option* findOption(const QString& name);
-    const Option* findOption(const QString& name) const;
-    int refuse(QTextStream& err, const QString& message) const;
+    std::optional<int> answer(CommandLine& line, CommandLine::Outcome outcome, QTextStream& out,
+                              QTextStream& err) const;
+    bool looksLikeMode(const QString& argument) const;
 
-    QString m_program;
+    QString m_name;
     QString m_version;
-    QString m_summary;
+    CommandLine m_program;
     std::vector<Mode> m_modes;
-    std::vector<Option> m_options;
-    QString m_filesName;
-    QString m_filesHelp;
-    int m_maxFiles = 0;
-    QStringList m_files;
+    Mode* m_chosen = nullptr;
 };
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/core/ScreenshotOption.h"
 
+#include "platform/core/CommandLine.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
@@ -29,66 +31,19 @@ ScreenshotOption::ScreenshotOption(QObject* parent) : QObject(parent) {}
 
 ScreenshotOption::~ScreenshotOption() = default;
 
-void ScreenshotOption::addValueOption(const QString& name)
+void ScreenshotOption::declare(CommandLine& line)
 {
-    if (!m_valueOptions.contains(name))
-        m_valueOptions.append(name);
+    line.addOption(kFileOption, QStringLiteral("FILE.png"),
+                   QStringLiteral("start, write a picture of the main window to FILE.png and exit"));
+    line.addOption(kDelayOption, QStringLiteral("MS"),
+                   QStringLiteral("wait MS milliseconds before the picture (0 to %1)").arg(kMaxDelayMs));
 }
 
-bool ScreenshotOption::parse(const QStringList& arguments, QString* error)
+bool ScreenshotOption::take(CommandLine& line)
 {
     m_file.clear();
     m_delayMs = 0;
-    m_values.clear();
-    m_remaining.clear();
-    auto fail = [&](const QString& message) {
-        if (error)
-            *error = message;
-        return false;
-    };
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& arg = arguments[i];
-        if (i == 0) {
-            m_remaining.append(arg);
-            continue;
-        }
-        // "--option=value" and "--option value" are both accepted.
-        QString name = arg;
-        QString inlineValue;
-        bool hasInline = false;
-        if (arg.startsWith(QLatin1String("--")) && arg.contains(QLatin1Char('='))) {
-            name = arg.section(QLatin1Char('='), 0, 0);
-            inlineValue = arg.section(QLatin1Char('='), 1);
-            hasInline = true;
-        }
-        const bool known = name == kFileOption || name == kDelayOption || m_valueOptions.contains(name);
-        if (!known) {
-            m_remaining.append(arg);
-            continue;
-        }
-        QString value = inlineValue;
-        if (!hasInline) {
-            if (i + 1 >= arguments.size())
-                return fail(QStringLiteral("%1 needs a value").arg(name));
-            value = arguments[++i];
-        }
-        if (name == kFileOption) {
-            if (value.isEmpty())
-                return fail(QStringLiteral("--screenshot needs a file name"));
-            m_file = value;
-        } else if (name == kDelayOption) {
-            bool ok = false;
-            const int ms = value.toInt(&ok);
-            if (!ok || ms < 0 || ms > kMaxDelayMs)
-                return fail(QStringLiteral("--screenshot-delay takes milliseconds from 0 to %1, not \"%2\"")
-                                .arg(kMaxDelayMs)
-                                .arg(value));
-            m_delayMs = ms;
-        } else {
-            m_values.insert(name, value);
-        }
-    }
-    return true;
+    return line.text(kFileOption, m_file) && line.integer(kDelayOption, 0, kMaxDelayMs, m_delayMs);
 }
 
 void ScreenshotOption::start(QWidget* window)

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
@@ -13,14 +11,16 @@ class QWidget;
 
 namespace platform {
 
+class CommandLine;
+
 // The screenshot options both programs take:
 //   --screenshot FILE        start as usual, write a PNG of the main window, exit 0 (1 if it cannot be
 //   written)
 //   --screenshot-delay MS    wait this long after start-up before taking the picture (default 0)
-// A program may add options of its own that take a value (KA1: --screenshot-tab).
 //
-// Use in main(): parse() the arguments before the window is made, then after creating and showing the
-// window call start(window). The picture is taken from the event loop once start-up is over and the
+// Use in main(): declare() the options on the program's command line, take() their values once it
+// is parsed (before the window is made), then after creating and showing the window call
+// start(window). The picture is taken from the event loop once start-up is over and the
 // delay has passed; modal boxes and pop-up menus that are open at that moment are closed first, so a
 // screenshot run never waits on the user. Works with QT_QPA_PLATFORM=offscreen.
 class ScreenshotOption : public QObject
@@ -30,20 +30,15 @@ public:
     explicit ScreenshotOption(QObject* parent = nullptr);
     ~ScreenshotOption() override;
 
-    // Adds an option that takes one value, for example "--screenshot-tab".
-    void addValueOption(const QString& name);
-
-    // Takes the screenshot options out of `arguments` (arguments[0] is the program) and keeps the rest
-    // for remainingArguments(). Returns false with a message in `error` on a missing or bad value.
-    bool parse(const QStringList& arguments, QString* error = nullptr);
+    // Declares --screenshot and --screenshot-delay on a program's command line.
+    static void declare(CommandLine& line);
+    // Takes their values from the parsed command line; false on an empty file name or a delay out of
+    // range (line.error() says why).
+    bool take(CommandLine& line);
 
     bool isRequested() const { return !m_file.isEmpty(); }
     QString file() const { return m_file; }
     int delayMs() const { return m_delayMs; }
-    // The value given to an added option, empty when not given.
-    QString value(const QString& option) const { return m_values.value(option); }
-    // The arguments without the screenshot options, arguments[0] included.
-    QStringList remainingArguments() const { return m_remaining; }
 
     // Whether the program exits once the picture is done (default); tests turn it off.
     void setExitWhenDone(bool exit) { m_exitWhenDone = exit; }
@@ -74,9 +69,6 @@ private:
 
     QString m_file;
     int m_delayMs = 0;
-    QStringList m_remaining;
-    QStringList m_valueOptions;
-    QHash<QString, QString> m_values;
     std::function<void()> m_beforeGrab;
     QPointer<QWidget> m_window;
     int m_attempts = 0;

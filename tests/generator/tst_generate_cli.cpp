@@ -1,6 +1,6 @@
-// `KA1 generate` and `KA1 measure --source demo` as processes: refused arguments and a missing
-// output end with a message and exit 1 (never a hang), and the demonstration source measures the
-// generator's own signal without any device.
+// `KA1 generate` and `KA1 measure --source demo` as processes: refused arguments end with one line
+// and exit 2, a missing output with a message and exit 1 (never a hang), and the demonstration
+// source measures the generator's own signal without any device.
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -39,7 +39,7 @@ class TestGenerateCli : public QObject
     Q_OBJECT
 
 private slots:
-    void badArgumentsExitOne_data()
+    void badArgumentsExitTwo_data()
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
@@ -62,17 +62,18 @@ private slots:
         QTest::newRow("above half the rate")
             << QStringList{"--ch2", "sine,6000,10", "--rate", "11025"}
             << QStringLiteral("--ch2 frequency 6000 Hz is above half the rate");
-        QTest::newRow("missing value") << QStringList{"--ka1"} << QStringLiteral("missing value");
+        QTest::newRow("missing value") << QStringList{"--ka1"} << QStringLiteral("--ka1 needs a value");
         QTest::newRow("unknown option")
             << QStringList{"--ka1", "sine,1,1", "--volume", "3"} << QStringLiteral("unknown option");
     }
-    void badArgumentsExitOne()
+    void badArgumentsExitTwo()
     {
         QFETCH(QStringList, args);
         QFETCH(QString, message);
         const Result r = runKa1(QStringList{QStringLiteral("generate")} + args);
-        QCOMPARE(r.code, 1);
+        QCOMPARE(r.code, 2);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
     }
 
     void helpExitsZero()

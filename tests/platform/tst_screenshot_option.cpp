@@ -1,3 +1,4 @@
+#include "platform/core/CommandLine.h"
 #include "platform/core/ScreenshotOption.h"
 
 #include <QLabel>
@@ -7,7 +8,31 @@
 #include <QTimer>
 #include <QtTest>
 
+using platform::CommandLine;
 using platform::ScreenshotOption;
+
+namespace {
+
+// The options as a program declares them, with a tab option and file arguments of its own.
+bool takeOptions(ScreenshotOption& option, const QStringList& args, CommandLine& line,
+                 QString* error = nullptr)
+{
+    ScreenshotOption::declare(line);
+    line.addOption(QStringLiteral("--screenshot-tab"), QStringLiteral("TAB"), QStringLiteral("the tab"));
+    line.setArguments(QStringLiteral("FILE"), QStringLiteral("files"), 0, -1);
+    const bool ok = line.parse(args.mid(1)) == CommandLine::Outcome::Run && option.take(line);
+    if (error)
+        *error = line.error();
+    return ok;
+}
+
+bool takeOptions(ScreenshotOption& option, const QStringList& args)
+{
+    CommandLine line(QStringLiteral("prog"));
+    return takeOptions(option, args, line);
+}
+
+} // namespace
 
 class TestScreenshotOption : public QObject
 {
@@ -63,17 +88,17 @@ void TestScreenshotOption::parse()
     QFETCH(QString, tab);
     QFETCH(QStringList, rest);
     ScreenshotOption option;
-    option.addValueOption(QStringLiteral("--screenshot-tab"));
+    CommandLine line(args.first());
     QString error;
-    QCOMPARE(option.parse(args, &error), ok);
+    QCOMPARE(takeOptions(option, args, line, &error), ok);
     QCOMPARE(error.isEmpty(), ok);
     if (!ok)
         return;
     QCOMPARE(option.file(), file);
     QCOMPARE(option.isRequested(), !file.isEmpty());
     QCOMPARE(option.delayMs(), delay);
-    QCOMPARE(option.value(QStringLiteral("--screenshot-tab")), tab);
-    QCOMPARE(option.remainingArguments(), rest);
+    QCOMPARE(line.value(QStringLiteral("--screenshot-tab")), tab);
+    QCOMPARE(QStringList{args.first()} + line.arguments(), rest);
 }
 
 void TestScreenshotOption::writesPictureAndClosesModalBox()
@@ -85,8 +110,8 @@ void TestScreenshotOption::writesPictureAndClosesModalBox()
     window.show();
 
     ScreenshotOption option;
-    QVERIFY(option.parse({QStringLiteral("prog"), QStringLiteral("--screenshot"), file,
-                          QStringLiteral("--screenshot-delay"), QStringLiteral("200")}));
+    QVERIFY(takeOptions(option, {QStringLiteral("prog"), QStringLiteral("--screenshot"), file,
+                                 QStringLiteral("--screenshot-delay"), QStringLiteral("200")}));
     option.setExitWhenDone(false);
     QSignalSpy done(&option, &ScreenshotOption::finished);
     option.start(&window);
@@ -107,7 +132,7 @@ void TestScreenshotOption::boxDuringStartUpDoesNotHoldThePictureUp()
     const QString file = dir.filePath(QStringLiteral("early.png"));
     ScreenshotOption option;
     option.setExitWhenDone(false);
-    QVERIFY(option.parse({QStringLiteral("prog"), QStringLiteral("--screenshot"), file}));
+    QVERIFY(takeOptions(option, {QStringLiteral("prog"), QStringLiteral("--screenshot"), file}));
     QSignalSpy done(&option, &ScreenshotOption::finished);
     // Armed first; then start-up opens a modal box before the window exists.
     option.start(nullptr);

@@ -238,15 +238,18 @@ private slots:
         QVERIFY(process.readAllStandardOutput().isEmpty());
     }
 
-    void badArgumentExitsWithUsage()
+    void badArgumentExitsTwoWithOneLine()
     {
         const QString ka1 = QStringLiteral(KA1_BIN_DIR "/KA1");
         QVERIFY2(QFileInfo::exists(ka1), "KA1 is not built");
         QProcess process;
         process.start(ka1, {QStringLiteral("measure"), QStringLiteral("--rate"), QStringLiteral("1234")});
         QVERIFY(process.waitForFinished(30000));
-        QCOMPARE(process.exitCode(), 1);
-        QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("--rate")));
+        // A bad value is a wrong command line: exit status 2 and one line that names the option.
+        QCOMPARE(process.exitCode(), 2);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("--rate")), qPrintable(err));
+        QCOMPARE(err.count(QLatin1Char('\n')), 1);
     }
 };
 

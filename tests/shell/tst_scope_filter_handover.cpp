@@ -1,13 +1,12 @@
-// The designer's hand-over end to end: the instrument's main window (this process, offscreen,
-// started with --ipc-suffix as KA1 would be) and the designer's command line `Sorvane design … -o`
-// as a real process. The saved filter appears under "已设计滤波器"; a channel filtered with it shows
-// the filtered signal.
+// The designer's hand-over end to end: the instrument's main window (this process, offscreen, with
+// hand-over names of its own as KA1 gets them from --ipc-suffix) and the designer's command line
+// `Sorvane design … -o` as a real process. The saved filter appears under "已设计滤波器"; a channel filtered
+// with it shows the filtered signal.
 #include "instrument/api/ShellFrame.h"
 #include "instrument/scope/CSbqTreeCtrl.h"
 #include "instrument/scope/CSbqView.h"
 #include "instrument/shell/CMainFrame.h"
 #include "platform/core/AppSettings.h"
-#include "platform/core/HandoverNames.h"
 #include "platform/core/HandoverReceiver.h"
 
 #include <QApplication>
@@ -45,6 +44,9 @@ private slots:
         platform::AppSettings::setStorageFolder(dir.path());
         platform::AppSettings settings(QStringLiteral("KA1"));
         shell::CMainFrame frame(settings);
+        shell::ViewFactory::Settings viewSettings;
+        viewSettings.ipcSuffix = g_suffix;
+        frame.setViewSettings(viewSettings);
         frame.openInitialDocuments();
         frame.show();
 
@@ -98,19 +100,10 @@ private slots:
 
 int main(int argc, char* argv[])
 {
-    // Started as KA1 would be with --ipc-suffix: the pane takes the names from the arguments.
     g_suffix = QStringLiteral("e2e-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    std::vector<QByteArray> storage{QByteArray(argv[0]), QByteArray("--ipc-suffix"), g_suffix.toUtf8()};
-    std::vector<char*> args;
-    for (auto& s : storage)
-        args.push_back(s.data());
-    int count = int(args.size());
-    QApplication app(count, args.data());
-    QStringList testArgs{QString::fromLocal8Bit(argv[0])};
-    for (int i = 1; i < argc; ++i)
-        testArgs << QString::fromLocal8Bit(argv[i]);
+    QApplication app(argc, argv);
     TstScopeFilterHandover test;
-    return QTest::qExec(&test, testArgs);
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_scope_filter_handover.moc"

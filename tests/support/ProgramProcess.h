@@ -9,16 +9,27 @@
 
 namespace testsupport {
 
-// Starts KA1_BIN_DIR/program with args on the offscreen platform, HOME and XDG_CONFIG_HOME inside
-// home (the settings go to a folder of the test, never the user's), and waits up to a minute.
-// Returns the exit code; -1 when the program did not end (it is killed), -2 when it crashed.
-// errors and output, when given, receive what it wrote to standard error and output.
+// Where the program may open its window: on the offscreen platform, or nowhere (no QT_QPA_PLATFORM,
+// no DISPLAY, no WAYLAND_DISPLAY: as on a machine without any display).
+enum class Display { Offscreen, None };
+
+// Starts KA1_BIN_DIR/program with args on the offscreen platform (or without any display), HOME and
+// XDG_CONFIG_HOME inside home (the settings go to a folder of the test, never the user's), and waits
+// up to a minute. Returns the exit code; -1 when the program did not end (it is killed), -2 when it
+// crashed (an abort included). errors and output, when given, receive what it wrote to standard
+// error and output.
 inline int runProgram(const QString& program, const QTemporaryDir& home, const QStringList& args,
-                      QString* errors = nullptr, QString* output = nullptr)
+                      QString* errors = nullptr, QString* output = nullptr,
+                      Display display = Display::Offscreen)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (display == Display::Offscreen) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+    }
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     process.setProcessEnvironment(env);
