@@ -21,6 +21,7 @@
 #include "platform/core/AppSettings.h"
 #include "platform/core/ProgramOptions.h"
 #include "platform/core/ScreenshotOption.h"
+#include "platform/core/TerminationSignals.h"
 #include "platform/core/UiLanguage.h"
 
 #include <QApplication>
@@ -90,6 +91,9 @@ int runProgram(int argc, char* argv[])
     screenshot.setWindow(&frame);
     frame.openInitialDocuments();
     frame.show();
+    // Asked to end by a signal, the program closes as its window does (recordings are finished).
+    platform::TerminationSignals termination;
+    termination.closeWindowsOnSignal(&frame);
     if (tab >= 0)
         frame.activateDocument(tab == 0 ? shell::ShellDocument::Kind::Generator
                                         : shell::ShellDocument::Kind::Scope);

@@ -11,6 +11,7 @@
 #include "designer/app/DesignCommandLine.h"
 #include "platform/core/ProgramOptions.h"
 #include "platform/core/ScreenshotOption.h"
+#include "platform/core/TerminationSignals.h"
 #include "platform/core/UiLanguage.h"
 
 #include <QApplication>
@@ -73,6 +74,9 @@ int main(int argc, char* argv[])
         frame.setConfirmDiscard(false);
     frame.show();
     frame.infoBar()->show();
+    // Asked to end by a signal, the designer closes as its window does: unsaved work is asked about.
+    platform::TerminationSignals termination;
+    termination.closeWindowsOnSignal(&frame);
 
     // Opened from the event loop, so that a refused file's message box never stands between
     // start-up and a screenshot.

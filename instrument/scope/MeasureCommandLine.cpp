@@ -6,6 +6,7 @@
 #include "instrument/scope/MeasureSession.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/ProgramOptions.h"
+#include "platform/core/TerminationSignals.h"
 
 #include <QCoreApplication>
 
@@ -193,6 +194,11 @@ int MeasureCommandLine::run(platform::CommandLine& line, int argc, char* argv[])
         return platform::ProgramOptions::refused(line);
     QCoreApplication app(argc, argv);
     MeasureSession session(*o, stdout, stderr);
+    // Ctrl+C or a kill ends the measurement as its last block would: the recording is complete.
+    platform::TerminationSignals termination;
+    QObject::connect(&termination, &platform::TerminationSignals::received, &session, [&session](int signal) {
+        session.interrupt(QStringLiteral("已中断（%1）").arg(platform::TerminationSignals::name(signal)));
+    });
     return session.exec();
 }
 

@@ -229,6 +229,11 @@ int MeasureSession::exec()
     return m_exitCode;
 }
 
+void MeasureSession::interrupt(const QString& why)
+{
+    finish(1, why);
+}
+
 void MeasureSession::finish(int code, const QString& message)
 {
     if (m_exitCode >= 0)

@@ -39,6 +39,10 @@ public:
     // Starts the acquisition and runs the event loop until done; returns the exit code.
     int exec();
 
+    // Ends the measurement early (a termination signal, say): the recording is finished as at the
+    // end, the lines written so far stand, and the exit code is 1 with the reason on the error stream.
+    void interrupt(const QString& why);
+
     // The JSON line of the last block (without the newline): the channels' readouts as the screen
     // shows them, the combination's extremes, the analysis' readouts and the module's report.
     static QByteArray formatBlock(long long block, int rate, const MeasureCommandLine::Options& options,

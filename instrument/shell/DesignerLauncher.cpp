@@ -11,7 +11,10 @@
 
 namespace shell {
 
-DesignerLauncher::DesignerLauncher(const QString& folder) : m_folder(folder) {}
+DesignerLauncher::DesignerLauncher(const QString& folder, const QString& ipcSuffix)
+    : m_folder(folder), m_ipcSuffix(ipcSuffix)
+{
+}
 
 QString DesignerLauncher::programPath() const
 {
@@ -30,7 +33,11 @@ int DesignerLauncher::start() const
         return EACCES;
     QProcess process;
     process.setProgram(program);
-    process.setArguments({});
+    // One argument with '=', so that a suffix beginning with '-' cannot read as an option.
+    QStringList arguments;
+    if (!m_ipcSuffix.isEmpty())
+        arguments << QStringLiteral("--ipc-suffix=") + m_ipcSuffix;
+    process.setArguments(arguments);
     process.setWorkingDirectory(QDir::currentPath());
     process.setStandardInputFile(QProcess::nullDevice());
     qint64 pid = 0;

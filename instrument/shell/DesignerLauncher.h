@@ -5,8 +5,10 @@
 namespace shell {
 
 // Starts the designer program "Sorvane" from the instrument's own folder (whatever the current
-// directory is), detached, with no arguments and the instrument's working directory. The instrument
-// does not wait for it and keeps nothing of it.
+// directory is), detached, with the instrument's working directory. Its only argument is the
+// instrument's own hand-over suffix when it has one, so that the designer hands its filters to this
+// instrument and not to another one running beside it. The instrument does not wait for it and keeps
+// nothing of it.
 class DesignerLauncher
 {
 public:
@@ -14,7 +16,8 @@ public:
 
     // folder: where to look for the program; empty means the instrument's own folder. A different
     // folder is a test hook (a stand-in program), not a user setting.
-    explicit DesignerLauncher(const QString& folder = QString());
+    // ipcSuffix: the instrument's --ipc-suffix (empty: none).
+    explicit DesignerLauncher(const QString& folder = QString(), const QString& ipcSuffix = QString());
 
     QString programPath() const;
 
@@ -23,6 +26,7 @@ public:
 
 private:
     QString m_folder;
+    QString m_ipcSuffix;
 };
 
 } // namespace shell

@@ -220,7 +220,7 @@ void DocumentManager::stepDocument(int step)
 
 void DocumentManager::startDesigner()
 {
-    const int error = DesignerLauncher(m_designerFolder).start();
+    const int error = DesignerLauncher(m_designerFolder, m_viewSettings.ipcSuffix).start();
     if (error == 0) {
         emit designerStarted();
         return;

@@ -122,6 +122,7 @@ private slots:
 
     void opensThreeTabsAndNeverShowsTheLauncher();
     void startsTheDesignerOnEveryLaterLauncherClick();
+    void passesItsHandOverSuffixToTheDesigner();
     void startsTheDesignerFromTheLauncherWhereverItIsDragged();
     void reportsTheSystemErrorWhenTheDesignerCannotStart();
     void looksSurviveARestart_data();
@@ -218,6 +219,26 @@ void TestMainFrame::startsTheDesignerOnEveryLaterLauncherClick()
     for (const QString& line : readLines(log))
         QCOMPARE(line, QStringLiteral("0 %1").arg(QDir::currentPath()));
     QCOMPARE(frame->designerTabActivations(), 1);
+}
+
+void TestMainFrame::passesItsHandOverSuffixToTheDesigner()
+{
+    // An instrument with hand-over names of its own starts a designer that hands over to it.
+    QTemporaryDir bin;
+    const QString log = bin.filePath(QStringLiteral("starts.log"));
+    QFile script(bin.filePath(QStringLiteral("Sorvane")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nfor a; do echo \"[$a]\"; done >> '%1'\n").arg(log).toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+
+    auto frame = makeFrame();
+    shell::ViewFactory::Settings settings;
+    settings.ipcSuffix = QStringLiteral("-bench 2");
+    frame->setViewSettings(settings);
+    frame->setDesignerFolder(bin.path());
+    frame->documentTabs()->setCurrentIndex(2);
+    QTRY_COMPARE_WITH_TIMEOUT(readLines(log), QStringList{QStringLiteral("[--ipc-suffix=-bench 2]")}, 15000);
 }
 
 void TestMainFrame::startsTheDesignerFromTheLauncherWhereverItIsDragged()
