@@ -417,17 +417,18 @@ std::vector<AnalogSection> transformToBand(const IirParams& params, int n, const
         break;
     }
     case kBandpass: {
-        const double lo = cheby2 ? w3 : w1;
-        const double hi = cheby2 ? w4 : w2;
-        u = {lo * hi, 0.0, 1.0}; // s → (s² + Ω0²)/(B·s)
-        v = {0.0, hi - lo};
+        // Centred on the passband edges. Chebyshev II loses Rp at 1/factor of its normalised
+        // stopband edge, so its bandwidth is widened by the factor: Rp falls on both passband edges,
+        // As on the mapped stopband edges, of which the tighter one set the order.
+        const double b = cheby2 ? (w2 - w1) * cheby2Factor : w2 - w1;
+        u = {w1 * w2, 0.0, 1.0}; // s → (s² + Ω0²)/(B·s)
+        v = {0.0, b};
         break;
     }
     default: {
-        const double lo = cheby2 ? w1 : w3;
-        const double hi = cheby2 ? w2 : w4;
-        u = {0.0, hi - lo}; // s → B·s/(s² + Ω0²)
-        v = {lo * hi, 0.0, 1.0};
+        const double b = cheby2 ? (w4 - w3) / cheby2Factor : w4 - w3;
+        u = {0.0, b}; // s → B·s/(s² + Ω0²)
+        v = {w3 * w4, 0.0, 1.0};
         break;
     }
     }

@@ -77,10 +77,6 @@ TEST(DesignCheck, BrokenDesignsAreRefusedWithTheirCause)
         {"elliptic bandpass of order 1000 by impulse invariance",
          userParams(kBandpass, kElliptic, Target::ImpulseInvariance, 48000, 12000, 15000, 9000, 18000, 3, 15),
          1000, msg::kCheckUnstableImpulse},
-        {"Chebyshev II lowpass by impulse invariance near Nyquist",
-         userParams(kBandpass, kChebyshev2, Target::ImpulseInvariance, 48000, 12000, 15000, 9000, 18000, 3,
-                    15),
-         0, "脉冲响应不变法的混叠过大"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,9 +126,7 @@ TEST(DesignCheck, EachRuleOnItsOwn)
 }
 
 // Sound designs at the estimated order pass unchanged: every prototype, every method, every band
-// type the method allows, at three rates and limits. The one exception is real: a Chebyshev II
-// bandpass keeps its stopband ripple up to infinite frequency, and impulse invariance folds it
-// back into the stopband of two of the three bandpasses (9 and 12 dB short of As).
+// type the method allows, at three rates and limits.
 TEST(DesignCheck, SoundDesignsAtTheEstimatedOrderPass)
 {
     for (const Target target : {Target::ImpulseInvariance, Target::Bilinear, Target::Analog}) {
@@ -151,14 +145,7 @@ TEST(DesignCheck, SoundDesignsAtTheEstimatedOrderPass)
                     if (prototype == kBessel)
                         n = std::min(n, band >= kBandpass ? 2 * kMaxBesselOrder : kMaxBesselOrder);
                     Sections sec;
-                    const bool aliased = target == Target::ImpulseInvariance && band == kBandpass &&
-                                         prototype == kChebyshev2 && variant != 1;
-                    if (aliased) {
-                        EXPECT_EQ(designIir(s, n, sec, error), -1.0);
-                        EXPECT_EQ(error.rfind("脉冲响应不变法的混叠过大", 0), 0u) << error;
-                    } else {
-                        EXPECT_GT(designIir(s, n, sec, error), 0.0) << error;
-                    }
+                    EXPECT_GT(designIir(s, n, sec, error), 0.0) << error;
                 }
             }
         }

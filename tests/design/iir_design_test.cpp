@@ -247,11 +247,6 @@ TEST(IirDesign, EstimatedOrderMeetsRpAndAs)
                         ASSERT_GT(designIir(s, n, sec, error), 0.0) << error;
                         ++designs;
                         const double tol = 1e-6;
-                        // Chebyshev II bandpass and bandstop are scaled at their stopband edges
-                        // (kept so): As holds there exactly, while the order estimate works on
-                        // the passband edges, so an asymmetric band can lose a little more than
-                        // Rp at one passband edge (1.78 dB for Rp 1 at the 48 kHz bandpass).
-                        const bool passChecked = !(prototype == kChebyshev2 && band >= kBandpass);
                         if (band == kLowpass) {
                             EXPECT_LE(lossAt(s, sec, s.f1), s.rp + tol);
                             EXPECT_GE(lossAt(s, sec, s.f3), s.as - tol);
@@ -259,17 +254,13 @@ TEST(IirDesign, EstimatedOrderMeetsRpAndAs)
                             EXPECT_LE(lossAt(s, sec, s.f3), s.rp + tol);
                             EXPECT_GE(lossAt(s, sec, s.f1), s.as - tol);
                         } else if (band == kBandpass) {
-                            if (passChecked) {
-                                EXPECT_LE(lossAt(s, sec, s.f1), s.rp + tol);
-                                EXPECT_LE(lossAt(s, sec, s.f2), s.rp + tol);
-                            }
+                            EXPECT_LE(lossAt(s, sec, s.f1), s.rp + tol);
+                            EXPECT_LE(lossAt(s, sec, s.f2), s.rp + tol);
                             EXPECT_GE(lossAt(s, sec, s.f3), s.as - tol);
                             EXPECT_GE(lossAt(s, sec, s.f4), s.as - tol);
                         } else {
-                            if (passChecked) {
-                                EXPECT_LE(lossAt(s, sec, s.f3), s.rp + tol);
-                                EXPECT_LE(lossAt(s, sec, s.f4), s.rp + tol);
-                            }
+                            EXPECT_LE(lossAt(s, sec, s.f3), s.rp + tol);
+                            EXPECT_LE(lossAt(s, sec, s.f4), s.rp + tol);
                             EXPECT_GE(lossAt(s, sec, s.f1), s.as - tol);
                             EXPECT_GE(lossAt(s, sec, s.f2), s.as - tol);
                         }

@@ -9,7 +9,7 @@ iir_reference.txt: per case a line "iir band prototype target fs f1 f2 f3 f4 rp 
 and `count` lines "x magnitude": x is ω in rad/sample for the bilinear target (1), the frequency
 in Hz (s = j·f) for the analog target (2). The filters are built from SciPy's prototypes with the
 designer's scaling rules (Butterworth moved to lose exactly Rp at the passband edges, Chebyshev I,
-elliptic and Bessel at the passband edges, Chebyshev II at its stopband edge) and the bilinear
+elliptic and Bessel at the passband edges, Chebyshev II with its Rp point on the passband edges) and the bilinear
 transform with T = 1 on pre-warped edges.
 """
 import math
@@ -71,11 +71,9 @@ def iir_case(out, band, proto, target, fs, f1, f2, f3, f4, rp, rs, order):
     elif band == 1:
         z, p, k = signal.lp2hp_zpk(z, p, k, wo=w3 / factor)
     elif band == 2:
-        lo, hi = (w3, w4) if proto == 2 else (w1, w2)
-        z, p, k = signal.lp2bp_zpk(z, p, k, wo=math.sqrt(lo * hi), bw=hi - lo)
+        z, p, k = signal.lp2bp_zpk(z, p, k, wo=math.sqrt(w1 * w2), bw=(w2 - w1) * factor)
     else:
-        lo, hi = (w1, w2) if proto == 2 else (w3, w4)
-        z, p, k = signal.lp2bs_zpk(z, p, k, wo=math.sqrt(lo * hi), bw=hi - lo)
+        z, p, k = signal.lp2bs_zpk(z, p, k, wo=math.sqrt(w3 * w4), bw=(w4 - w3) / factor)
     if target == 1:
         z, p, k = signal.bilinear_zpk(z, p, k, fs=1.0)
         xs = list(np.linspace(0.0, math.pi, 49)[:-1])
