@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace design {
 
@@ -14,6 +15,13 @@ namespace {
 
 const double kPi = 4.0 * std::atan(1.0);
 using Complex = std::complex<double>;
+
+std::string formatMessage(const char* format, int value)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
 
 double epsilonOf(int dB)
 {
@@ -280,6 +288,50 @@ bool bessel(int n, PrototypeSections& p)
     return true;
 }
 
+// The Bessel prototype H(s) = θ_n(0)/θ_n(s) evaluated as 1/u_n(s) with u_k = θ_k/θ_k(0):
+// u_0 = 1, u_1 = s + 1, u_k = u_(k−1) + s²·u_(k−2)/((2k − 1)(2k − 3)), which stays of moderate
+// size for every order (θ_n itself grows like (2n)!).
+std::complex<long double> besselDenominator(int n, std::complex<long double> s)
+{
+    std::complex<long double> u0 = 1.0L;
+    std::complex<long double> u1 = s + 1.0L;
+    if (n == 0)
+        return u0;
+    for (int k = 2; k <= n; ++k) {
+        const std::complex<long double> u2 = u1 + s * s * u0 / ((2.0L * k - 1.0L) * (2.0L * k - 3.0L));
+        u0 = u1;
+        u1 = u2;
+    }
+    return u1;
+}
+
+// Loss in dB of the delay-normalised Bessel prototype of order n at ω (rad/s).
+double besselLossDb(int n, double omega)
+{
+    return 20.0 * std::log10(static_cast<double>(std::abs(besselDenominator(n, {0.0L, omega}))));
+}
+
+// The frequency (rad/s) at which the prototype of order n loses rp dB: the loss rises monotonically,
+// so it is found by bisection.
+double besselPassbandEdge(int n, int rp)
+{
+    double lo = 0.0;
+    double hi = 1.0;
+    while (besselLossDb(n, hi) < rp && hi < 1e6)
+        hi *= 2.0;
+    for (int i = 0; i < 64 && hi - lo > 1e-15 * hi; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (besselLossDb(n, mid) < rp ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+// Loss of order n at k times the frequency where it loses Rp.
+double besselLossAtRatio(int n, int rp, double k)
+{
+    return besselLossDb(n, besselPassbandEdge(n, rp) * k);
+}
+
 } // namespace
 
 double analogEdge(const IirParams& params, int f)
@@ -315,6 +367,42 @@ double selectivity(const IirParams& params)
     return 1.0 / edge;
 }
 
+int besselOrder(const IirParams& params, std::string& error)
+{
+    const double k = 1.0 / selectivity(params);
+    const bool bandForm = params.band == kBandpass || params.band == kBandstop;
+    const int factor = bandForm ? 2 : 1;
+    const int largest = kMaxBesselOrder / factor; // prototype order of the largest order offered
+    // The loss at a fixed ratio rises with the order to a peak, then falls towards the Gaussian
+    // limit Rp·k²: the search ends at the first order that reaches As, or once the loss falls.
+    constexpr int kSearchLimit = 400;
+    double best = 0.0;
+    int bestOrder = 1;
+    double previous = -1.0;
+    for (int n = 1; n <= kSearchLimit; ++n) {
+        const double loss = besselLossAtRatio(n, params.rp, k);
+        if (!std::isfinite(loss))
+            break;
+        if (loss >= params.as) {
+            if (n <= largest)
+                return n;
+            error = formatMessage(msg::kBesselOrderNeeded, factor * n);
+            return -1;
+        }
+        if (loss > best) {
+            best = loss;
+            bestOrder = n;
+        }
+        if (loss < previous)
+            break;
+        previous = loss;
+    }
+    char text[512];
+    std::snprintf(text, sizeof text, msg::kBesselUnreachable, params.as, best, factor * bestOrder);
+    error = text;
+    return -1;
+}
+
 double orderEstimate(const IirParams& params)
 {
     const double k = selectivity(params);
@@ -325,7 +413,6 @@ double orderEstimate(const IirParams& params)
     double n = -1.0;
     switch (params.prototype) {
     case kButterworth:
-    case kBessel:
         n = std::floor(std::log10(1.0 / d) / std::log10(k) + 1.0);
         break;
     case kChebyshev1:
@@ -387,6 +474,12 @@ std::vector<AnalogSection> transformToBand(const IirParams& params, int n, const
         const double c = std::pow(std::pow(10.0, 0.1 * params.rp) - 1.0, -1.0 / (2.0 * n));
         for (AnalogSection& s : sections)
             s = substituteSection(s, {0.0, 1.0 / c}, {1.0});
+    }
+    // Bessel: the delay-normalised prototype loses Rp at ω_r; s → s·ω_r moves that point to 1.
+    if (params.prototype == kBessel) {
+        const double wr = besselPassbandEdge(n, params.rp);
+        for (AnalogSection& s : sections)
+            s = substituteSection(s, {0.0, wr}, {1.0});
     }
 
     const double w1 = analogEdge(params, params.f1);

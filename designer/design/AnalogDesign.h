@@ -20,13 +20,22 @@ double analogEdge(const IirParams& params, int f);
 // through the band transformation of the passband edges (taken by absolute value).
 double selectivity(const IirParams& params);
 
+// Bessel order for validated parameters: the smallest prototype order whose loss at the
+// lowpass-equivalent stopband edge reaches As once the prototype is scaled to lose exactly Rp at
+// its passband edge (exact for the bilinear transform and the analog filter). The largest filter
+// order offered is kMaxBesselOrder (the prototype order is doubled for bandpass and bandstop).
+// -1 with the message in `error` when more is needed (kBesselOrderNeeded names the order) or
+// when no order reaches As (kBesselUnreachable names the most any order reaches).
+int besselOrder(const IirParams& params, std::string& error);
+
 // Minimum order for the parameters (doubled for bandpass and bandstop) as a double, before the
-// integer conversion: floor(x + 1) of the textbook ratio. Negative when it cannot be formed.
+// integer conversion: floor(x + 1) of the textbook ratio. Negative when it cannot be formed and
+// for Bessel (besselOrder).
 double orderEstimate(const IirParams& params);
 
 // A normalised prototype of order n: sections with unit DC gain in s (lowest power first) and the
-// overall gain; Butterworth, Chebyshev I, elliptic and Bessel have their passband edge at 1
-// (Butterworth after the scaling below), Chebyshev II its stopband edge.
+// overall gain; Chebyshev I and elliptic have their passband edge at 1, Chebyshev II its
+// stopband edge, Butterworth and Bessel are moved by transformToBand to lose Rp at 1.
 struct PrototypeSections {
     std::vector<AnalogSection> sections;
     double gain = 1.0;

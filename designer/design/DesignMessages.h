@@ -28,6 +28,11 @@ inline constexpr const char* kImpulseNoHighpass = "脉冲响应不变法不适�
 inline constexpr const char* kEllipticLimit = "椭圆滤波器最大衰减支持160dB";
 inline constexpr const char* kZeroOrder = "设计滤波器的阶数不能为00";
 inline constexpr const char* kStopNotAbovePass = "阻带最小衰减应大于通带最大衰减";
+inline constexpr const char* kBesselOrderNeeded =
+    "贝塞尔滤波器需要%d阶才能达到阻带最小衰减，超过了最大支持的25阶，请调整参数或选择其他滤波器类型！";
+inline constexpr const char* kBesselUnreachable =
+    "贝塞尔滤波器在任何阶数下都达不到阻带最小衰减%d dB（最多约%.1f "
+    "dB，在%d阶），请调整参数或选择其他滤波器类型！";
 inline constexpr const char* kOrderTooHigh = "你设置的参数设计的滤波器阶数超过1000，请调整参数！";
 
 // Checks of a finished IIR or analog design (printf formats: deviations and losses in dB).

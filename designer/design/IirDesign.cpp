@@ -55,6 +55,10 @@ int estimateIir(const IirParams& params, std::string& error)
     const int code = validateIir(params, error);
     if (code < 0)
         return code;
+    if (params.prototype == kBessel) {
+        const int n = besselOrder(params, error);
+        return n < 0 ? -1 : (params.band == kBandpass || params.band == kBandstop ? 2 * n : n);
+    }
     const double n = orderEstimate(params);
     if (n < 0.0) {
         error = msg::kDesignFailed;

@@ -141,6 +141,11 @@ TEST(DesignCheck, SoundDesignsAtTheEstimatedOrderPass)
                                  << prototype << " variant " << variant);
                     std::string error;
                     int n = estimateIir(s, error);
+                    if (prototype == kBessel && n < 0) {
+                        // The gentle Bessel slope cannot reach As in every transition band.
+                        EXPECT_EQ(error.rfind("贝塞尔滤波器", 0), 0u) << error;
+                        continue;
+                    }
                     ASSERT_GT(n, 0) << error;
                     if (prototype == kBessel)
                         n = std::min(n, band >= kBandpass ? 2 * kMaxBesselOrder : kMaxBesselOrder);

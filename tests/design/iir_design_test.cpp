@@ -147,6 +147,65 @@ TEST(IirEstimate, BandstopWithTheCentreOutsideTheStopband)
     }
 }
 
+// Bessel: the prototype loses exactly Rp at the passband edge and the estimate is the smallest
+// order whose loss at the stopband edge reaches As; where the largest order offered is not enough
+// the refusal names the order needed, and where no order reaches As (the loss at a fixed ratio
+// peaks, then falls towards the Gaussian limit Rp·k²) it says so. The expected orders are SciPy's
+// (besselap scaled to lose Rp at 1, searched upwards over the pre-warped lowpass-equivalent ratio).
+TEST(IirEstimate, BesselMeetsRpAndAsOrSaysWhy)
+{
+    struct Case {
+        const char* name;
+        IirParams params;
+        int order;           // expected estimate, 0 when refused
+        const char* refusal; // start of the message when refused
+    };
+    const Case cases[] = {
+        {"analog lowpass, a decade of transition",
+         iir(kLowpass, kBessel, Target::Analog, 0, 1000, 0, 10000, 0, 1, 120), 20, nullptr},
+        {"bilinear lowpass", iir(kLowpass, kBessel, Target::Bilinear, 48000, 2000, 0, 8000, 0, 3, 40), 5,
+         nullptr},
+        {"bilinear bandpass: the order doubles",
+         iir(kBandpass, kBessel, Target::Bilinear, 48000, 4000, 6000, 1000, 16000, 1, 30), 6, nullptr},
+        {"bilinear highpass", iir(kHighpass, kBessel, Target::Bilinear, 44100, 500, 0, 4000, 0, 2, 50), 4,
+         nullptr},
+        {"more than 25 orders needed", iir(kLowpass, kBessel, Target::Analog, 0, 1000, 0, 10000, 0, 1, 131),
+         0, "贝塞尔滤波器需要27阶"},
+        {"4000/6000 Hz, Rp 1, As 40: no order",
+         iir(kLowpass, kBessel, Target::Bilinear, 48000, 4000, 0, 6000, 0, 1, 40), 0,
+         "贝塞尔滤波器在任何阶数下都达不到阻带最小衰减40 dB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        const int n = estimateIir(c.params, error);
+        if (c.refusal) {
+            EXPECT_EQ(n, -1);
+            EXPECT_EQ(error.rfind(c.refusal, 0), 0u) << error;
+            continue;
+        }
+        ASSERT_EQ(n, c.order) << error;
+        const IirParams& s = c.params;
+        const bool bandpass = s.band == kBandpass;
+        const int pass[2] = {s.band == kHighpass ? s.f3 : s.f1, bandpass ? s.f2 : 0};
+        const int stop[2] = {s.band == kHighpass ? s.f1 : s.f3, bandpass ? s.f4 : 0};
+        const int step = bandpass ? 2 : 1;
+        for (const int order : {n, n - step}) {
+            Sections sec;
+            ASSERT_GT(designIir(s, order, sec, error), 0.0) << error;
+            double worstStop = 1e9;
+            for (int e = 0; e < (bandpass ? 2 : 1); ++e) {
+                EXPECT_NEAR(lossAt(s, sec, pass[e]), s.rp, 1e-6) << "order " << order;
+                worstStop = std::min(worstStop, lossAt(s, sec, stop[e]));
+            }
+            if (order == n)
+                EXPECT_GE(worstStop, s.as);
+            else
+                EXPECT_LT(worstStop, s.as) << "order " << order << " is enough already";
+        }
+    }
+}
+
 TEST(IirDesign, RefusalsOfTheDesign)
 {
     std::string error;

@@ -8,8 +8,8 @@ the taps of scipy.signal.firwin (same window, length and cut-offs, no scaling).
 iir_reference.txt: per case a line "iir band prototype target fs f1 f2 f3 f4 rp as order count"
 and `count` lines "x magnitude": x is ω in rad/sample for the bilinear target (1), the frequency
 in Hz (s = j·f) for the analog target (2). The filters are built from SciPy's prototypes with the
-designer's scaling rules (Butterworth moved to lose exactly Rp at the passband edges, Chebyshev I,
-elliptic and Bessel at the passband edges, Chebyshev II with its Rp point on the passband edges) and the bilinear
+designer's scaling rules (Butterworth and Bessel moved to lose exactly Rp at the passband edges, Chebyshev I and
+elliptic at the passband edges, Chebyshev II with its Rp point on the passband edges) and the bilinear
 transform with T = 1 on pre-warped edges.
 """
 import math
@@ -51,7 +51,19 @@ def prototype(proto, n, rp, rs):
         return signal.cheb2ap(n, rs)
     if proto == 3:
         return signal.ellipap(n, rp, rs)
-    return signal.besselap(n, norm="delay")
+    # Bessel: the delay-normalised prototype moved so that it loses exactly Rp at 1.
+    z, p, k = signal.besselap(n, norm="delay")
+    target = 10 ** (-rp / 20.0)
+    lo, hi = 0.0, 1.0
+    while abs(signal.freqs_zpk(z, p, k, worN=[hi])[1][0]) > target:
+        hi *= 2.0
+    for _ in range(200):
+        mid = 0.5 * (lo + hi)
+        if abs(signal.freqs_zpk(z, p, k, worN=[mid])[1][0]) > target:
+            lo = mid
+        else:
+            hi = mid
+    return signal.lp2lp_zpk(z, p, k, wo=1.0 / (0.5 * (lo + hi)))
 
 
 def iir_case(out, band, proto, target, fs, f1, f2, f3, f4, rp, rs, order):
