@@ -2,9 +2,13 @@
 
 #include "designer/design/AnalogDesign.h"
 #include "designer/design/DesignMessages.h"
+#include "designer/design/Discretisation.h"
 #include "designer/design/IirDesign.h"
 #include "designer/design/RootFinder.h"
+#include "designer/design/RunningSections.h"
 #include "designer/design/SectionResponse.h"
+#include "dsp/kernels/CBiquadRunner.h"
+#include "dsp/kernels/Fft.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +19,14 @@ namespace design {
 
 namespace {
 
+const double kPi = 4.0 * std::atan(1.0);
+
 // Points of the grid on which the peak magnitude is looked for.
 constexpr int kPeakGridPoints = 8192;
+// Points of the grid on which the impulse-invariant form is compared with its exact sum.
+constexpr int kExactGridPoints = 256;
+// Most frequencies of each band compared in the run check.
+constexpr int kRunCheckPoints = 1024;
 
 std::string formatted(const char* format, double value)
 {
@@ -72,70 +82,288 @@ double analogMagnitude(const std::vector<AnalogSection>& analog, double gain, do
     return std::abs(h);
 }
 
-} // namespace
+// Band edges in Hz: the passband and stopband edges of the band type.
+struct Edges {
+    int pass[2] = {0, 0};
+    int stop[2] = {0, 0};
+    int count = 1;
+};
 
-bool checkDesign(const IirParams& params, const Sections& designed, const std::vector<AnalogSection>& analog,
-                 double analogGain, std::string& error)
+Edges edgesOf(const IirParams& p)
 {
-    const bool digital = params.target != Target::Analog;
-    if (!allFinite(designed)) {
-        error = msg::kCheckNotFinite;
-        return false;
+    Edges e;
+    switch (p.band) {
+    case kLowpass:
+        e.pass[0] = p.f1;
+        e.stop[0] = p.f3;
+        break;
+    case kHighpass:
+        e.pass[0] = p.f3;
+        e.stop[0] = p.f1;
+        break;
+    case kBandpass:
+        e = {{p.f1, p.f2}, {p.f3, p.f4}, 2};
+        break;
+    default:
+        e = {{p.f3, p.f4}, {p.f1, p.f2}, 2};
+        break;
     }
-    if (digital && largestPoleModulus(designed) >= 1.0 - kPoleMargin) {
-        error = params.target == Target::Bilinear ? msg::kCheckUnstable : msg::kCheckUnstableImpulse;
-        return false;
+    return e;
+}
+
+// Whether ω (rad/sample) lies in the passband or in the stopband (edges included).
+bool inPassband(const IirParams& p, double omega)
+{
+    const double f = omega * p.fs / (2.0 * kPi);
+    switch (p.band) {
+    case kLowpass:
+        return f <= p.f1;
+    case kHighpass:
+        return f >= p.f3;
+    case kBandpass:
+        return f >= p.f1 && f <= p.f2;
+    default:
+        return f <= p.f3 || f >= p.f4;
     }
-    if (params.target == Target::ImpulseInvariance) {
-        const int bandEdges[2] = {params.f1, params.f2};
-        const int edgeCount = params.band == kBandpass ? 2 : 1;
-        for (int e = 0; e < edgeCount; ++e) {
-            const double omega = 2.0 * (4.0 * std::atan(1.0)) * bandEdges[e] / params.fs;
-            const double digitalDb = toDb(std::abs(sectionsResponseAt(designed, omega)));
-            const double analogDb = toDb(analogMagnitude(analog, analogGain, omega / params.interval));
-            const double deviation = std::fabs(digitalDb - analogDb);
-            if (!(deviation <= kEdgeToleranceDb)) {
-                error = formatted(msg::kCheckAliasing, std::isfinite(deviation) ? deviation : 999.0);
-                return false;
-            }
+}
+
+bool inStopband(const IirParams& p, double omega)
+{
+    const double f = omega * p.fs / (2.0 * kPi);
+    switch (p.band) {
+    case kLowpass:
+        return f >= p.f3;
+    case kHighpass:
+        return f <= p.f1;
+    case kBandpass:
+        return f <= p.f3 || f >= p.f4;
+    default:
+        return f >= p.f1 && f <= p.f2;
+    }
+}
+
+double omegaOf(const IirParams& p, int f)
+{
+    return 2.0 * kPi * f / p.fs;
+}
+
+// Largest modulus of the poles of second-order sections (z² + a1·z + a2).
+double largestPoleModulus(const std::vector<dsp::CBiquadRunner::Section>& sections)
+{
+    double largest = 0.0;
+    for (const auto& q : sections) {
+        const double disc = q.a1 * q.a1 / 4.0 - q.a2;
+        if (disc < 0.0) {
+            largest = std::max(largest, std::sqrt(std::fabs(q.a2)));
+        } else {
+            const double root = std::sqrt(disc);
+            largest = std::max({largest, std::fabs(-q.a1 / 2.0 + root), std::fabs(-q.a1 / 2.0 - root)});
         }
-        // Aliasing (or the rounding of a long parallel sum) fills the stopband.
-        const int stopEdges[2] = {params.f3, params.f4};
-        for (int e = 0; e < edgeCount; ++e) {
-            const double omega = 2.0 * (4.0 * std::atan(1.0)) * stopEdges[e] / params.fs;
-            const double loss = -toDb(std::abs(sectionsResponseAt(designed, omega)));
-            const double analogLoss = -toDb(analogMagnitude(analog, analogGain, omega / params.interval));
-            if (!(loss >= std::min<double>(params.as, analogLoss) - kStopToleranceDb)) {
-                char text[256];
-                std::snprintf(text, sizeof text, msg::kCheckAliasingStop, std::isfinite(loss) ? loss : -999.0,
-                              params.as);
-                error = text;
+    }
+    return largest;
+}
+
+// Item 5: the impulse response through the running structure decays and matches the design.
+bool runsAsDesigned(const IirParams& params, const Sections& designed)
+{
+    std::vector<dsp::CBiquadRunner::Section> sections;
+    if (!runningSections(designed, sections))
+        return false;
+    const double radius = largestPoleModulus(sections);
+    if (!(radius < 1.0))
+        return false;
+    // Long enough for the slowest pole to fall by 10^-14.
+    const double decay = radius > 0.0 ? std::log(1e-14) / std::log(radius) : 1.0;
+    if (!(decay < kMaxRunLength - 64))
+        return false;
+    int length = 4096;
+    int stages = 12;
+    while (length < decay + 64) {
+        length *= 2;
+        ++stages;
+    }
+    std::vector<double> h(static_cast<size_t>(length), 0.0);
+    h[0] = 1.0;
+    dsp::CBiquadRunner runner;
+    runner.configure(sections, designed.parallel, designed.gain);
+    runner.run(h.data(), length);
+    double peak = 0.0;
+    for (double v : h) {
+        if (!std::isfinite(v))
+            return false;
+        peak = std::max(peak, std::fabs(v));
+    }
+    double tail = 0.0;
+    for (size_t i = h.size() - h.size() / 16; i < h.size(); ++i)
+        tail = std::max(tail, std::fabs(h[i]));
+    if (!(tail <= 1e-6 * peak))
+        return false;
+
+    std::vector<double> im(h.size(), 0.0);
+    dsp::RealFft(h.data(), im.data(), length, stages, dsp::FftVariant::Unscaled);
+    std::vector<int> pass, stop;
+    for (int k = 0; k <= length / 2; ++k) {
+        const double omega = 2.0 * kPi * k / length;
+        if (inPassband(params, omega))
+            pass.push_back(k);
+        else if (inStopband(params, omega))
+            stop.push_back(k);
+    }
+    auto compare = [&](const std::vector<int>& bins, bool passband) {
+        const size_t step = std::max<size_t>(1, bins.size() / kRunCheckPoints);
+        for (size_t i = 0; i < bins.size(); i += step) {
+            const int k = bins[i];
+            const double omega = 2.0 * kPi * k / length;
+            const double ran = std::hypot(h[static_cast<size_t>(k)], im[static_cast<size_t>(k)]);
+            const double designedMagnitude = std::abs(sectionsResponseAt(designed, omega));
+            if (passband) {
+                if (!(std::fabs(toDb(ran) - toDb(designedMagnitude)) <= kRunToleranceDb))
+                    return false;
+            } else if (-toDb(designedMagnitude) >= params.as &&
+                       !(-toDb(ran) >= params.as - kRunToleranceDb)) {
                 return false;
             }
         }
         return true;
+    };
+    return compare(pass, true) && compare(stop, false);
+}
+
+DesignFault checkImpulseInvariance(const IirParams& params, const Sections& designed,
+                                   const std::vector<AnalogSection>& analog, double analogGain,
+                                   std::string& error)
+{
+    PartialFractions fractions;
+    if (!analogPartialFractions(analog, fractions)) {
+        error = msg::kCheckInaccurate;
+        return DesignFault::Inaccurate;
     }
-    // Bilinear and analog: no frequency may rise above the prototype's passband.
-    std::vector<std::complex<double>> response;
-    const int analogMax = digital ? 0 : std::max(1, analogMaxFrequency(params));
-    if (!sectionsFrequencyResponse(designed, analogMax, kPeakGridPoints, response)) {
-        error = msg::kCheckNotFinite;
-        return false;
+    const Edges e = edgesOf(params);
+    std::vector<double> omegas;
+    for (int i = 0; i < e.count; ++i) {
+        omegas.push_back(omegaOf(params, e.pass[i]));
+        omegas.push_back(omegaOf(params, e.stop[i]));
     }
-    double peak = 0.0;
-    for (const std::complex<double>& h : response) {
-        const double m = std::abs(h);
-        if (!std::isfinite(m)) {
-            error = msg::kCheckNotFinite;
-            return false;
+    for (int t = 0; t < kExactGridPoints; ++t)
+        omegas.push_back(kPi * t / kExactGridPoints);
+    for (double omega : omegas) {
+        const double exact =
+            -toDb(std::abs(impulseInvariantResponse(fractions, params.interval, omega)) * analogGain);
+        const double digital = -toDb(std::abs(sectionsResponseAt(designed, omega)));
+        const bool sound = exact < params.as ? std::fabs(digital - exact) <= kRunToleranceDb
+                                             : digital >= params.as - kRunToleranceDb;
+        if (!sound) {
+            error = msg::kCheckInaccurate;
+            return DesignFault::Inaccurate;
         }
-        peak = std::max(peak, m);
     }
-    if (toDb(peak) > kPeakToleranceDb) {
-        error = formatted(msg::kCheckPeak, toDb(peak));
-        return false;
+    // What the analog filter itself reaches is what the digital one must reach.
+    double pass = 0.0, passLimit = 0.0, stop = INFINITY, stopLimit = 0.0;
+    bool met = true;
+    for (int i = 0; i < e.count; ++i) {
+        const double wp = omegaOf(params, e.pass[i]);
+        const double ws = omegaOf(params, e.stop[i]);
+        const double lossPass = -toDb(std::abs(sectionsResponseAt(designed, wp)));
+        const double lossStop = -toDb(std::abs(sectionsResponseAt(designed, ws)));
+        const double limitPass =
+            std::max<double>(params.rp, -toDb(analogMagnitude(analog, analogGain, wp / params.interval)));
+        const double limitStop =
+            std::min<double>(params.as, -toDb(analogMagnitude(analog, analogGain, ws / params.interval)));
+        met = met && lossPass <= limitPass + kEdgeToleranceDb && lossStop >= limitStop - kEdgeToleranceDb;
+        if (i == 0 || lossPass - limitPass > pass - passLimit) {
+            pass = lossPass;
+            passLimit = limitPass;
+        }
+        if (i == 0 || lossStop - limitStop < stop - stopLimit) {
+            stop = lossStop;
+            stopLimit = limitStop;
+        }
     }
-    return true;
+    if (met)
+        return DesignFault::None;
+    char text[512];
+    std::snprintf(text, sizeof text, msg::kCheckAliasing, pass, passLimit,
+                  std::isfinite(stop) ? stop : -999.0, stopLimit);
+    error = text;
+    return DesignFault::Aliasing;
+}
+
+} // namespace
+
+bool isNumericalFault(DesignFault fault)
+{
+    return fault == DesignFault::NotFinite || fault == DesignFault::Unstable || fault == DesignFault::Peak ||
+           fault == DesignFault::Inaccurate || fault == DesignFault::DoesNotRun;
+}
+
+EdgeLosses edgeLosses(const IirParams& params, const Sections& designed)
+{
+    const Edges e = edgesOf(params);
+    EdgeLosses out;
+    for (int i = 0; i < e.count; ++i) {
+        double pass, stop;
+        if (params.target == Target::Analog) {
+            pass = -toDb(std::abs(analogResponseAt(designed, e.pass[i])));
+            stop = -toDb(std::abs(analogResponseAt(designed, e.stop[i])));
+        } else {
+            pass = -toDb(std::abs(sectionsResponseAt(designed, omegaOf(params, e.pass[i]))));
+            stop = -toDb(std::abs(sectionsResponseAt(designed, omegaOf(params, e.stop[i]))));
+        }
+        out.pass = i == 0 ? pass : std::max(out.pass, pass);
+        out.stop = i == 0 ? stop : std::min(out.stop, stop);
+    }
+    return out;
+}
+
+DesignFault checkDesignFault(const IirParams& params, const Sections& designed,
+                             const std::vector<AnalogSection>& analog, double analogGain, std::string& error)
+{
+    const bool digital = params.target != Target::Analog;
+    if (!allFinite(designed)) {
+        error = msg::kCheckNotFinite;
+        return DesignFault::NotFinite;
+    }
+    if (digital && largestPoleModulus(designed) >= 1.0 - kPoleMargin) {
+        error = msg::kCheckUnstable;
+        return DesignFault::Unstable;
+    }
+    if (params.target == Target::ImpulseInvariance) {
+        const DesignFault fault = checkImpulseInvariance(params, designed, analog, analogGain, error);
+        if (fault != DesignFault::None)
+            return fault;
+    } else {
+        // Bilinear and analog: no frequency may rise above the prototype's passband.
+        std::vector<std::complex<double>> response;
+        const int analogMax = digital ? 0 : std::max(1, analogMaxFrequency(params));
+        if (!sectionsFrequencyResponse(designed, analogMax, kPeakGridPoints, response)) {
+            error = msg::kCheckNotFinite;
+            return DesignFault::NotFinite;
+        }
+        double peak = 0.0;
+        for (const std::complex<double>& h : response) {
+            const double m = std::abs(h);
+            if (!std::isfinite(m)) {
+                error = msg::kCheckNotFinite;
+                return DesignFault::NotFinite;
+            }
+            peak = std::max(peak, m);
+        }
+        if (toDb(peak) > kPeakToleranceDb) {
+            error = formatted(msg::kCheckPeak, toDb(peak));
+            return DesignFault::Peak;
+        }
+    }
+    if (digital && !runsAsDesigned(params, designed)) {
+        error = msg::kCheckDoesNotRun;
+        return DesignFault::DoesNotRun;
+    }
+    return DesignFault::None;
+}
+
+bool checkDesign(const IirParams& params, const Sections& designed, const std::vector<AnalogSection>& analog,
+                 double analogGain, std::string& error)
+{
+    return checkDesignFault(params, designed, analog, analogGain, error) == DesignFault::None;
 }
 
 } // namespace design

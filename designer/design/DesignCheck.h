@@ -8,27 +8,52 @@
 namespace design {
 
 // Checks a finished IIR or analog design before it may become the current filter: the numbers
-// must describe the filter that was asked for, not what rounding made of a too high order or a
-// method that cannot reach what the user asked for.
+// must describe the filter that was asked for, and run, not what rounding made of a too high
+// order or a method that cannot reach what the user asked for.
 //
-// 1. Every coefficient and the gain are finite.
+// 1. Every coefficient and the gain are finite (NotFinite).
 // 2. Digital filters: every pole lies strictly inside the unit circle (by the root finder on
-//    each section's denominator, with a margin of kPoleMargin).
+//    each section's denominator, with a margin of kPoleMargin) (Unstable).
 // 3. Bilinear and analog designs: the magnitude nowhere exceeds the prototype's passband
 //    (0 dB) by more than kPeakToleranceDb, checked on a dense grid over 0 … Nyquist (digital) or
-//    0 … 5 times the largest edge (analog).
-// 4. Impulse invariance: at each passband edge the digital magnitude is within kEdgeToleranceDb
-//    of the analog filter's (`analog` with gain `analogGain`, evaluated at Ω = ω/T), and at each
-//    stopband edge the loss falls short of As (or of the analog filter's own loss there, when
-//    that is smaller) by at most kStopToleranceDb: aliasing fills the stopband of a filter whose
-//    analog response does not fall off, and rounding fills that of a long parallel sum.
-// Returns true, or false with a message naming the cause and a way out in `error`.
+//    0 … 5 times the largest edge (analog) (Peak).
+// 4. Impulse invariance: the parallel form evaluates to the impulse-invariant transfer function
+//    summed in extended precision within kRunToleranceDb wherever the loss is below As, and stays
+//    below −As where that is deeper (Inaccurate: the residues of a high order cancel beyond what
+//    doubles hold); then at each passband edge the loss is at most Rp (or the analog filter's
+//    loss there, when that is more) plus kEdgeToleranceDb, and at each stopband edge at least As
+//    (or the analog filter's loss, when that is less) minus kEdgeToleranceDb (Aliasing).
+// 5. Digital filters run: the impulse response computed through the running structure
+//    (design::runningSections and dsp::CBiquadRunner, as the instrument runs the filter) decays,
+//    its spectrum matches the designed response within kRunToleranceDb over the passband, and
+//    it loses at least As − kRunToleranceDb wherever the designed response does (DoesNotRun).
+enum class DesignFault { None, NotFinite, Unstable, Peak, Inaccurate, DoesNotRun, Aliasing };
+
+// True for the faults of rounding, which a lower order cures.
+bool isNumericalFault(DesignFault fault);
+
+// Returns the fault with a message naming its cause in `error` (no way out added for the
+// numerical faults: the design adds the largest order that works).
+DesignFault checkDesignFault(const IirParams& params, const Sections& designed,
+                             const std::vector<AnalogSection>& analog, double analogGain, std::string& error);
+
+// The same as a yes or no.
 bool checkDesign(const IirParams& params, const Sections& designed, const std::vector<AnalogSection>& analog,
                  double analogGain, std::string& error);
 
+// What a digital design reaches at its band edges (the response of its sections): the largest
+// loss at a passband edge and the smallest at a stopband edge, in dB.
+struct EdgeLosses {
+    double pass = 0.0;
+    double stop = 0.0;
+};
+EdgeLosses edgeLosses(const IirParams& params, const Sections& designed);
+
 constexpr double kPoleMargin = 1e-10;
 constexpr double kPeakToleranceDb = 1.0;
-constexpr double kEdgeToleranceDb = 1.0;
-constexpr double kStopToleranceDb = 6.0;
+constexpr double kEdgeToleranceDb = 0.1;
+constexpr double kRunToleranceDb = 0.1;
+// Longest impulse response the run check computes (a filter still ringing after it is refused).
+constexpr int kMaxRunLength = 1 << 21;
 
 } // namespace design

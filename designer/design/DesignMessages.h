@@ -35,17 +35,21 @@ inline constexpr const char* kBesselUnreachable =
     "dB，在%d阶），请调整参数或选择其他滤波器类型！";
 inline constexpr const char* kOrderTooHigh = "你设置的参数设计的滤波器阶数超过1000，请调整参数！";
 
-// Checks of a finished IIR or analog design (printf formats: deviations and losses in dB).
-inline constexpr const char* kCheckNotFinite = "设计结果含有无效的系数（阶数过高，数值溢出），请降低阶数！";
-inline constexpr const char* kCheckUnstable = "设计结果不稳定：有极点落在单位圆上或单位圆外，请降低阶数！";
-inline constexpr const char* kCheckUnstableImpulse =
-    "设计结果不稳定：有极点落在单位圆上或单位圆外，请降低阶数或改用双线性变换法！";
+// Checks of a finished IIR or analog design: the causes (printf formats: losses in dB), then the
+// way out added to a numerical cause, naming the largest order that works (printf format).
+inline constexpr const char* kCheckNotFinite = "设计结果含有无效的系数（阶数过高，数值溢出）";
+inline constexpr const char* kCheckUnstable = "设计结果不稳定：有极点落在单位圆上或单位圆外";
+inline constexpr const char* kCheckPeak = "设计结果的增益异常（最大%.0f dB，应不超过0 dB），数值精度不足";
+inline constexpr const char* kCheckInaccurate = "阶数过高：脉冲响应不变法的并联形式在此阶数下数值误差过大";
+inline constexpr const char* kCheckDoesNotRun =
+    "阶数过高：滤波器按二阶节运行时，单位脉冲响应与设计的频率响应相差超过0.1 dB";
+inline constexpr const char* kCheckLargestOrder = "，该参数最高可用%d阶，请降低阶数！";
+inline constexpr const char* kCheckLargestOrderImpulse =
+    "，该参数最高可用%d阶，请降低阶数或改用双线性变换法！";
+inline constexpr const char* kCheckNoOrder = "，请调整参数！";
 inline constexpr const char* kCheckAliasing =
-    "脉冲响应不变法的混叠过大：通带边缘的响应偏离模拟滤波器%.1f dB，请改用双线性变换法！";
-inline constexpr const char* kCheckAliasingStop =
-    "脉冲响应不变法的混叠过大：阻带边缘只衰减%.1f dB（要求%d dB），请改用双线性变换法！";
-inline constexpr const char* kCheckPeak =
-    "设计结果的增益异常（最大%.0f dB，应不超过0 dB），数值精度不足，请降低阶数！";
+    "脉冲响应不变法的混叠过大：通带边缘衰减%.2f dB（要求不超过%.2f dB），"
+    "阻带边缘衰减%.1f dB（要求至少%.1f dB），请改用双线性变换法！";
 
 // Checks of the design dialogs before "设计" (and of the command line, which follows them).
 inline constexpr const char* kDialogNoLength = "窗的长度不能为0，请输入！";

@@ -6,6 +6,7 @@
 #include "dsp/kernels/Polynomial.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 
@@ -122,85 +123,168 @@ bool bilinearSections(const std::vector<AnalogSection>& analog, double interval,
     return allFinite(out);
 }
 
+namespace {
+
+using LongComplex = std::complex<long double>;
+
+LongComplex evaluateLong(const std::array<double, 5>& c, int degree, LongComplex s)
+{
+    LongComplex acc = 0.0L;
+    for (int m = degree; m >= 0; --m)
+        acc = acc * s + static_cast<long double>(c[static_cast<size_t>(m)]);
+    return acc;
+}
+
+// Roots of one analog denominator in extended precision: closed forms for degrees 1 and 2, the
+// companion matrix polished by Newton steps for degree 4.
+bool sectionPoles(const AnalogSection& s, std::vector<LongComplex>& out)
+{
+    out.clear();
+    const int d = s.degree;
+    const long double lead = s.den[static_cast<size_t>(d)];
+    if (lead == 0.0L)
+        return false;
+    if (d == 1) {
+        out.push_back(-static_cast<long double>(s.den[0]) / lead);
+    } else if (d == 2) {
+        const long double b = s.den[1] / lead;
+        const long double c = s.den[0] / lead;
+        const long double disc = b * b / 4.0L - c;
+        if (disc >= 0.0L) {
+            // The larger root by the formula, the smaller from the product: no cancellation.
+            const long double big = -b / 2.0L - std::copysign(std::sqrt(disc), b);
+            out.push_back(big);
+            out.push_back(big != 0.0L ? c / big : 0.0L);
+        } else {
+            const long double im = std::sqrt(-disc);
+            out.emplace_back(-b / 2.0L, im);
+            out.emplace_back(-b / 2.0L, -im);
+        }
+    } else {
+        Poly den(s.den.begin(), s.den.begin() + d + 1);
+        std::vector<double> re, im;
+        if (findPolynomialRoots(den, 100, 1e-14, re, im) != d)
+            return false;
+        for (size_t i = 0; i < re.size(); ++i) {
+            LongComplex z(re[i], im[i]);
+            for (int step = 0; step < 4; ++step) {
+                LongComplex value = 0.0L, slope = 0.0L;
+                for (int m = d; m >= 0; --m) {
+                    slope = slope * z + value;
+                    value = value * z + static_cast<long double>(s.den[static_cast<size_t>(m)]);
+                }
+                if (slope == 0.0L)
+                    break;
+                z -= value / slope;
+            }
+            out.push_back(z);
+        }
+    }
+    for (const LongComplex& p : out)
+        if (!std::isfinite(static_cast<double>(p.real())) || !std::isfinite(static_cast<double>(p.imag())))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool analogPartialFractions(const std::vector<AnalogSection>& analog, PartialFractions& out)
+{
+    out = PartialFractions{};
+    std::vector<std::vector<LongComplex>> poles(analog.size());
+    for (size_t j = 0; j < analog.size(); ++j)
+        if (!sectionPoles(analog[j], poles[j]))
+            return false;
+    // Direct term H(∞): nonzero only when every numerator reaches its denominator's degree.
+    long double direct = 1.0L;
+    for (const AnalogSection& s : analog)
+        direct *= static_cast<long double>(s.num[static_cast<size_t>(s.degree)]) /
+                  static_cast<long double>(s.den[static_cast<size_t>(s.degree)]);
+    out.direct = direct;
+    for (size_t j = 0; j < analog.size(); ++j) {
+        const AnalogSection& own = analog[j];
+        for (size_t i = 0; i < poles[j].size(); ++i) {
+            const LongComplex p = poles[j][i];
+            LongComplex r = evaluateLong(own.num, own.degree, p);
+            LongComplex den = own.den[static_cast<size_t>(own.degree)];
+            for (size_t q = 0; q < poles[j].size(); ++q)
+                if (q != i)
+                    den *= p - poles[j][q];
+            r /= den;
+            for (size_t q = 0; q < analog.size(); ++q)
+                if (q != j)
+                    r *= evaluateLong(analog[q].num, analog[q].degree, p) /
+                         evaluateLong(analog[q].den, analog[q].degree, p);
+            if (!std::isfinite(static_cast<double>(std::abs(r))))
+                return false;
+            out.poles.push_back(p);
+            out.residues.push_back(r);
+        }
+    }
+    return true;
+}
+
+std::complex<double> impulseInvariantResponse(const PartialFractions& f, double interval, double omega)
+{
+    const LongComplex w = std::polar(1.0L, -static_cast<long double>(omega)); // z^(−1)
+    LongComplex sum = f.direct;
+    for (size_t i = 0; i < f.poles.size(); ++i) {
+        const LongComplex q = std::exp(f.poles[i] * static_cast<long double>(interval));
+        sum += static_cast<long double>(interval) * f.residues[i] / (1.0L - q * w);
+    }
+    return {static_cast<double>(sum.real()), static_cast<double>(sum.imag())};
+}
+
 bool impulseInvariantSections(const std::vector<AnalogSection>& analog, double interval, int sectionOrder,
                               int count, Sections& out)
 {
     prepare(out, sectionOrder, count);
     out.parallel = true;
+    PartialFractions f;
+    if (!analogPartialFractions(analog, f))
+        return false;
+    const long double t = interval;
 
-    // Poles of every section.
-    std::vector<std::vector<Complex>> poles(analog.size());
-    for (size_t j = 0; j < analog.size(); ++j) {
-        const AnalogSection& s = analog[j];
-        Poly den(s.den.begin(), s.den.begin() + s.degree + 1);
-        std::vector<double> re, im;
-        if (findPolynomialRoots(den, 100, 1e-14, re, im) != s.degree)
-            return false;
-        for (size_t i = 0; i < re.size(); ++i)
-            poles[j].emplace_back(re[i], im[i]);
-    }
-
-    // Direct term H(∞): nonzero only when every numerator reaches its denominator's degree.
-    double direct = 1.0;
-    for (const AnalogSection& s : analog)
-        direct *= s.num[static_cast<size_t>(s.degree)] / s.den[static_cast<size_t>(s.degree)];
-
-    // Residues on the factored form, one term per real pole or conjugate pair.
+    // One real term per real pole, one second-order term per conjugate pair (the pole of positive
+    // imaginary part stands for both), computed in extended precision and rounded once.
     std::vector<Term> terms;
-    for (size_t j = 0; j < analog.size(); ++j) {
-        for (size_t i = 0; i < poles[j].size(); ++i) {
-            const Complex p = poles[j][i];
-            const double scale = std::max(1.0, std::abs(p));
-            const bool real = std::fabs(p.imag()) <= 1e-12 * scale;
-            if (!real && p.imag() < 0.0)
-                continue; // taken with its partner
-            Complex r = 1.0;
-            for (size_t q = 0; q < analog.size(); ++q) {
-                if (q == j)
-                    continue;
-                r *= evaluateSection(analog[q], p);
-            }
-            Complex num = 0.0;
-            const AnalogSection& own = analog[j];
-            for (int m = own.degree; m >= 0; --m)
-                num = num * p + own.num[static_cast<size_t>(m)];
-            Complex den = own.den[static_cast<size_t>(own.degree)];
-            for (size_t q = 0; q < poles[j].size(); ++q) {
-                if (q != i)
-                    den *= p - poles[j][q];
-            }
-            r *= num / den;
-            if (!std::isfinite(r.real()) || !std::isfinite(r.imag()))
-                return false;
-            const Complex zp = std::exp(p * interval);
-            Term t;
-            if (real) {
-                t.num = {interval * r.real(), 0.0};
-                t.den = {1.0, -zp.real()};
-            } else {
-                // r/(1 − q·z^-1) + conj: (2Re r − 2Re(r·conj q)·z^-1)/(1 − 2Re q·z^-1 + |q|²·z^-2).
-                t.num = {interval * 2.0 * r.real(), -interval * 2.0 * (r * std::conj(zp)).real(), 0.0};
-                t.den = {1.0, -2.0 * zp.real(), std::norm(zp)};
-            }
-            terms.push_back(t);
+    for (size_t i = 0; i < f.poles.size(); ++i) {
+        const LongComplex p = f.poles[i];
+        const LongComplex r = f.residues[i];
+        const long double scale = std::max(1.0L, std::abs(p));
+        const bool real = std::fabs(p.imag()) <= 1e-12L * scale;
+        if (!real && p.imag() < 0.0L)
+            continue; // taken with its partner
+        const LongComplex q = std::exp(p * t);
+        Term term;
+        if (real) {
+            term.num = {static_cast<double>(t * r.real()), 0.0};
+            term.den = {1.0, static_cast<double>(-q.real())};
+        } else {
+            // r/(1 − q·z^-1) + conj: (2Re r − 2Re(r·conj q)·z^-1)/(1 − 2Re q·z^-1 + |q|²·z^-2).
+            term.num = {static_cast<double>(2.0L * t * r.real()),
+                        static_cast<double>(-2.0L * t * (r * std::conj(q)).real()), 0.0};
+            term.den = {1.0, static_cast<double>(-2.0L * q.real()), static_cast<double>(std::norm(q))};
         }
+        terms.push_back(term);
     }
+    const double direct = static_cast<double>(f.direct);
 
     // Pack the terms into the slots, larger terms first (first fit).
     std::stable_sort(terms.begin(), terms.end(),
                      [](const Term& x, const Term& y) { return x.order() > y.order(); });
     std::vector<Term> slots;
-    for (const Term& t : terms) {
+    for (const Term& term : terms) {
         bool placed = false;
         for (Term& slot : slots) {
-            if (slot.order() + t.order() <= sectionOrder) {
-                slot = addTerms(slot, t);
+            if (slot.order() + term.order() <= sectionOrder) {
+                slot = addTerms(slot, term);
                 placed = true;
                 break;
             }
         }
         if (!placed)
-            slots.push_back(t);
+            slots.push_back(term);
     }
     if (static_cast<int>(slots.size()) > count || slots.empty())
         return false;

@@ -71,6 +71,46 @@ int estimateIir(const IirParams& params, std::string& error)
     return static_cast<int>(n);
 }
 
+namespace {
+
+// Designs order N of validated parameters and checks the result; the fault (None on success)
+// with its cause in `error`. `out` holds the sections with the gain.
+DesignFault designAt(const IirParams& params, int order, Sections& out, std::string& error)
+{
+    out = Sections{};
+    const bool bandForm = params.band == kBandpass || params.band == kBandstop;
+    const int n = bandForm ? order / 2 : order; // prototype order
+    PrototypeSections prototype;
+    if (!makePrototype(params, n, prototype, error))
+        return DesignFault::NotFinite;
+    const std::vector<AnalogSection> analog = transformToBand(params, n, prototype);
+
+    const int k = sectionOrderFor(params.band);
+    const int count = sectionCountFor(params.band, order);
+    bool ok = false;
+    switch (params.target) {
+    case Target::Bilinear:
+        ok = bilinearSections(analog, params.interval, k, count, out);
+        break;
+    case Target::ImpulseInvariance:
+        ok = impulseInvariantSections(analog, params.interval, k, count, out);
+        break;
+    default:
+        ok = analogLayout(analog, k, count, out);
+        break;
+    }
+    if (!ok || !(prototype.gain > 0.0) || !std::isfinite(prototype.gain)) {
+        out = Sections{};
+        error = msg::kDesignFailed;
+        return DesignFault::NotFinite;
+    }
+    out.order = order;
+    out.gain = prototype.gain;
+    return checkDesignFault(params, out, analog, prototype.gain, error);
+}
+
+} // namespace
+
 double designIir(const IirParams& params, int order, Sections& out, std::string& error)
 {
     out = Sections{};
@@ -96,37 +136,37 @@ double designIir(const IirParams& params, int order, Sections& out, std::string&
         return -1.0;
     }
 
-    PrototypeSections prototype;
-    if (!makePrototype(params, n, prototype, error))
-        return -1.0;
-    const std::vector<AnalogSection> analog = transformToBand(params, n, prototype);
-
-    const int k = sectionOrderFor(params.band);
-    const int count = sectionCountFor(params.band, order);
-    bool ok = false;
-    switch (params.target) {
-    case Target::Bilinear:
-        ok = bilinearSections(analog, params.interval, k, count, out);
-        break;
-    case Target::ImpulseInvariance:
-        ok = impulseInvariantSections(analog, params.interval, k, count, out);
-        break;
-    default:
-        ok = analogLayout(analog, k, count, out);
-        break;
+    std::string cause;
+    const DesignFault fault = designAt(params, order, out, cause);
+    if (fault == DesignFault::None)
+        return out.gain;
+    out = Sections{};
+    error = cause;
+    if (isNumericalFault(fault) && cause != msg::kDesignFailed) {
+        // The largest order that works (rounding grows with the order): a bisection below it.
+        const int step = bandForm ? 2 : 1;
+        int good = 0;
+        int bad = order / step;
+        while (bad - good > 1) {
+            const int mid = (good + bad) / 2;
+            Sections trial;
+            std::string ignored;
+            if (isNumericalFault(designAt(params, mid * step, trial, ignored)))
+                bad = mid;
+            else
+                good = mid;
+        }
+        char text[256];
+        if (good > 0)
+            std::snprintf(text, sizeof text,
+                          params.target == Target::ImpulseInvariance ? msg::kCheckLargestOrderImpulse
+                                                                     : msg::kCheckLargestOrder,
+                          good * step);
+        else
+            std::snprintf(text, sizeof text, "%s", msg::kCheckNoOrder);
+        error += text;
     }
-    if (!ok || !(prototype.gain > 0.0) || !std::isfinite(prototype.gain)) {
-        out = Sections{};
-        error = msg::kDesignFailed;
-        return -1.0;
-    }
-    out.order = order;
-    out.gain = prototype.gain;
-    if (!checkDesign(params, out, analog, prototype.gain, error)) {
-        out = Sections{};
-        return -1.0;
-    }
-    return prototype.gain;
+    return -1.0;
 }
 
 int analogMaxFrequency(const IirParams& params)

@@ -1,5 +1,7 @@
 #include "dsp/filters/CSectionRunner.h"
 
+#include "designer/design/RunningSections.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,7 +12,10 @@ CSectionRunner& CSectionRunner::operator=(const CSectionRunner&)
     m_b.clear();
     m_a.clear();
     m_order = 0;
-    reset();
+    m_useBiquads = false;
+    m_biquads = {};
+    m_inputs.clear();
+    m_outputs.clear();
     return *this;
 }
 
@@ -18,6 +23,7 @@ void CSectionRunner::reset()
 {
     std::fill(m_inputs.begin(), m_inputs.end(), 0.0);
     std::fill(m_outputs.begin(), m_outputs.end(), 0.0);
+    m_biquads.reset();
 }
 
 void CSectionRunner::configure(const std::vector<double>& b, const std::vector<double>& a, int order,
@@ -32,6 +38,17 @@ void CSectionRunner::configure(const std::vector<double>& b, const std::vector<d
     const size_t sections = order > 0 ? std::min(b.size(), a.size()) / static_cast<size_t>(order + 1) : 0;
     m_inputs.assign(sections * static_cast<size_t>(std::max(order, 0)), 0.0);
     m_outputs.assign(m_inputs.size(), 0.0);
+
+    design::Sections layout;
+    layout.sectionOrder = order;
+    layout.count = static_cast<int>(sections);
+    layout.a = a;
+    layout.b = b;
+    layout.parallel = parallel;
+    std::vector<CBiquadRunner::Section> biquads;
+    m_useBiquads = sections > 0 && design::runningSections(layout, biquads);
+    m_biquads.configure(m_useBiquads ? std::move(biquads) : std::vector<CBiquadRunner::Section>{}, parallel,
+                        1.0);
 }
 
 namespace {
@@ -76,6 +93,28 @@ void CSectionRunner::runFromRest(const std::vector<double>& b, const std::vector
 
 void CSectionRunner::process(double gain, double* x, int count, bool resetOnOverflow)
 {
+    if (m_useBiquads) {
+        if (resetOnOverflow)
+            m_input.assign(x, x + count);
+        int start = 0;
+        while (start < count) {
+            m_biquads.run(x + start, count - start);
+            int bad = count;
+            for (int i = start; i < count; ++i) {
+                x[i] *= gain;
+                if (bad == count && resetOnOverflow && !std::isfinite(x[i]))
+                    bad = i;
+            }
+            if (bad == count)
+                break;
+            // After a value that is not finite the filter starts again from rest: the rest of
+            // the block is filtered again from its input.
+            m_biquads.reset();
+            start = bad + 1;
+            std::copy(m_input.begin() + start, m_input.end(), x + start);
+        }
+        return;
+    }
     if (m_order <= 0 || m_inputs.empty()) {
         for (int i = 0; i < count; ++i)
             x[i] = 0.0;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 using namespace design;
@@ -52,32 +53,33 @@ IirParams sound(int band, int prototype, Target target, int variant)
 
 } // namespace
 
-// What the designer used to save without a word: each is refused, names its cause and leaves
-// no sections behind.
+// What the designer used to save without a word: each is refused, names its cause and, where
+// rounding is the cause, the largest order that works (which does work, and one step more does
+// not), and leaves no sections behind.
 TEST(DesignCheck, BrokenDesignsAreRefusedWithTheirCause)
 {
     struct Case {
         const char* name;
         IirParams params;
         int order; // 0: the estimate
-        const char* messageStart;
+        const char* cause;
     };
-    const std::string aliasing = "脉冲响应不变法的混叠过大";
     const Case cases[] = {
         {"typed elliptic order 50: poles on the unit circle",
          userParams(kLowpass, kElliptic, Target::Bilinear, 48000, 6000, 0, 18000, 0, 3, 15), 50,
          msg::kCheckUnstable},
-        {"impulse invariance at the estimate of a deep narrow lowpass",
+        {"impulse invariance at the estimate of a deep narrow lowpass: residues cancel",
          userParams(kLowpass, kButterworth, Target::ImpulseInvariance, 48000, 100, 0, 120, 0, 1, 80), 0,
-         "脉冲响应不变法的混叠过大：阻带边缘"},
+         msg::kCheckInaccurate},
         {"typed bandpass of order 1000 by impulse invariance",
          userParams(kBandpass, kButterworth, Target::ImpulseInvariance, 48000, 12000, 15000, 9000, 18000, 3,
                     15),
-         1000, "脉冲响应不变法的混叠过大：通带边缘"},
-        {"elliptic bandpass of order 1000 by impulse invariance",
-         userParams(kBandpass, kElliptic, Target::ImpulseInvariance, 48000, 12000, 15000, 9000, 18000, 3, 15),
-         1000, msg::kCheckUnstableImpulse},
+         1000, msg::kCheckInaccurate},
+        {"typed Chebyshev I of order 100: rounding of the running sections",
+         userParams(kLowpass, kChebyshev1, Target::Bilinear, 48000, 4000, 0, 4100, 0, 1, 120), 100,
+         msg::kCheckDoesNotRun},
     };
+    const std::string largest = "该参数最高可用";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
@@ -85,9 +87,19 @@ TEST(DesignCheck, BrokenDesignsAreRefusedWithTheirCause)
         ASSERT_GT(order, 0) << error;
         Sections s;
         EXPECT_EQ(designIir(c.params, order, s, error), -1.0);
-        EXPECT_EQ(error.rfind(c.messageStart, 0), 0u) << error;
-        EXPECT_NE(error.find("请"), std::string::npos) << "no way out in: " << error;
+        EXPECT_EQ(error.rfind(c.cause, 0), 0u) << error;
         EXPECT_TRUE(s.a.empty() && s.b.empty());
+        const size_t at = error.find(largest);
+        ASSERT_NE(at, std::string::npos) << error;
+        const int works = std::atoi(error.c_str() + at + largest.size());
+        ASSERT_GT(works, 0) << error;
+        ASSERT_LT(works, order);
+        std::string worksError;
+        const double gain = designIir(c.params, works, s, worksError);
+        EXPECT_TRUE(gain > 0.0 || worksError.rfind("脉冲响应不变法的混叠过大", 0) == 0) << worksError;
+        const int step = c.params.band >= kBandpass ? 2 : 1;
+        EXPECT_EQ(designIir(c.params, works + step, s, worksError), -1.0);
+        EXPECT_NE(worksError.find(largest), std::string::npos) << worksError;
     }
 }
 
@@ -125,8 +137,9 @@ TEST(DesignCheck, EachRuleOnItsOwn)
     EXPECT_EQ(error, msg::kCheckNotFinite);
 }
 
-// Sound designs at the estimated order pass unchanged: every prototype, every method, every band
-// type the method allows, at three rates and limits.
+// Sound designs at the estimated order pass: every prototype, every method, every band type the
+// method allows, at three rates and limits; by impulse invariance they pass when they meet Rp and
+// As within 0.1 dB at the edges and are refused for aliasing otherwise.
 TEST(DesignCheck, SoundDesignsAtTheEstimatedOrderPass)
 {
     for (const Target target : {Target::ImpulseInvariance, Target::Bilinear, Target::Analog}) {
@@ -150,7 +163,20 @@ TEST(DesignCheck, SoundDesignsAtTheEstimatedOrderPass)
                     if (prototype == kBessel)
                         n = std::min(n, band >= kBandpass ? 2 * kMaxBesselOrder : kMaxBesselOrder);
                     Sections sec;
-                    EXPECT_GT(designIir(s, n, sec, error), 0.0) << error;
+                    const double gain = designIir(s, n, sec, error);
+                    if (target != Target::ImpulseInvariance) {
+                        EXPECT_GT(gain, 0.0) << error;
+                        continue;
+                    }
+                    // Impulse invariance is held to Rp and As within 0.1 dB at the edges: what
+                    // aliasing leaves short is refused and says what it reaches.
+                    if (gain < 0.0) {
+                        EXPECT_EQ(error.rfind("脉冲响应不变法的混叠过大", 0), 0u) << error;
+                        continue;
+                    }
+                    const EdgeLosses reached = edgeLosses(s, sec);
+                    EXPECT_LE(reached.pass, s.rp + kEdgeToleranceDb);
+                    EXPECT_GE(reached.stop, s.as - kEdgeToleranceDb);
                 }
             }
         }

@@ -59,6 +59,23 @@ double lossAt(const IirParams& params, const Sections& s, int f)
     return -20.0 * std::log10(std::abs(sectionsResponseAt(s, 2.0 * kPi * f / params.fs)));
 }
 
+// The impulse-invariant parallel form of order N without the design's checks (which refuse what
+// aliasing leaves short of Rp or As): what the discretisation itself makes.
+bool sampledAnalog(const IirParams& s, int order, Sections& out)
+{
+    const int n = s.band >= kBandpass ? order / 2 : order;
+    PrototypeSections proto;
+    std::string error;
+    if (!makePrototype(s, n, proto, error))
+        return false;
+    if (!impulseInvariantSections(transformToBand(s, n, proto), s.interval, sectionOrderFor(s.band),
+                                  sectionCountFor(s.band, order), out))
+        return false;
+    out.order = order;
+    out.gain = proto.gain;
+    return true;
+}
+
 } // namespace
 
 TEST(IirEstimate, OrdersOfTheDialogDefaults)
@@ -222,6 +239,8 @@ TEST(IirDesign, RefusalsOfTheDesign)
 // Chebyshev II by impulse invariance samples the same analog filter as the other methods (a
 // scaling of its own once gave passbands up to +10 dB and no stopband): no gain above 0 dB, the
 // passband edge within 1 dB of the analog filter's loss Rp, and a stopband, also for Rp above 3 dB.
+// (Its equiripple stopband folds back by aliasing: the design refuses these for falling short of
+// As by more than 0.1 dB.)
 TEST(IirDesign, ChebyshevTwoByImpulseInvarianceKeepsItsBands)
 {
     for (const int rp : {1, 3, 4}) {
@@ -231,7 +250,7 @@ TEST(IirDesign, ChebyshevTwoByImpulseInvarianceKeepsItsBands)
         const int n = estimateIir(s, error);
         ASSERT_GT(n, 0) << error;
         Sections sec;
-        ASSERT_GT(designIir(s, n, sec, error), 0.0) << error;
+        ASSERT_TRUE(sampledAnalog(s, n, sec));
         for (int f = 0; f <= 24000; f += 100)
             EXPECT_GE(lossAt(s, sec, f), -0.05) << f << " Hz";
         EXPECT_LE(lossAt(s, sec, s.f1), rp + 1.0);
@@ -358,7 +377,7 @@ TEST(IirDesign, ImpulseInvarianceSamplesTheAnalogImpulseResponse)
             std::string error;
             const int n = std::max(estimateIir(s, error), 4);
             Sections digital;
-            ASSERT_GT(designIir(s, n, digital, error), 0.0) << error;
+            ASSERT_TRUE(sampledAnalog(s, n, digital));
             std::vector<double> h;
             ASSERT_TRUE(sectionsTimeResponse(digital, false, 40, h));
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "designer/design/DesignTypes.h"
+#include "dsp/kernels/CBiquadRunner.h"
+
+#include <vector>
+
+namespace design {
+
+// The second-order sections through which an IIR filter runs (dsp::CBiquadRunner), made from the
+// layout of the filter model. Sections of order 2 are taken as they are (divided by their
+// highest-power denominator coefficient). A section of order 4 is split in two: in a cascade
+// its numerator and denominator are factored into quadratics (conjugate roots together, real
+// ones in order) and each denominator takes the numerator whose zeros lie nearest its poles; in
+// a parallel form its fraction is expanded into the sum of two second-order fractions over the
+// quadratic factors of its denominator (a polynomial part joins the first). The structure
+// (cascade or parallel) and the gain are those of `s`. False (out empty) when a section cannot
+// be split or a number is not finite.
+bool runningSections(const Sections& s, std::vector<dsp::CBiquadRunner::Section>& out);
+
+} // namespace design
