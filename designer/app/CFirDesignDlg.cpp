@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace designer {
 
 namespace {
@@ -240,7 +242,7 @@ void CFirDesignDlg::showEstimate(const dsp::CFirFilter& e)
     const int window = std::clamp(e.GetWindow(), 0, 5);
     m_estWindow->setText(QString::fromUtf8(FirWindowChoice::kWindowNames[static_cast<std::size_t>(window)]));
     m_estLength->setText(QString::asprintf("%d", e.GetLength()));
-    m_estAttenuation->setText(QString::asprintf("%d dB", FirWindowChoice::attenuationFor(e, window)));
+    m_estAttenuation->setText(reachedText(e));
     const bool beta = window == FirWindowChoice::kKaiser && e.GetKaiserBeta() != 0.0;
     m_estBeta->setText(beta ? QString::asprintf("%f", e.GetKaiserBeta()) : QString());
     m_estBeta->setVisible(beta);
@@ -252,8 +254,7 @@ void CFirDesignDlg::showChoice()
     const int window = std::clamp(m_filter->GetWindow(), 0, 5);
     m_window->setCurrentIndex(window);
     m_length->setText(QString::number(m_filter->GetLength()));
-    m_windowAttenuation->setText(
-        QString::asprintf("%d dB", FirWindowChoice::attenuationFor(*m_filter, window)));
+    m_windowAttenuation->setText(reachedText(*m_filter));
     m_beta->setText(QString::asprintf("%f", m_filter->GetKaiserBeta()));
     updateBetaVisibility();
 }
@@ -270,17 +271,28 @@ void CFirDesignDlg::onWindowChosen(int window)
     m_filter->SetWindow(window);
     if (window == FirWindowChoice::kKaiser)
         m_filter->SetKaiserBeta(FirWindowChoice::kaiserBeta(m_filter->GetStopAttenuation()));
-    const int n = FirWindowChoice::lengthFor(*m_filter, window);
+    std::string error;
+    const int n = FirWindowChoice::lengthFor(*m_filter, window, &error);
     m_filter->SetLength(n);
     showChoice();
-    m_footer->setStatus(QStringLiteral("窗长度:N=%1").arg(n));
+    m_footer->setStatus(n > 0 ? QStringLiteral("窗长度:N=%1").arg(n) : QString::fromStdString(error));
 }
 
 void CFirDesignDlg::onLengthEdited(const QString& text)
 {
     const int n = text.toInt();
     m_filter->SetLength(n);
+    m_windowAttenuation->setText(reachedText(*m_filter));
     m_footer->setStatus(n < 2 ? QStringLiteral("窗的长度必须大于1") : QStringLiteral("窗长度:N=%1").arg(n));
+}
+
+QString CFirDesignDlg::reachedText(const dsp::CFirFilter& f)
+{
+    // What the window really reaches at that length (the length the user typed, too).
+    if (f.GetLength() < 2 || f.GetLength() > design::kMaxDesignLength)
+        return QStringLiteral("-");
+    const double reached = FirWindowChoice::reachedAttenuation(f);
+    return std::isfinite(reached) ? QString::asprintf("%.1f dB", reached) : QStringLiteral("-");
 }
 
 void CFirDesignDlg::message(const QString& text)

@@ -58,6 +58,8 @@ private:
     void onWindowChosen(int window);
     void onLengthEdited(const QString& text);
     void message(const QString& text);
+    // The stopband attenuation the filter's window and length reach, as the dialog shows it.
+    static QString reachedText(const dsp::CFirFilter& filter);
 
     std::unique_ptr<dsp::CFirFilter> m_filter;
     QComboBox* m_bandType = nullptr;

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -191,14 +192,17 @@ int designFir(Options& o)
         params.f4 = band.f4;
         params.attenuation = attenuation;
         filter.SetWindow(window);
-        filter.SetLength(design::firLengthForWindow(params, window));
+        std::string refusal;
+        const int length = design::firLengthForWindow(params, window, &refusal);
+        if (length < 0 && !o.has(QStringLiteral("length"))) {
+            printError(refusal);
+            return kRefused;
+        }
+        filter.SetLength(length);
         filter.SetKaiserBeta(design::kaiserBeta(attenuation));
     }
-    if (o.has(QStringLiteral("length"))) {
-        if (length < 2)
-            printError(design::msg::kDialogShortLength);
+    if (o.has(QStringLiteral("length")))
         filter.SetLength(length);
-    }
     if (o.has(QStringLiteral("beta")))
         filter.SetKaiserBeta(beta);
 
@@ -212,7 +216,27 @@ int designFir(Options& o)
         printError(filter.errorText());
         return kRefused;
     }
-    return save(filter, o.text(QStringLiteral("output")), o.text(QStringLiteral("ipc-suffix")));
+    // What the window really reaches at that length, locale-independent.
+    design::FirParams reachedParams;
+    reachedParams.band = band.type;
+    reachedParams.fs = fs;
+    reachedParams.f1 = band.f1;
+    reachedParams.f2 = band.f2;
+    reachedParams.f3 = band.f3;
+    reachedParams.f4 = band.f4;
+    reachedParams.attenuation = attenuation;
+    const double reached = design::firStopbandAttenuation(reachedParams, filter.coefficients());
+    char number[32] = "-";
+    if (std::isfinite(reached))
+        *std::to_chars(number, number + sizeof number - 1, std::round(reached * 10.0) / 10.0,
+                       std::chars_format::fixed, 1)
+             .ptr = '\0';
+    const int status = save(filter, o.text(QStringLiteral("output")), o.text(QStringLiteral("ipc-suffix")));
+    if (status == 0) {
+        const std::string line = std::string("阻带最小衰减:") + number + " dB\n";
+        std::fwrite(line.data(), 1, line.size(), stdout);
+    }
+    return status;
 }
 
 const QStringList kIirOptions = {

@@ -35,13 +35,18 @@ double FirWindowChoice::kaiserBeta(int a)
     return design::kaiserBeta(a);
 }
 
-int FirWindowChoice::lengthFor(const dsp::CFirFilter& f, int window)
+int FirWindowChoice::lengthFor(const dsp::CFirFilter& f, int window, std::string* error)
 {
     const design::FirParams params = paramsOf(f);
     if (!(design::firTransitionWidth(params) > 0.0))
         return -1;
-    const int length = design::firLengthForWindow(params, window);
+    const int length = design::firLengthForWindow(params, window, error);
     return length > 0 && length <= kLongestShown ? length : -1;
+}
+
+double FirWindowChoice::reachedAttenuation(const dsp::CFirFilter& f)
+{
+    return design::firReachedAttenuation(paramsOf(f), f.GetWindow(), f.GetLength(), f.GetKaiserBeta());
 }
 
 int FirWindowChoice::attenuationFor(const dsp::CFirFilter& f, int window)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 namespace dsp {
 class CFirFilter;
@@ -22,8 +23,12 @@ public:
     // Transition width in rad for the filter's band type and edges; <= 0 when the edges do not
     // make one.
     static double transitionWidth(const dsp::CFirFilter& filter);
-    // Window length for `window` (odd for highpass and bandstop); -1 without a transition width.
-    static int lengthFor(const dsp::CFirFilter& filter, int window);
+    // Smallest window length at which `window` reaches the filter's stop attenuation (odd for
+    // highpass and bandstop); -1 without a transition width or when no length offered reaches it,
+    // with the reason in `error` when given.
+    static int lengthFor(const dsp::CFirFilter& filter, int window, std::string* error = nullptr);
+    // The attenuation (dB) the filter's window, length and beta really reach over the stopband.
+    static double reachedAttenuation(const dsp::CFirFilter& filter);
     // Kaiser beta for the stop attenuation A.
     static double kaiserBeta(int attenuation);
     // The attenuation shown for a window: the table value, A for Kaiser.

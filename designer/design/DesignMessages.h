@@ -22,6 +22,10 @@ inline constexpr const char* kBandstopUpperEdge = "上通带截止频率应大�
 inline constexpr const char* kZeroLength = "设计滤波器的窗的长度不能为0";
 inline constexpr const char* kOutOfMemory = "分配内存错误！";
 inline constexpr const char* kDesignFailed = "计算Hz出错！";
+// A window that no length offered brings to A (printf format: window, A, the most it reaches in
+// dB, a window that can).
+inline constexpr const char* kFirWindowCannotReach =
+    "%s在任何长度下都达不到阻带最小衰减%d dB（最多约%.1f dB），请选用%s！";
 
 // IIR and analog design.
 inline constexpr const char* kImpulseNoHighpass = "脉冲响应不变法不适合设计高通和带阻";

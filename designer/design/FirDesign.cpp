@@ -2,10 +2,13 @@
 
 #include "designer/design/DesignMessages.h"
 #include "designer/design/Validation.h"
+#include "dsp/kernels/Fft.h"
 #include "dsp/kernels/Spectrum.h"
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <cstdio>
 
 namespace design {
 
@@ -125,6 +128,195 @@ double firWindowWeight(int n, int window, int length, double beta)
     return dsp::WindowValue(n, window, length);
 }
 
+namespace {
+
+// |H(ω)| of the taps by direct summation.
+double magnitudeAt(const std::vector<double>& h, double w)
+{
+    std::complex<double> sum = 0.0;
+    for (size_t n = 0; n < h.size(); ++n)
+        sum += h[n] * std::polar(1.0, -w * static_cast<double>(n));
+    return std::abs(sum);
+}
+
+// The stopband(s) in rad/sample.
+int stopbands(const FirParams& s, double lo[2], double hi[2])
+{
+    const double w1 = omega(s.f1, s.fs), w2 = omega(s.f2, s.fs), w3 = omega(s.f3, s.fs),
+                 w4 = omega(s.f4, s.fs);
+    switch (s.band) {
+    case kLowpass:
+        lo[0] = w3;
+        hi[0] = kPi;
+        return 1;
+    case kHighpass:
+        lo[0] = 0.0;
+        hi[0] = w1;
+        return 1;
+    case kBandpass:
+        lo[0] = 0.0;
+        hi[0] = w3;
+        lo[1] = w4;
+        hi[1] = kPi;
+        return 2;
+    default:
+        lo[0] = w1;
+        hi[0] = w2;
+        return 1;
+    }
+}
+
+const char* const kWindowNames[6] = {"矩形窗(Rectangle)", "三角窗(Bartlertt)",    "汉宁窗(Hanning)",
+                                     "海明窗(Haiming)",   "布莱克曼窗(Blackman)", "凯塞窗(Kaiser-Beasel)"};
+
+double reachedWith(const FirParams& s, int window, int length, double beta)
+{
+    std::vector<double> h;
+    std::string ignored;
+    if (designFir(s, window, length, beta, h, ignored) < 0)
+        return -INFINITY;
+    return firStopbandAttenuation(s, h);
+}
+
+int stepFor(int band)
+{
+    return band == kHighpass || band == kBandstop ? 2 : 1;
+}
+
+} // namespace
+
+double firStopbandAttenuation(const FirParams& s, const std::vector<double>& h)
+{
+    if (h.empty() || s.fs <= 0)
+        return -INFINITY;
+    const int n = static_cast<int>(h.size());
+    int size = 4096;
+    int stages = 12;
+    while (size < 16 * n) {
+        size *= 2;
+        ++stages;
+    }
+    std::vector<double> re(static_cast<size_t>(size), 0.0), im(static_cast<size_t>(size), 0.0);
+    std::copy(h.begin(), h.end(), re.begin());
+    dsp::RealFft(re.data(), im.data(), size, stages, dsp::FftVariant::Unscaled);
+    const double bin = 2.0 * kPi / size;
+    double lo[2], hi[2];
+    const int bands = stopbands(s, lo, hi);
+    double largest = 0.0;
+    for (int b = 0; b < bands; ++b) {
+        // The edges themselves, then the bins inside with the peaks refined between their
+        // neighbours (golden-section search on the direct sum).
+        largest = std::max({largest, magnitudeAt(h, lo[b]), magnitudeAt(h, hi[b])});
+        const int first = static_cast<int>(std::ceil(lo[b] / bin));
+        const int last = std::min(size / 2, static_cast<int>(std::floor(hi[b] / bin)));
+        std::vector<double> m;
+        for (int k = first; k <= last; ++k)
+            m.push_back(std::hypot(re[static_cast<size_t>(k)], im[static_cast<size_t>(k)]));
+        double gridMax = 0.0;
+        for (double v : m)
+            gridMax = std::max(gridMax, v);
+        // The highest grid peaks are refined: the true maximum lies within a bin of one of them.
+        std::vector<size_t> peaks;
+        for (size_t i = 0; i < m.size(); ++i)
+            if ((i == 0 || m[i] >= m[i - 1]) && (i + 1 == m.size() || m[i] >= m[i + 1]) &&
+                m[i] >= 0.8 * gridMax)
+                peaks.push_back(i);
+        constexpr size_t kRefined = 8;
+        if (peaks.size() > kRefined) {
+            std::partial_sort(peaks.begin(), peaks.begin() + kRefined, peaks.end(),
+                              [&](size_t x, size_t y) { return m[x] > m[y]; });
+            peaks.resize(kRefined);
+        }
+        for (size_t i : peaks) {
+            double a = std::max(lo[b], (first + static_cast<double>(i) - 1.0) * bin);
+            double c = std::min(hi[b], (first + static_cast<double>(i) + 1.0) * bin);
+            const double g = 0.3819660112501051;
+            double x1 = a + g * (c - a), x2 = c - g * (c - a);
+            double f1 = magnitudeAt(h, x1), f2 = magnitudeAt(h, x2);
+            for (int it = 0; it < 30; ++it) {
+                if (f1 > f2) {
+                    c = x2;
+                    x2 = x1;
+                    f2 = f1;
+                    x1 = a + g * (c - a);
+                    f1 = magnitudeAt(h, x1);
+                } else {
+                    a = x1;
+                    x1 = x2;
+                    f1 = f2;
+                    x2 = c - g * (c - a);
+                    f2 = magnitudeAt(h, x2);
+                }
+            }
+            largest = std::max({largest, m[i], f1, f2});
+        }
+    }
+    return largest > 0.0 ? -20.0 * std::log10(largest) : INFINITY;
+}
+
+double firReachedAttenuation(const FirParams& params, int window, int length, double beta)
+{
+    return reachedWith(params, window, length, beta);
+}
+
+int firLengthForWindow(const FirParams& s, int window, std::string* error)
+{
+    const double dw = transitionWidth(s);
+    const double beta = kaiserBeta(s.attenuation);
+    int n = 0;
+    if (window >= kRectangle && window <= kBlackman)
+        n = roundedLength(kFixedWindows[window].width / dw);
+    else
+        n = kaiserLength(s.attenuation, dw);
+    const int step = stepFor(s.band);
+    const int shortest = 1;
+    const int longest = step == 2 ? kMaxDesignLength - 1 : kMaxDesignLength;
+    n = std::clamp(makeOddIfNeeded(s.band, n), shortest, longest);
+    auto reaches = [&](int length) { return reachedWith(s, window, length, beta) >= s.attenuation; };
+    // From the textbook length: shorter while that still reaches A, else longer one step at a
+    // time (the stopband deepens with the length only on the whole, with ripples of a few taps);
+    // after 64 steps the longest length first tells whether any length reaches A at all.
+    int good = -1;
+    if (reaches(n)) {
+        good = n;
+        while (good - step >= shortest && reaches(good - step))
+            good -= step;
+    } else {
+        bool possible = true;
+        for (int length = n + step, steps = 1; length <= longest; length += step, ++steps) {
+            if (steps == 64 && !(possible = reaches(longest)))
+                break;
+            if (reaches(length)) {
+                good = length;
+                break;
+            }
+        }
+        (void)possible;
+    }
+    if (good < 0) {
+        if (error) {
+            // Another window that reaches A at the longest length: the first fixed one, else
+            // Kaiser; when none does, the length is what is short.
+            int other = -1;
+            for (int i = kRectangle; i <= kKaiser && other < 0; ++i)
+                if (i != window && (i == kKaiser || kFixedWindows[i].attenuation >= s.attenuation) &&
+                    reachedWith(s, i, longest, beta) >= s.attenuation)
+                    other = i;
+            if (other < 0) {
+                *error = msg::kDialogLongLength;
+            } else {
+                char text[512];
+                const double most = reachedWith(s, window, longest, beta);
+                std::snprintf(text, sizeof text, msg::kFirWindowCannotReach, kWindowNames[window],
+                              s.attenuation, std::isfinite(most) ? most : 0.0, kWindowNames[other]);
+                *error = text;
+            }
+        }
+        return -1;
+    }
+    return good;
+}
+
 int estimateFir(const FirParams& s, FirEstimate& estimate, std::string& error)
 {
     estimate = FirEstimate{};
@@ -143,39 +335,27 @@ int estimateFir(const FirParams& s, FirEstimate& estimate, std::string& error)
     if (!checkBelowNyquist(edges, s.fs, error) || !checkEdgeOrder(edges, error))
         return -1;
 
-    const double dw = transitionWidth(s);
+    // The first fixed window whose table attenuation reaches A, and Kaiser, each at the smallest
+    // length whose designed response reaches A; Kaiser when it is shorter or the only one.
     int fixed = -1;
-    int fixedLength = 0;
-    for (int i = kRectangle; i <= kBlackman; ++i) {
-        if (kFixedWindows[i].attenuation >= s.attenuation) {
+    for (int i = kRectangle; i <= kBlackman && fixed < 0; ++i)
+        if (kFixedWindows[i].attenuation >= s.attenuation)
             fixed = i;
-            fixedLength = roundedLength(kFixedWindows[i].width / dw);
-            break;
-        }
+    const int fixedLength = fixed >= 0 ? firLengthForWindow(s, fixed) : -1;
+    const int kaiser = firLengthForWindow(s, kKaiser);
+    estimate.beta = kaiserBeta(s.attenuation);
+    if (fixedLength < 0 && kaiser < 0) {
+        error = msg::kDialogLongLength;
+        return -1;
     }
-    const double beta = kaiserBeta(s.attenuation);
-    const int kaiser = kaiserLength(s.attenuation, dw);
-    if (fixed < 0 || kaiser < fixedLength) {
+    if (fixedLength < 0 || (kaiser > 0 && kaiser < fixedLength)) {
         estimate.window = kKaiser;
         estimate.length = kaiser;
     } else {
         estimate.window = fixed;
         estimate.length = fixedLength;
     }
-    estimate.beta = beta;
-    estimate.length = makeOddIfNeeded(s.band, estimate.length);
     return estimate.length;
-}
-
-int firLengthForWindow(const FirParams& s, int window)
-{
-    const double dw = transitionWidth(s);
-    int n = 0;
-    if (window >= kRectangle && window <= kBlackman)
-        n = roundedLength(kFixedWindows[window].width / dw);
-    else
-        n = kaiserLength(s.attenuation, dw);
-    return makeOddIfNeeded(s.band, n);
 }
 
 int designFir(const FirParams& s, int window, int n, double beta, std::vector<double>& h, std::string& error)

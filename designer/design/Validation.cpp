@@ -86,6 +86,10 @@ bool checkFirLength(int band, int length, std::string& error)
         error = msg::kDialogNoLength;
         return false;
     }
+    if (length < 2) {
+        error = msg::kDialogShortLength;
+        return false;
+    }
     if (length % 2 == 0 && (band == kHighpass || band == kBandstop)) {
         error = msg::kDialogEvenLength;
         return false;

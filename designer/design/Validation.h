@@ -22,7 +22,8 @@ bool checkBelowNyquist(const BandEdges& e, int fs, std::string& error);
 bool checkEdgeOrder(const BandEdges& e, std::string& error);
 
 // Checks of "设计" before a design runs (the dialogs and the command line alike).
-// FIR window length N: at least 1, odd for highpass and bandstop, at most kMaxDesignLength.
+// FIR window length N: at least 2 (a single tap filters nothing), odd for highpass and bandstop,
+// at most kMaxDesignLength.
 bool checkFirLength(int band, int length, std::string& error);
 // IIR or analog order: a Bessel prototype supports at most kMaxBesselOrder.
 bool checkIirOrder(int prototype, int order, std::string& error);

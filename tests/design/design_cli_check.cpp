@@ -78,10 +78,13 @@ TEST_F(CommandLine, FirDesignSavesAndRespondsAsCsv)
 {
     const Result design = run(kLowpass + " -o '" + path("lp.fdd") + "'");
     ASSERT_EQ(design.status, 0) << design.err;
+    // The estimate: Kaiser, the shortest length whose response reaches 60 dB (N = 19; the
+    // textbook formula's 14 reaches 43 dB), and what it reaches.
+    EXPECT_EQ(design.out, "阻带最小衰减:62.7 dB\n");
     struct stat st {
     };
     ASSERT_EQ(stat(path("lp.fdd").c_str(), &st), 0);
-    EXPECT_EQ(st.st_size, 29 + 8 * 14); // the estimate: Kaiser, N = 14
+    EXPECT_EQ(st.st_size, 29 + 8 * 19);
 
     const Result magnitude = run("response '" + path("lp.fdd") + "' --kind magnitude");
     ASSERT_EQ(magnitude.status, 0) << magnitude.err;
@@ -92,14 +95,14 @@ TEST_F(CommandLine, FirDesignSavesAndRespondsAsCsv)
 
     const Result delay = run("response '" + path("lp.fdd") + "' --kind group-delay --points 16");
     ASSERT_EQ(delay.status, 0);
-    EXPECT_NE(delay.out.find("\n0,6.5"), std::string::npos) << delay.out;
+    EXPECT_NE(delay.out.find("\n0,9.0000000"), std::string::npos) << delay.out;
 
     const Result zeros = run("response '" + path("lp.fdd") + "' --kind zeros");
     ASSERT_EQ(zeros.status, 0);
-    EXPECT_EQ(lines(zeros.out), 1 + 13);
+    EXPECT_EQ(lines(zeros.out), 1 + 18);
     const Result step = run("response '" + path("lp.fdd") + "' --kind step --points 100");
     ASSERT_EQ(step.status, 0);
-    EXPECT_EQ(lines(step.out), 1 + 14); // a FIR's step response has its length
+    EXPECT_EQ(lines(step.out), 1 + 19); // a FIR's step response has its length
 }
 
 TEST_F(CommandLine, DialogChecksRefuseWithExitOne)
@@ -125,6 +128,10 @@ TEST_F(CommandLine, DialogChecksRefuseWithExitOne)
          "椭圆滤波器最大衰减支持160dB"},
         {kLowpass + " --window hann --length 31 -o '" + path("upper.FDD") + "'",
          "该版本不支持保存txt和bmp格式文件！"},
+        {kLowpass + " --length 1", "窗的长度必须大于1"},
+        {"design fir --band bandpass --fs 48000 --f1 12000 --f2 15000 --f3 9000 --f4 18000 --as 80 "
+         "--window hamming",
+         "海明窗(Haiming)在任何长度下都达不到阻带最小衰减80 dB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);

@@ -36,21 +36,24 @@ struct EstimateCase {
 
 } // namespace
 
+// The expected lengths are SciPy's (tests/design/fir_lengths.py): the first fixed window whose
+// table attenuation reaches A and Kaiser, each from the textbook length shortened while, or
+// lengthened until, the stopband of scipy.signal.firwin reaches A on a dense grid.
 TEST(FirEstimate, ProposesWindowAndLength)
 {
     const EstimateCase cases[] = {
-        {"rectangle at 15 dB", params(kLowpass, 48000, 6000, 0, 18000, 0, 15), kRectangle, 4, 0.0},
-        {"Kaiser shorter than Blackman at 60 dB", params(kLowpass, 48000, 6000, 0, 18000, 0, 60), kKaiser, 14,
+        {"rectangle at 15 dB", params(kLowpass, 48000, 6000, 0, 18000, 0, 15), kRectangle, 3, 0.0},
+        {"Kaiser shorter than Blackman at 60 dB", params(kLowpass, 48000, 6000, 0, 18000, 0, 60), kKaiser, 19,
          0.1102 * (60 - 8.7)},
-        {"highpass made odd", params(kHighpass, 48000, 6000, 0, 18000, 0, 15), kRectangle, 5, 0.0},
+        {"highpass odd", params(kHighpass, 48000, 6000, 0, 18000, 0, 15), kRectangle, 3, 0.0},
         {"rectangle at exactly its 21 dB", params(kLowpass, 48000, 6000, 0, 18000, 0, 21), kRectangle, 4,
          0.0},
-        {"80 dB is always Kaiser", params(kLowpass, 48000, 6000, 0, 18000, 0, 80), kKaiser, 20,
+        {"80 dB is always Kaiser", params(kLowpass, 48000, 6000, 0, 18000, 0, 80), kKaiser, 23,
          0.1102 * (80 - 8.7)},
-        {"Kaiser beats Hann at 40 dB", params(kLowpass, 48000, 6000, 0, 9000, 0, 40), kKaiser, 36,
+        {"Kaiser beats Hann at 40 dB", params(kLowpass, 48000, 6000, 0, 9000, 0, 40), kKaiser, 38,
          0.5842 * std::pow(19.0, 0.4) + 0.07886 * 19.0},
         {"bandstop odd, narrower transition decides", params(kBandstop, 48000, 9000, 15000, 6000, 18000, 50),
-         kKaiser, 47, 0.5842 * std::pow(29.0, 0.4) + 0.07886 * 29.0},
+         kKaiser, 49, 0.5842 * std::pow(29.0, 0.4) + 0.07886 * 29.0},
     };
     for (const EstimateCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,9 +105,10 @@ TEST(FirEstimate, TinyTransitionStaysDefined)
 {
     FirEstimate e;
     std::string error;
+    // A transition of 1 Hz at 2 GHz needs far more than the longest window offered: refused.
     const int n = estimateFir(params(kHighpass, 2000000000, 1, 0, 2, 0, 200), e, error);
-    EXPECT_GT(n, 2000);
-    EXPECT_EQ(e.window, kKaiser);
+    EXPECT_EQ(n, -1);
+    EXPECT_EQ(error, msg::kDialogLongLength);
 }
 
 TEST(FirDesign, SingleTapIsTheCutOffOverPi)
@@ -205,11 +209,11 @@ TEST(FirFilterClass, EstimateThenDesignStoresEverything)
     f.SetF1(6000);
     f.SetF3(18000);
     f.SetStopAttenuation(60);
-    EXPECT_EQ(f.Estimate(), 14);
+    EXPECT_EQ(f.Estimate(), 19);
     EXPECT_EQ(f.GetWindow(), kKaiser);
     EXPECT_NEAR(f.GetKaiserBeta(), 5.65326, 1e-5);
     EXPECT_EQ(f.Design(), 1.0);
-    EXPECT_EQ(f.coefficients().size(), 14u);
+    EXPECT_EQ(f.coefficients().size(), 19u);
 
     // A refused design frees the coefficients and leaves the message.
     f.SetType(kHighpass);

@@ -112,13 +112,14 @@ void DesignDialogsTest::firDefaultsAndEstimate()
     QCOMPARE(text(&dlg, 1082), QStringLiteral("阻带截止频率"));
     QVERIFY(!shown(&dlg, 1053));
     QVERIFY(!shown(&dlg, 1058));
-    // A = 15 dB over a quarter of the band: the rectangle window with 4 taps.
+    // A = 15 dB over a quarter of the band: the rectangle window with 3 taps, which reach 17.3 dB
+    // (lengths and attenuations by SciPy, tests/design/fir_lengths.py).
     QCOMPARE(text(&dlg, 1093), QStringLiteral("矩形窗(Rectangle)"));
-    QCOMPARE(text(&dlg, 1094), QStringLiteral("4"));
-    QCOMPARE(text(&dlg, 1092), QStringLiteral("21 dB"));
+    QCOMPARE(text(&dlg, 1094), QStringLiteral("3"));
+    QCOMPARE(text(&dlg, 1092), QStringLiteral("17.3 dB"));
     QCOMPARE(control<QComboBox>(&dlg, 1078)->currentIndex(), 0);
-    QCOMPARE(text(&dlg, 1079), QStringLiteral("4"));
-    QCOMPARE(dlg.statusText(), QStringLiteral("窗长度:N=4"));
+    QCOMPARE(text(&dlg, 1079), QStringLiteral("3"));
+    QCOMPARE(dlg.statusText(), QStringLiteral("窗长度:N=3"));
     QVERIFY(!shown(&dlg, 1022));
 }
 
@@ -173,28 +174,29 @@ void DesignDialogsTest::firEstimateFollowsAttenuation()
     CFirDesignDlg dlg(std::make_unique<dsp::CFirFilter>());
     typeInto(&dlg, 1089, QStringLiteral("60"));
     QCOMPARE(text(&dlg, 1093), QStringLiteral("凯塞窗(Kaiser-Beasel)"));
-    QCOMPARE(text(&dlg, 1094), QStringLiteral("14"));
-    QCOMPARE(text(&dlg, 1092), QStringLiteral("60 dB"));
+    QCOMPARE(text(&dlg, 1094), QStringLiteral("19"));
+    QCOMPARE(text(&dlg, 1092), QStringLiteral("62.7 dB"));
     QVERIFY(shown(&dlg, 1024));
     QCOMPARE(text(&dlg, 1024).left(5), QStringLiteral("5.653"));
     QVERIFY(shown(&dlg, 1022));
     QCOMPARE(dlg.filter().GetWindow(), 5);
-    QCOMPARE(dlg.filter().GetLength(), 14);
-    QCOMPARE(dlg.statusText(), QStringLiteral("窗长度:N=14"));
+    QCOMPARE(dlg.filter().GetLength(), 19);
+    QCOMPARE(dlg.statusText(), QStringLiteral("窗长度:N=19"));
 }
 
 void DesignDialogsTest::firWindowChoiceGivesItsLength()
 {
     CFirDesignDlg dlg(std::make_unique<dsp::CFirFilter>());
     typeInto(&dlg, 1089, QStringLiteral("60"));
-    choose(&dlg, 1078, 4); // Blackman: (int)(11π / (π/2) + 0.5) = 22
-    QCOMPARE(text(&dlg, 1079), QStringLiteral("22"));
-    QCOMPARE(text(&dlg, 1091), QStringLiteral("74 dB"));
-    QCOMPARE(dlg.filter().GetLength(), 22);
+    // The shortest length at which the window reaches 60 dB, and what it reaches (SciPy).
+    choose(&dlg, 1078, 4); // Blackman
+    QCOMPARE(text(&dlg, 1079), QStringLiteral("21"));
+    QCOMPARE(text(&dlg, 1091), QStringLiteral("60.0 dB"));
+    QCOMPARE(dlg.filter().GetLength(), 21);
     QVERIFY(!shown(&dlg, 1022));
-    choose(&dlg, 1078, 2); // Hann: (int)(6.2π / (π/2) + 0.5) = 12
-    QCOMPARE(text(&dlg, 1079), QStringLiteral("12"));
-    QCOMPARE(text(&dlg, 1091), QStringLiteral("44 dB"));
+    choose(&dlg, 1078, 2); // Hann
+    QCOMPARE(text(&dlg, 1079), QStringLiteral("28"));
+    QCOMPARE(text(&dlg, 1091), QStringLiteral("61.1 dB"));
     typeInto(&dlg, 1079, QStringLiteral("1"));
     QCOMPARE(dlg.statusText(), QStringLiteral("窗的长度必须大于1"));
     QCOMPARE(dlg.filter().GetLength(), 1);
@@ -211,7 +213,7 @@ void DesignDialogsTest::firDesignChecks_data()
     QTest::newRow("2001 taps") << 0 << "2001"
                                << QStringLiteral("你设置的参数设计的窗函数长度超过2000，请调整参数！");
     QTest::newRow("2000 taps") << 0 << "2000" << QString();
-    QTest::newRow("one tap") << 0 << "1" << QString();
+    QTest::newRow("one tap") << 0 << "1" << QStringLiteral("窗的长度必须大于1");
     QTest::newRow("odd highpass") << 1 << "11" << QString();
 }
 
