@@ -1,4 +1,5 @@
-// Design and response costs at the sizes the designer uses: the slowest designs, the six
+// Design and response costs at the sizes the designer uses: the slowest designs (the check that
+// the filter runs, and the search for the largest order that does when it does not), the six
 // frequency and time responses a redraw asks for, and the roots of long FIR filters.
 #include "dsp/filters/CAlgFilter.h"
 #include "dsp/filters/CFirFilter.h"
@@ -6,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -56,6 +58,43 @@ dsp::CFirFilter kaiserLowpass(int length)
     return f;
 }
 
+// The designs that take longest: filters that ring for a long time (the run check follows their
+// impulse response until it has decayed) and refusals that search for the largest order that runs.
+struct SlowDesign {
+    const char* label;
+    int type, prototype, method, f1, f2, f3, f4, rp, as;
+    int order; // 0: the estimate
+};
+constexpr SlowDesign kSlowDesigns[] = {
+    {"elliptic 4000/4001 Hz bilinear, estimate 14", 0, 3, 1, 4000, 0, 4001, 0, 1, 40, 0},
+    {"elliptic 4000/4001 Hz impulse invariance, estimate 15", 0, 3, 0, 4000, 0, 4001, 0, 1, 40, 0},
+    {"Butterworth 4000/4100 Hz As 120, estimate 560: refused, largest 201", 0, 0, 1, 4000, 0, 4100, 0, 1, 120,
+     0},
+    {"Chebyshev I 4000/4100 Hz, typed 100: refused", 0, 1, 1, 4000, 0, 4100, 0, 1, 120, 100},
+    {"Butterworth bandpass 4000/4100 Hz, typed 374: accepted", 2, 0, 1, 4000, 4100, 3900, 4200, 1, 120, 374},
+    {"Butterworth bandpass 4000/4100 Hz, typed 1000: refused", 2, 0, 1, 4000, 4100, 3900, 4200, 1, 120, 1000},
+};
+
+dsp::CIirFilter slowDesign(const SlowDesign& d)
+{
+    dsp::CIirFilter f;
+    f.SetType(d.type);
+    f.SetSampleRate(48000);
+    f.SetF1(d.f1);
+    f.SetF2(d.f2);
+    f.SetF3(d.f3);
+    f.SetF4(d.f4);
+    f.SetPassAttenuation(d.rp);
+    f.SetStopAttenuation(d.as);
+    f.SetPrototype(d.prototype);
+    f.SetMethod(d.method);
+    if (d.order > 0)
+        f.SetOrder(d.order);
+    else
+        f.Estimate();
+    return f;
+}
+
 // The six curves of one redraw: magnitude and dB at 2048 points, phase and group delay at 4096,
 // step and impulse responses of 2048 samples.
 void allResponses(const dsp::CBasicFilter& f)
@@ -72,6 +111,33 @@ void allResponses(const dsp::CBasicFilter& f)
     f.GetImpulseResponse(out, length);
     benchmark::ClobberMemory();
 }
+
+void BM_DesignSlowest(benchmark::State& state)
+{
+    const SlowDesign& d = kSlowDesigns[state.range(0)];
+    dsp::CIirFilter f = slowDesign(d);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.Design());
+    state.SetLabel(d.label);
+}
+BENCHMARK(BM_DesignSlowest)->DenseRange(0, std::size(kSlowDesigns) - 1)->Unit(benchmark::kMillisecond);
+
+// The slowest accepted design with everything the designer then computes: its six curves and the
+// roots of the pole-zero view.
+void BM_DesignSlowestWithResponses(benchmark::State& state)
+{
+    const SlowDesign& d = kSlowDesigns[state.range(0)];
+    dsp::CIirFilter f = slowDesign(d);
+    std::vector<double> re, im;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.Design());
+        allResponses(f);
+        benchmark::DoNotOptimize(f.GetPoles(re, im));
+        benchmark::DoNotOptimize(f.GetZeros(re, im));
+    }
+    state.SetLabel(d.label);
+}
+BENCHMARK(BM_DesignSlowestWithResponses)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void BM_DesignEllipticBandstop20(benchmark::State& state)
 {

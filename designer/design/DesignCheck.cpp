@@ -14,6 +14,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <utility>
 
 namespace design {
 
@@ -21,12 +22,18 @@ namespace {
 
 const double kPi = 4.0 * std::atan(1.0);
 
-// Points of the grid on which the peak magnitude is looked for.
+// Points of the grid on which an analog filter's peak magnitude is looked for (digital filters:
+// the grid of the run check).
 constexpr int kPeakGridPoints = 8192;
 // Points of the grid on which the impulse-invariant form is compared with its exact sum.
 constexpr int kExactGridPoints = 256;
-// Most frequencies of each band compared in the run check.
-constexpr int kRunCheckPoints = 1024;
+// The run check's grid: the impulse response is folded onto this many points (a power of two).
+constexpr int kFoldLength = 1 << 13;
+// The run has decayed once what remains of it is below this fraction of the smallest level the
+// comparison looks at (the design's peak, and −As below it in the stopband).
+constexpr double kRunTail = 1e-3;
+// A run whose block peak exceeds the design's peak this many times is refused at once.
+constexpr double kRunBlowUp = 1e6;
 
 std::string formatted(const char* format, double value)
 {
@@ -163,8 +170,28 @@ double largestPoleModulus(const std::vector<dsp::CBiquadRunner::Section>& sectio
     return largest;
 }
 
-// Item 5: the impulse response through the running structure decays and matches the design.
-bool runsAsDesigned(const IirParams& params, const Sections& designed)
+// Whether a response that ran (or that the running sections give) matches the design at one
+// frequency: within kRunToleranceDb in the passband, and at least As − kRunToleranceDb deep
+// wherever the design is at least As deep in the stopband.
+bool matchesDesign(const IirParams& params, double ran, double designed, bool passband)
+{
+    if (passband)
+        return std::fabs(toDb(ran) - toDb(designed)) <= kRunToleranceDb;
+    return -toDb(designed) < params.as || -toDb(ran) >= params.as - kRunToleranceDb;
+}
+
+// Every filter runs as second-order sections (design::runningSections, dsp::CBiquadRunner), as
+// the instrument runs it. Three steps, the cheap ones first:
+// 1. the sections' poles lie inside the unit circle;
+// 2. sections split from order 4 give the designed response on the grid (the magnitude of the
+//    design at ω_k = 2πk/kFoldLength, k = 0 … kFoldLength/2) and at the band edges;
+// 3. an impulse runs through them, folded onto kFoldLength points as it goes (the FFT of the
+//    folded run is the spectrum of the whole run on the grid), until it has decayed: what remains,
+//    bounded by the last block's peak over 1 − r for the slowest pole r, is below kRunTail of
+//    the level −As under the design's peak. Its spectrum must match the design: what the
+//    recursion's rounding makes of the filter. A run that does not decay within kMaxRunLength
+//    samples, that grows far above the design or that is not finite fails.
+bool runsAsDesigned(const IirParams& params, const Sections& designed, const std::vector<double>& grid)
 {
     std::vector<dsp::CBiquadRunner::Section> sections;
     if (!runningSections(designed, sections))
@@ -172,61 +199,83 @@ bool runsAsDesigned(const IirParams& params, const Sections& designed)
     const double radius = largestPoleModulus(sections);
     if (!(radius < 1.0))
         return false;
-    // Long enough for the slowest pole to fall by 10^-14.
-    const double decay = radius > 0.0 ? std::log(1e-14) / std::log(radius) : 1.0;
-    if (!(decay < kMaxRunLength - 64))
-        return false;
-    int length = 4096;
-    int stages = 12;
-    while (length < decay + 64) {
-        length *= 2;
-        ++stages;
-    }
-    std::vector<double> h(static_cast<size_t>(length), 0.0);
-    h[0] = 1.0;
-    dsp::CBiquadRunner runner;
-    runner.configure(sections, designed.parallel, designed.gain);
-    runner.run(h.data(), length);
-    double peak = 0.0;
-    for (double v : h) {
-        if (!std::isfinite(v))
-            return false;
-        peak = std::max(peak, std::fabs(v));
-    }
-    double tail = 0.0;
-    for (size_t i = h.size() - h.size() / 16; i < h.size(); ++i)
-        tail = std::max(tail, std::fabs(h[i]));
-    if (!(tail <= 1e-6 * peak))
-        return false;
 
-    std::vector<double> im(h.size(), 0.0);
-    dsp::RealFft(h.data(), im.data(), length, stages, dsp::FftVariant::Unscaled);
-    std::vector<int> pass, stop;
-    for (int k = 0; k <= length / 2; ++k) {
-        const double omega = 2.0 * kPi * k / length;
-        if (inPassband(params, omega))
-            pass.push_back(k);
-        else if (inStopband(params, omega))
-            stop.push_back(k);
+    // The bins of the folded run that lie in a band, with the design's response there.
+    struct Bin {
+        int k;
+        bool passband;
+        double designed;
+    };
+    std::vector<Bin> bins;
+    double designedPeak = 0.0;
+    for (int k = 0; k < static_cast<int>(grid.size()); ++k) {
+        const double omega = 2.0 * kPi * k / kFoldLength;
+        designedPeak = std::max(designedPeak, grid[static_cast<size_t>(k)]);
+        const bool pass = inPassband(params, omega);
+        if (pass || inStopband(params, omega))
+            bins.push_back({k, pass, grid[static_cast<size_t>(k)]});
     }
-    auto compare = [&](const std::vector<int>& bins, bool passband) {
-        const size_t step = std::max<size_t>(1, bins.size() / kRunCheckPoints);
-        for (size_t i = 0; i < bins.size(); i += step) {
-            const int k = bins[i];
-            const double omega = 2.0 * kPi * k / length;
-            const double ran = std::hypot(h[static_cast<size_t>(k)], im[static_cast<size_t>(k)]);
-            const double designedMagnitude = std::abs(sectionsResponseAt(designed, omega));
-            if (passband) {
-                if (!(std::fabs(toDb(ran) - toDb(designedMagnitude)) <= kRunToleranceDb))
-                    return false;
-            } else if (-toDb(designedMagnitude) >= params.as &&
-                       !(-toDb(ran) >= params.as - kRunToleranceDb)) {
+    // Sections of order 2 run as they are; split ones must still make the designed filter.
+    if (designed.sectionOrder > 2) {
+        for (const Bin& b : bins) {
+            const double omega = 2.0 * kPi * b.k / kFoldLength;
+            const double have =
+                std::abs(runningResponseAt(sections, designed.parallel, designed.gain, omega));
+            if (!matchesDesign(params, have, b.designed, b.passband))
                 return false;
+        }
+        const Edges e = edgesOf(params);
+        for (int i = 0; i < e.count; ++i) {
+            for (const auto& [f, pass] : {std::pair{e.pass[i], true}, std::pair{e.stop[i], false}}) {
+                const double omega = omegaOf(params, f);
+                const double want = std::abs(sectionsResponseAt(designed, omega));
+                const double have =
+                    std::abs(runningResponseAt(sections, designed.parallel, designed.gain, omega));
+                if (!matchesDesign(params, have, want, pass))
+                    return false;
             }
         }
-        return true;
-    };
-    return compare(pass, true) && compare(stop, false);
+    }
+
+    dsp::CBiquadRunner runner;
+    runner.configure(sections, designed.parallel, designed.gain);
+    std::vector<double> block(static_cast<size_t>(kFoldLength));
+    std::vector<double> folded(static_cast<size_t>(kFoldLength), 0.0);
+    const double tailFactor = 1.0 / (1.0 - radius);
+    const double scale = std::max(designedPeak, 1e-300);
+    const double tailLimit = kRunTail * scale * std::pow(10.0, -params.as / 20.0);
+    bool decayed = false;
+    for (int start = 0; start < kMaxRunLength && !decayed; start += kFoldLength) {
+        std::fill(block.begin(), block.end(), 0.0);
+        if (start == 0)
+            block[0] = 1.0;
+        runner.run(block.data(), kFoldLength);
+        double blockPeak = 0.0;
+        for (size_t i = 0; i < block.size(); ++i) {
+            if (!std::isfinite(block[i]))
+                return false;
+            blockPeak = std::max(blockPeak, std::fabs(block[i]));
+            folded[i] += block[i];
+        }
+        // A run far above anything the design reaches is not the designed filter.
+        if (blockPeak > kRunBlowUp * scale)
+            return false;
+        decayed = start > 0 && blockPeak * tailFactor <= tailLimit;
+    }
+    if (!decayed)
+        return false;
+
+    std::vector<double> im(folded.size(), 0.0);
+    int stages = 0;
+    while ((1 << stages) < kFoldLength)
+        ++stages;
+    dsp::RealFft(folded.data(), im.data(), kFoldLength, stages, dsp::FftVariant::Unscaled);
+    for (const Bin& b : bins) {
+        const double ran = std::hypot(folded[static_cast<size_t>(b.k)], im[static_cast<size_t>(b.k)]);
+        if (!matchesDesign(params, ran, b.designed, b.passband))
+            return false;
+    }
+    return true;
 }
 
 DesignFault checkImpulseInvariance(const IirParams& params, const Sections& designed,
@@ -327,21 +376,37 @@ DesignFault checkDesignFault(const IirParams& params, const Sections& designed,
         error = msg::kCheckUnstable;
         return DesignFault::Unstable;
     }
+    // The designed magnitude on the grid of the run check (0 … π in kFoldLength/2 steps).
+    std::vector<double> grid;
+    if (digital) {
+        grid.resize(static_cast<size_t>(kFoldLength / 2 + 1));
+        for (size_t k = 0; k < grid.size(); ++k) {
+            grid[k] =
+                std::abs(sectionsResponseAt(designed, 2.0 * kPi * static_cast<double>(k) / kFoldLength));
+            if (!std::isfinite(grid[k])) {
+                error = msg::kCheckNotFinite;
+                return DesignFault::NotFinite;
+            }
+        }
+    }
     if (params.target == Target::ImpulseInvariance) {
         const DesignFault fault = checkImpulseInvariance(params, designed, analog, analogGain, error);
         if (fault != DesignFault::None)
             return fault;
     } else {
         // Bilinear and analog: no frequency may rise above the prototype's passband.
-        std::vector<std::complex<double>> response;
-        const int analogMax = digital ? 0 : std::max(1, analogMaxFrequency(params));
-        if (!sectionsFrequencyResponse(designed, analogMax, kPeakGridPoints, response)) {
-            error = msg::kCheckNotFinite;
-            return DesignFault::NotFinite;
+        std::vector<double> magnitudes = grid;
+        if (!digital) {
+            std::vector<std::complex<double>> response;
+            if (!sectionsFrequencyResponse(designed, std::max(1, analogMaxFrequency(params)), kPeakGridPoints,
+                                           response)) {
+                error = msg::kCheckNotFinite;
+                return DesignFault::NotFinite;
+            }
+            responseMagnitude(response, magnitudes);
         }
         double peak = 0.0;
-        for (const std::complex<double>& h : response) {
-            const double m = std::abs(h);
+        for (const double m : magnitudes) {
             if (!std::isfinite(m)) {
                 error = msg::kCheckNotFinite;
                 return DesignFault::NotFinite;
@@ -353,7 +418,7 @@ DesignFault checkDesignFault(const IirParams& params, const Sections& designed,
             return DesignFault::Peak;
         }
     }
-    if (digital && !runsAsDesigned(params, designed)) {
+    if (digital && !runsAsDesigned(params, designed, grid)) {
         error = msg::kCheckDoesNotRun;
         return DesignFault::DoesNotRun;
     }

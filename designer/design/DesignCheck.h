@@ -23,10 +23,11 @@ namespace design {
 //    doubles hold); then at each passband edge the loss is at most Rp (or the analog filter's
 //    loss there, when that is more) plus kEdgeToleranceDb, and at each stopband edge at least As
 //    (or the analog filter's loss, when that is less) minus kEdgeToleranceDb (Aliasing).
-// 5. Digital filters run: the impulse response computed through the running structure
-//    (design::runningSections and dsp::CBiquadRunner, as the instrument runs the filter) decays,
-//    its spectrum matches the designed response within kRunToleranceDb over the passband, and
-//    it loses at least As − kRunToleranceDb wherever the designed response does (DoesNotRun).
+// 5. Digital filters run: as the second-order sections the instrument runs
+//    (design::runningSections and dsp::CBiquadRunner), their poles lie inside the unit circle,
+//    their response matches the design, and an impulse run through them decays, with a spectrum
+//    within kRunToleranceDb of the designed response over the passband and at least
+//    As − kRunToleranceDb deep wherever the designed response is (DoesNotRun).
 enum class DesignFault { None, NotFinite, Unstable, Peak, Inaccurate, DoesNotRun, Aliasing };
 
 // True for the faults of rounding, which a lower order cures.
@@ -53,7 +54,7 @@ constexpr double kPoleMargin = 1e-10;
 constexpr double kPeakToleranceDb = 1.0;
 constexpr double kEdgeToleranceDb = 0.1;
 constexpr double kRunToleranceDb = 0.1;
-// Longest impulse response the run check computes (a filter still ringing after it is refused).
+// Longest impulse run of the run check (a filter still ringing after it is refused).
 constexpr int kMaxRunLength = 1 << 21;
 
 } // namespace design

@@ -303,6 +303,30 @@ bool finite(const Section& s)
            std::isfinite(s.a2);
 }
 
+// num/den and x·y written out (see SectionResponse.cpp), the general division for extreme values.
+Complex quotient(Complex num, Complex den)
+{
+    const double c = den.real();
+    const double e = den.imag();
+    const double d = c * c + e * e;
+    if (!(d > 1e-300 && d < 1e300))
+        return num / den;
+    const double inverse = 1.0 / d;
+    return {(num.real() * c + num.imag() * e) * inverse, (num.imag() * c - num.real() * e) * inverse};
+}
+
+Complex times(Complex x, Complex y)
+{
+    return {x.real() * y.real() - x.imag() * y.imag(), x.real() * y.imag() + x.imag() * y.real()};
+}
+
+// b0 + b1·x + b2·x² (and the denominator alike) at x.
+Complex quadratic(double c0, double c1, double c2, Complex x)
+{
+    return {c0 + x.real() * (c1 + x.real() * c2) - x.imag() * x.imag() * c2,
+            x.imag() * (c1 + 2.0 * x.real() * c2)};
+}
+
 } // namespace
 
 bool runningSections(const Sections& s, std::vector<Section>& out)
@@ -333,6 +357,17 @@ bool runningSections(const Sections& s, std::vector<Section>& out)
         if (!finite(q))
             return (out.clear(), false);
     return true;
+}
+
+Complex runningResponseAt(const std::vector<Section>& sections, bool parallel, double gain, double omega)
+{
+    const Complex x = std::polar(1.0, -omega); // z^(−1)
+    Complex h = parallel ? 0.0 : 1.0;
+    for (const Section& q : sections) {
+        const Complex v = quotient(quadratic(q.b0, q.b1, q.b2, x), quadratic(1.0, q.a1, q.a2, x));
+        h = parallel ? h + v : times(h, v);
+    }
+    return gain * h;
 }
 
 } // namespace design

@@ -3,6 +3,7 @@
 #include "designer/design/DesignTypes.h"
 #include "dsp/kernels/CBiquadRunner.h"
 
+#include <complex>
 #include <vector>
 
 namespace design {
@@ -17,5 +18,10 @@ namespace design {
 // (cascade or parallel) and the gain are those of `s`. False (out empty) when a section cannot
 // be split or a number is not finite.
 bool runningSections(const Sections& s, std::vector<dsp::CBiquadRunner::Section>& out);
+
+// Response at ω (rad/sample) of second-order sections as CBiquadRunner runs them: the product
+// (cascade) or the sum (parallel) of the sections, times the gain.
+std::complex<double> runningResponseAt(const std::vector<dsp::CBiquadRunner::Section>& sections,
+                                       bool parallel, double gain, double omega);
 
 } // namespace design

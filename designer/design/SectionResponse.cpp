@@ -19,13 +19,37 @@ bool usable(const Sections& s)
     return s.count > 0 && s.sectionOrder > 0 && s.a.size() >= size && s.b.size() >= size;
 }
 
+// num/den written out by the conjugate: the library's general complex division and
+// multiplication (which guard against overflow, infinities and NaN) take most of the time of a
+// high-order response; the general division stays for denominators whose squared modulus is not
+// an ordinary number.
+Complex quotient(Complex num, Complex den)
+{
+    const double c = den.real();
+    const double e = den.imag();
+    const double d = c * c + e * e;
+    if (!(d > 1e-300 && d < 1e300))
+        return num / den;
+    const double inverse = 1.0 / d;
+    return {(num.real() * c + num.imag() * e) * inverse, (num.imag() * c - num.real() * e) * inverse};
+}
+
+Complex times(Complex x, Complex y)
+{
+    return {x.real() * y.real() - x.imag() * y.imag(), x.real() * y.imag() + x.imag() * y.real()};
+}
+
 // Σ over m of c[base + m]·w^(k − m) (w = e^(−jω) for digital sections) by Horner on w.
 Complex evaluateDigital(const std::vector<double>& c, size_t base, int k, Complex w)
 {
-    Complex acc = 0.0;
-    for (int m = 0; m <= k; ++m)
-        acc = acc * w + c[base + static_cast<size_t>(m)];
-    return acc;
+    double re = 0.0;
+    double im = 0.0;
+    for (int m = 0; m <= k; ++m) {
+        const double next = re * w.real() - im * w.imag() + c[base + static_cast<size_t>(m)];
+        im = re * w.imag() + im * w.real();
+        re = next;
+    }
+    return {re, im};
 }
 
 // Σ over m of c[base + m]·s^m.
@@ -52,9 +76,9 @@ Complex combine(const Sections& s, Complex var, bool analog)
             den = evaluateDigital(s.a, base, k, var);
         }
         if (s.parallel)
-            total += num / den;
+            total += quotient(num, den);
         else
-            total *= num / den;
+            total = times(total, quotient(num, den));
     }
     return total * s.gain;
 }

@@ -17,6 +17,29 @@ inline double step(const CBiquadRunner::Section& s, double& x1, double& x2, doub
     return y;
 }
 
+// A section with its state, as one step of the wavefront works on it.
+struct Lane {
+    CBiquadRunner::Section s;
+    double x1, x2, y1, y2;
+    double step(double in) { return ::dsp::step(s, x1, x2, y1, y2, in); }
+};
+
+// Two sections of a cascade as a wavefront: at step t the second section works on sample t − 1
+// while the first works on sample t, so neither waits for the other's result (one section after
+// the other waits on each sample). Each section's arithmetic is the same as alone. (Four at a
+// time run no faster: their coefficients and states no longer fit the registers.)
+void runTwo(Lane& first, Lane& second, double* x, int count)
+{
+    if (count <= 0)
+        return;
+    double carried = first.step(x[0]);
+    for (int t = 1; t < count; ++t) {
+        x[t - 1] = second.step(carried);
+        carried = first.step(x[t]);
+    }
+    x[count - 1] = second.step(carried);
+}
+
 } // namespace
 
 void CBiquadRunner::configure(std::vector<Section> sections, bool parallel, double gain)
@@ -52,8 +75,19 @@ void CBiquadRunner::run(double* x, int count)
         }
         return;
     }
-    // Cascade: one section over the whole block at a time keeps its state in registers.
-    for (std::size_t j = 0; j < sectionCount; ++j) {
+    // Cascade: two sections at a time over the whole block as a wavefront, a last odd one on
+    // its own; the states stay in registers.
+    std::size_t j = 0;
+    for (; j + 2 <= sectionCount; j += 2) {
+        State& a = m_states[j];
+        State& b = m_states[j + 1];
+        Lane first{m_sections[j], a.x1, a.x2, a.y1, a.y2};
+        Lane second{m_sections[j + 1], b.x1, b.x2, b.y1, b.y2};
+        runTwo(first, second, x, count);
+        a = {first.x1, first.x2, first.y1, first.y2};
+        b = {second.x1, second.x2, second.y1, second.y2};
+    }
+    for (; j < sectionCount; ++j) {
         const Section& s = m_sections[j];
         State st = m_states[j];
         for (int i = 0; i < count; ++i)
