@@ -168,7 +168,8 @@ TEST(IirEstimate, BandstopWithTheCentreOutsideTheStopband)
 // order whose loss at the stopband edge reaches As; where the largest order offered is not enough
 // the refusal names the order needed, and where no order reaches As (the loss at a fixed ratio
 // peaks, then falls towards the Gaussian limit Rp·k²) it says so. The expected orders are SciPy's
-// (besselap scaled to lose Rp at 1, searched upwards over the pre-warped lowpass-equivalent ratio).
+// (besselap scaled to lose Rp at 1, searched upwards): make_grid.py computes them, and its grid
+// (iir_grid_test.cpp) holds these cases.
 TEST(IirEstimate, BesselMeetsRpAndAsOrSaysWhy)
 {
     struct Case {
