@@ -73,11 +73,10 @@ AtomicFile::ReadResult AtomicFile::readAll(const std::string& path, std::size_t 
     ::close(fd);
     if (result != ReadResult::Ok)
         return result;
-    if (have > maxBytes)
-        return ReadResult::TooLarge;
-    data.resize(have);
+    const bool tooLarge = have > maxBytes;
+    data.resize(tooLarge ? maxBytes : have);
     bytes.swap(data);
-    return ReadResult::Ok;
+    return tooLarge ? ReadResult::TooLarge : ReadResult::Ok;
 }
 
 bool AtomicFile::write(const std::string& path, const std::string& bytes)

@@ -11,7 +11,8 @@ class AtomicFile
 public:
     enum class ReadResult { Ok, CannotOpen, TooLarge, NotRegular };
 
-    // Reads at most maxBytes; a longer file gives TooLarge and nothing is kept. Anything but a
+    // Reads at most maxBytes; a longer file gives TooLarge with its first maxBytes bytes in
+    // `bytes` (enough to tell what it is). Anything but a
     // regular file (a folder, a named pipe, a device) gives NotRegular at once: the file is
     // opened without blocking and looked at before a byte is read.
     static ReadResult readAll(const std::string& path, std::size_t maxBytes, std::string& bytes);

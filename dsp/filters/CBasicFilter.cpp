@@ -45,7 +45,7 @@ std::unique_ptr<CBasicFilter> CBasicFilter::LoadFile(const std::string& path, st
         filter = std::make_unique<CIirFilter>();
         break;
     case FilterFileKind::Invalid:
-        error = kFileFormatError;
+        error = FilterFileFormat::refusal(bytes, bytes.size());
         return nullptr;
     }
     if (!filter->ReadFile(path)) { // the file may have changed in between

@@ -22,8 +22,10 @@ enum class FilterFileKind { Invalid, Fir, Iir };
 class CBasicFilter
 {
 public:
-    // The message that every refused filter file gives.
+    // The message that every refused filter file gives, except a FIR file that is whole but longer
+    // than the readers take (kFirTooLong, printf format: its length, the longest taken).
     static constexpr const char* kFileFormatError = "文件格式错误！";
+    static constexpr const char* kFirTooLong = "FIR滤波器文件的长度N=%d超过了可以读入的最大长度%d！";
     // The message of a file that cannot be opened, read or written.
     static constexpr const char* kFileAccessError = "无法访问文件！";
     // The message of a save refused because the filter has no valid coefficients to write.
@@ -72,7 +74,7 @@ public:
     // target and renames it into place; false (old file untouched) when that fails or when the
     // filter would not read back (not designed, bad coefficients: kCannotSave). ReadFile
     // checks everything it reads; on failure it returns false with kFileFormatError (or
-    // kFileAccessError) in errorText() and the filter keeps exactly what it had. On success the
+    // kFirTooLong, kFileAccessError) in errorText() and the filter keeps exactly what it had. On success the
     // path is set and the filter history cleared. The analog filter has no file: both return false.
     virtual bool WriteFile(const std::string& path) = 0;
     virtual bool ReadFile(const std::string& path) = 0;

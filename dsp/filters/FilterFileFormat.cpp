@@ -7,7 +7,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 namespace dsp {
@@ -239,6 +241,26 @@ FilterFileKind FilterFileFormat::probe(const std::string& bytes)
     return FilterFileKind::Invalid;
 }
 
+std::string FilterFileFormat::refusal(const std::string& bytes, std::uintmax_t fileSize)
+{
+    Reader r(bytes);
+    if (!r.tag("FIR"))
+        return CBasicFilter::kFileFormatError;
+    const int type = r.s8();
+    const int window = r.s8();
+    const std::int32_t fs = r.i32();
+    for (int edge = 0; edge < 4; ++edge)
+        r.i32();
+    const std::int32_t length = r.i32();
+    if (!r.ok() || type < 0 || type > 3 || window < 0 || window > 5 || fs <= 0 ||
+        length <= CFirFilter::kMaxLength || fileSize != firFileSize(length))
+        return CBasicFilter::kFileFormatError;
+    char text[256];
+    std::snprintf(text, sizeof text, CBasicFilter::kFirTooLong, static_cast<int>(length),
+                  CFirFilter::kMaxLength);
+    return text;
+}
+
 std::size_t FilterFileFormat::maxFileSize()
 {
     const std::size_t fir = firFileSize(CFirFilter::kMaxLength);
@@ -252,7 +274,13 @@ bool FilterFileFormat::readBytes(const std::string& path, std::string& bytes, st
     switch (AtomicFile::readAll(path, maxFileSize(), bytes)) {
     case AtomicFile::ReadResult::Ok:
         return true;
-    case AtomicFile::ReadResult::TooLarge:
+    case AtomicFile::ReadResult::TooLarge: {
+        // A long FIR file says so; the size comes from the file system (only its beginning was read).
+        std::error_code failed;
+        const std::uintmax_t size = std::filesystem::file_size(path, failed);
+        error = refusal(bytes, failed ? 0 : size);
+        return false;
+    }
     case AtomicFile::ReadResult::NotRegular:
         error = CBasicFilter::kFileFormatError;
         return false;

@@ -3,6 +3,7 @@
 #include "dsp/filters/AtomicFile.h"
 #include "dsp/filters/CBasicFilter.h"
 
+#include <cstdint>
 #include <string>
 
 namespace dsp {
@@ -19,7 +20,8 @@ class CIirFilter;
 // Reading checks every field: a file must be exactly as long as its header announces, lengths
 // and orders lie in 1 … CFirFilter::kMaxLength / CIirFilter::kMaxOrder, the sample rate is
 // positive, band type, window, method and prototype are in range, every double is finite and
-// T > 0. Anything else is refused with CBasicFilter::kFileFormatError.
+// T > 0. Anything else is refused with CBasicFilter::kFileFormatError, except a FIR file that is
+// whole but longer than CFirFilter::kMaxLength, which says so (CBasicFilter::kFirTooLong).
 class FilterFileFormat
 {
 public:
@@ -44,6 +46,12 @@ public:
 
     // Kind of a file's bytes when they are a valid filter file, else Invalid.
     static FilterFileKind probe(const std::string& bytes);
+
+    // Why bytes that are not a valid filter file are refused: kFirTooLong with the length for a
+    // FIR header (valid type, window and rate) whose file of `fileSize` bytes holds all the taps
+    // it announces but more than CFirFilter::kMaxLength of them, else kFileFormatError. `bytes`
+    // may be the file's beginning only.
+    static std::string refusal(const std::string& bytes, std::uintmax_t fileSize);
 
     // Reads a file of at most the largest valid size; false with the message in `error`.
     static bool readBytes(const std::string& path, std::string& bytes, std::string& error);
@@ -87,7 +95,7 @@ bool FilterFileFormat::readFilter(Filter& filter, const std::string& path,
     }
     Filter loaded;
     if (!decode(bytes, loaded)) {
-        filter.setErrorText(CBasicFilter::kFileFormatError);
+        filter.setErrorText(refusal(bytes, bytes.size()));
         return false;
     }
     // Fields the file does not hold take their construction values; the name stays.

@@ -248,9 +248,6 @@ std::vector<BadFile> badFiles()
     const double inf = std::numeric_limits<double>::infinity();
     const std::string fir = firFile(5);    // 29 + 40 bytes
     const std::string iir = iirFile(0, 3); // 150 bytes
-    std::string longFir = firFile(5);
-    longFir = patchI32(longFir, 25, 2001);
-    longFir.resize(29 + 8 * 2001, '\0');
     return {
         {"empty", ""},
         {"tag only", "FIR"},
@@ -268,7 +265,6 @@ std::vector<BadFile> badFiles()
         {"fir length negative", patchI32(fir, 25, -5)},
         {"fir length beyond file", patchI32(fir, 25, 6)},
         {"fir length huge", patchI32(fir, 25, 0x7FFFFFFF)},
-        {"fir length above 2000", longFir},
         {"fir coefficient NaN", patchF64(fir, 29 + 16, nan)},
         {"fir coefficient infinite", patchF64(fir, 29, -inf)},
         {"iir header cut", iir.substr(0, 53)},
@@ -298,6 +294,39 @@ std::vector<BadFile> badFiles()
         {"iir bandstop of order 1 has no section", patchI32(patchU8(iir, 3, 4), 50, 1).substr(0, 54)},
         {"far too large", "FIR" + std::string(1 << 20, '\0')},
     };
+}
+
+// A whole FIR file with more taps than the readers take names its length, whether it fits the
+// read limit (2001 taps) or not (5000 taps, past the largest file of either kind); one that only
+// announces more taps than it holds is a format error.
+TEST_F(FilterFileTest, LongerFirThanTheReadersTakeSaysSo)
+{
+    const struct {
+        int announced;
+        int held;
+        const char* error;
+    } cases[] = {
+        {2001, 2001, "FIR滤波器文件的长度N=2001超过了可以读入的最大长度2000！"},
+        {5000, 5000, "FIR滤波器文件的长度N=5000超过了可以读入的最大长度2000！"},
+        {5000, 4999, "文件格式错误！"},
+    };
+    const dsp::CFirFilter before = makeFir(2, 4, 9);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.announced);
+        std::string bytes = patchI32(firFile(5), 25, c.announced);
+        bytes.resize(29 + 8 * static_cast<std::size_t>(c.held), '\0');
+        const std::string path = dir.file("long.fdd");
+        writeBytes(path, bytes);
+
+        dsp::CFirFilter fir = before;
+        EXPECT_FALSE(fir.ReadFile(path));
+        EXPECT_EQ(fir.errorText(), c.error);
+        expectSameFir(fir, before);
+        std::string error;
+        EXPECT_FALSE(dsp::CBasicFilter::LoadFile(path, error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(dsp::CBasicFilter::ProbeFile(path), dsp::FilterFileKind::Invalid);
+    }
 }
 
 TEST_F(FilterFileTest, BadFilesAreRefusedAndTheFilterKeepsWhatItHad)
