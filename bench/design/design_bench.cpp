@@ -68,6 +68,7 @@ struct SlowDesign {
 constexpr SlowDesign kSlowDesigns[] = {
     {"elliptic 4000/4001 Hz bilinear, estimate 14", 0, 3, 1, 4000, 0, 4001, 0, 1, 40, 0},
     {"elliptic 4000/4001 Hz impulse invariance, estimate 15", 0, 3, 0, 4000, 0, 4001, 0, 1, 40, 0},
+    {"elliptic 100/101 Hz As 160, estimate 28 (rings for minutes)", 0, 3, 1, 100, 0, 101, 0, 1, 160, 0},
     {"Butterworth 4000/4100 Hz As 120, estimate 560: refused, largest 201", 0, 0, 1, 4000, 0, 4100, 0, 1, 120,
      0},
     {"Chebyshev I 4000/4100 Hz, typed 100: refused", 0, 1, 1, 4000, 0, 4100, 0, 1, 120, 100},
@@ -137,7 +138,7 @@ void BM_DesignSlowestWithResponses(benchmark::State& state)
     }
     state.SetLabel(d.label);
 }
-BENCHMARK(BM_DesignSlowestWithResponses)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DesignSlowestWithResponses)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 
 void BM_DesignEllipticBandstop20(benchmark::State& state)
 {

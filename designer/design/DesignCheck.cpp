@@ -34,6 +34,10 @@ constexpr int kFoldLength = 1 << 13;
 constexpr double kRunTail = 1e-3;
 // A run whose block peak exceeds the design's peak this many times is refused at once.
 constexpr double kRunBlowUp = 1e6;
+// Most section steps (samples times sections) an impulse run takes before its tail is added in
+// the frequency domain, and the fewest blocks it runs.
+constexpr long long kRunBudget = 1LL << 25;
+constexpr int kMinRunBlocks = 4;
 
 std::string formatted(const char* format, double value)
 {
@@ -182,15 +186,16 @@ bool matchesDesign(const IirParams& params, double ran, double designed, bool pa
 
 // Every filter runs as second-order sections (design::runningSections, dsp::CBiquadRunner), as
 // the instrument runs it. Three steps, the cheap ones first:
-// 1. the sections' poles lie inside the unit circle;
+// 1. the sections' poles lie inside the unit circle (so whatever runs through them dies away);
 // 2. sections split from order 4 give the designed response on the grid (the magnitude of the
 //    design at ω_k = 2πk/kFoldLength, k = 0 … kFoldLength/2) and at the band edges;
 // 3. an impulse runs through them, folded onto kFoldLength points as it goes (the FFT of the
-//    folded run is the spectrum of the whole run on the grid), until it has decayed: what remains,
+//    folded run is the spectrum of the run on the grid), until it has decayed (what remains,
 //    bounded by the last block's peak over 1 − r for the slowest pole r, is below kRunTail of
-//    the level −As under the design's peak. Its spectrum must match the design: what the
-//    recursion's rounding makes of the filter. A run that does not decay within kMaxRunLength
-//    samples, that grows far above the design or that is not finite fails.
+//    the level −As under the design's peak) or it has taken kRunBudget section steps; what the
+//    sections would still give from the states they hold is added in the frequency domain
+//    (runningTailAt). The spectrum must match the design: this is what the recursion's rounding
+//    makes of the filter. A run that grows far above the design or that is not finite fails.
 bool runsAsDesigned(const IirParams& params, const Sections& designed, const std::vector<double>& grid)
 {
     std::vector<dsp::CBiquadRunner::Section> sections;
@@ -244,8 +249,12 @@ bool runsAsDesigned(const IirParams& params, const Sections& designed, const std
     const double tailFactor = 1.0 / (1.0 - radius);
     const double scale = std::max(designedPeak, 1e-300);
     const double tailLimit = kRunTail * scale * std::pow(10.0, -params.as / 20.0);
+    // Long filters ring for as long as the budget allows; the tail is added below.
+    const long long budget = kRunBudget / static_cast<long long>(std::max<size_t>(1, sections.size()));
+    const int runLength = static_cast<int>(std::clamp<long long>(budget / kFoldLength * kFoldLength,
+                                                                 kMinRunBlocks * kFoldLength, kMaxRunLength));
     bool decayed = false;
-    for (int start = 0; start < kMaxRunLength && !decayed; start += kFoldLength) {
+    for (int start = 0; start < runLength && !decayed; start += kFoldLength) {
         std::fill(block.begin(), block.end(), 0.0);
         if (start == 0)
             block[0] = 1.0;
@@ -262,8 +271,6 @@ bool runsAsDesigned(const IirParams& params, const Sections& designed, const std
             return false;
         decayed = start > 0 && blockPeak * tailFactor <= tailLimit;
     }
-    if (!decayed)
-        return false;
 
     std::vector<double> im(folded.size(), 0.0);
     int stages = 0;
@@ -271,8 +278,11 @@ bool runsAsDesigned(const IirParams& params, const Sections& designed, const std
         ++stages;
     dsp::RealFft(folded.data(), im.data(), kFoldLength, stages, dsp::FftVariant::Unscaled);
     for (const Bin& b : bins) {
-        const double ran = std::hypot(folded[static_cast<size_t>(b.k)], im[static_cast<size_t>(b.k)]);
-        if (!matchesDesign(params, ran, b.designed, b.passband))
+        // The run took a whole number of blocks, so its tail starts in phase with the grid.
+        std::complex<double> spectrum(folded[static_cast<size_t>(b.k)], im[static_cast<size_t>(b.k)]);
+        if (!decayed)
+            spectrum += runningTailAt(runner, 2.0 * kPi * b.k / kFoldLength);
+        if (!matchesDesign(params, std::abs(spectrum), b.designed, b.passband))
             return false;
     }
     return true;

@@ -25,9 +25,10 @@ namespace design {
 //    (or the analog filter's loss, when that is less) minus kEdgeToleranceDb (Aliasing).
 // 5. Digital filters run: as the second-order sections the instrument runs
 //    (design::runningSections and dsp::CBiquadRunner), their poles lie inside the unit circle,
-//    their response matches the design, and an impulse run through them decays, with a spectrum
-//    within kRunToleranceDb of the designed response over the passband and at least
-//    As − kRunToleranceDb deep wherever the designed response is (DoesNotRun).
+//    their response matches the design, and an impulse run through them (its tail, once the run
+//    has taken long enough, added from the sections' states) has a spectrum within
+//    kRunToleranceDb of the designed response over the passband and at least As − kRunToleranceDb
+//    deep wherever the designed response is (DoesNotRun).
 enum class DesignFault { None, NotFinite, Unstable, Peak, Inaccurate, DoesNotRun, Aliasing };
 
 // True for the faults of rounding, which a lower order cures.
@@ -54,7 +55,8 @@ constexpr double kPoleMargin = 1e-10;
 constexpr double kPeakToleranceDb = 1.0;
 constexpr double kEdgeToleranceDb = 0.1;
 constexpr double kRunToleranceDb = 0.1;
-// Longest impulse run of the run check (a filter still ringing after it is refused).
+// Longest impulse run of the run check (a filter still ringing after it has its tail added from
+// the sections' states).
 constexpr int kMaxRunLength = 1 << 21;
 
 } // namespace design

@@ -370,4 +370,27 @@ Complex runningResponseAt(const std::vector<Section>& sections, bool parallel, d
     return gain * h;
 }
 
+Complex runningTailAt(const dsp::CBiquadRunner& runner, double omega)
+{
+    const Complex x = std::polar(1.0, -omega);
+    const std::vector<Section>& sections = runner.sections();
+    const std::vector<dsp::CBiquadRunner::State>& states = runner.states();
+    Complex carried = 0.0; // cascade: the tail handed to the next section
+    Complex sum = 0.0;     // parallel: the sum of the sections' tails
+    for (size_t j = 0; j < sections.size() && j < states.size(); ++j) {
+        const Section& q = sections[j];
+        const dsp::CBiquadRunner::State& st = states[j];
+        const Complex remembered = Complex(q.b1 * st.x1 + q.b2 * st.x2 - q.a1 * st.y1 - q.a2 * st.y2, 0.0) +
+                                   (q.b2 * st.x1 - q.a2 * st.y1) * x;
+        const Complex input = runner.parallel() ? Complex(0.0) : carried;
+        const Complex out = quotient(times(quadratic(q.b0, q.b1, q.b2, x), input) + remembered,
+                                     quadratic(1.0, q.a1, q.a2, x));
+        if (runner.parallel())
+            sum += out;
+        else
+            carried = out;
+    }
+    return runner.gain() * (runner.parallel() ? sum : carried);
+}
+
 } // namespace design

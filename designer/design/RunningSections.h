@@ -24,4 +24,9 @@ bool runningSections(const Sections& s, std::vector<dsp::CBiquadRunner::Section>
 std::complex<double> runningResponseAt(const std::vector<dsp::CBiquadRunner::Section>& sections,
                                        bool parallel, double gain, double omega);
 
+// What the runner gives from the states it holds if no more input comes: the z-transform of that
+// output at z = e^(jω), Σ y[n]·e^(−jωn) from its next sample on. Each section adds to what it is
+// given C(x) = b1·x1 + b2·x2 − a1·y1 − a2·y2 + (b2·x1 − a2·y1)·x over its denominator (x = z^(−1)).
+std::complex<double> runningTailAt(const dsp::CBiquadRunner& runner, double omega);
+
 } // namespace design

@@ -22,14 +22,17 @@ public:
     void run(double* x, int count);
     void reset();
 
+    // What each section remembers: its last two inputs and outputs (x1 the last input).
+    struct State {
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    };
+
     const std::vector<Section>& sections() const { return m_sections; }
+    const std::vector<State>& states() const { return m_states; }
     bool parallel() const { return m_parallel; }
     double gain() const { return m_gain; }
 
 private:
-    struct State {
-        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-    };
     std::vector<Section> m_sections;
     std::vector<State> m_states;
     bool m_parallel = false;

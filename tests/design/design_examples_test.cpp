@@ -47,7 +47,7 @@ dsp::CIirFilter filterOf(const IirExample& e)
 // for the slowest of these filters to ring out (a run that has not shows in its last sample).
 std::vector<double> runLosses(const dsp::CIirFilter& f, const std::vector<int>& hz)
 {
-    const int length = 1 << 21;
+    const int length = 1 << 22;
     std::vector<double> h(length, 0.0);
     h[0] = 1.0;
     f.FilterFromRest(h.data(), length);
@@ -122,6 +122,8 @@ TEST(DesignExamples, IirDesignsAreSoundOrRefusedWithTheirCause)
          4000, 0, 4100, 0, 1, 120, 0, design::msg::kCheckDoesNotRun},
         {"Chebyshev I of order 100 does not run", 0, 1, bilinear, 48000, 4000, 0, 4100, 0, 1, 120, 100,
          design::msg::kCheckDoesNotRun},
+        {"elliptic 100/101 Hz, As 80: rings for about a minute, and runs", 0, 3, bilinear, 48000, 100, 0, 101,
+         0, 1, 80, 0, nullptr},
     };
     const std::string largest = "该参数最高可用";
     for (const IirExample& e : examples) {

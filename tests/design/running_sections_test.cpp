@@ -102,3 +102,34 @@ TEST(RunningSections, RefusesWhatDoesNotFit)
     EXPECT_FALSE(runningSections(s, biquads));
     EXPECT_TRUE(biquads.empty());
 }
+
+// The tail computed from the runner's states is what it goes on to give: after an impulse and 20
+// samples, the z-transform of the rest against a direct DFT sum of the run continued until it has
+// died away, for a cascade and a parallel form.
+TEST(RunningSections, TailFromTheStatesIsTheRestOfTheRun)
+{
+    const std::vector<dsp::CBiquadRunner::Section> sections = {
+        {0.3, 0.1, -0.2, -1.6, 0.81}, {1.0, -0.5, 0.25, -0.9, 0.5}, {0.2, 0.4, 0.2, 0.3, 0.1}};
+    for (const bool parallel : {false, true}) {
+        SCOPED_TRACE(parallel ? "parallel" : "cascade");
+        dsp::CBiquadRunner runner;
+        runner.configure(sections, parallel, 0.7);
+        std::vector<double> start(20, 0.0);
+        start[0] = 1.0;
+        runner.run(start.data(), static_cast<int>(start.size()));
+        std::vector<std::complex<double>> tails;
+        for (int t = 0; t <= 16; ++t)
+            tails.push_back(runningTailAt(runner, kPi * t / 16.0));
+        std::vector<double> rest(4000, 0.0);
+        runner.run(rest.data(), static_cast<int>(rest.size()));
+        ASSERT_LT(std::fabs(rest.back()), 1e-30);
+        for (int t = 0; t <= 16; ++t) {
+            std::complex<double> sum = 0.0;
+            for (size_t n = 0; n < rest.size(); ++n)
+                sum += rest[n] * std::polar(1.0, -kPi * t / 16.0 * static_cast<double>(n));
+            EXPECT_NEAR(std::abs(tails[static_cast<size_t>(t)] - sum), 0.0,
+                        1e-12 * std::max(1e-9, std::abs(sum)) + 1e-20)
+                << "ω " << kPi * t / 16.0;
+        }
+    }
+}
