@@ -36,7 +36,7 @@ constexpr double kRunTail = 1e-3;
 constexpr double kRunBlowUp = 1e6;
 // Most section steps (samples times sections) an impulse run takes before its tail is added in
 // the frequency domain, and the fewest blocks it runs.
-constexpr long long kRunBudget = 1LL << 25;
+constexpr long long kRunBudget = 1LL << 23;
 constexpr int kMinRunBlocks = 4;
 
 std::string formatted(const char* format, double value)

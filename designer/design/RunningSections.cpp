@@ -1,5 +1,6 @@
 #include "designer/design/RunningSections.h"
 
+#include "designer/design/QuotientProduct.h"
 #include "designer/design/RootFinder.h"
 
 #include <algorithm>
@@ -303,23 +304,6 @@ bool finite(const Section& s)
            std::isfinite(s.a2);
 }
 
-// num/den and x·y written out (see SectionResponse.cpp), the general division for extreme values.
-Complex quotient(Complex num, Complex den)
-{
-    const double c = den.real();
-    const double e = den.imag();
-    const double d = c * c + e * e;
-    if (!(d > 1e-300 && d < 1e300))
-        return num / den;
-    const double inverse = 1.0 / d;
-    return {(num.real() * c + num.imag() * e) * inverse, (num.imag() * c - num.real() * e) * inverse};
-}
-
-Complex times(Complex x, Complex y)
-{
-    return {x.real() * y.real() - x.imag() * y.imag(), x.real() * y.imag() + x.imag() * y.real()};
-}
-
 // b0 + b1·x + b2·x² (and the denominator alike) at x.
 Complex quadratic(double c0, double c1, double c2, Complex x)
 {
@@ -362,12 +346,17 @@ bool runningSections(const Sections& s, std::vector<Section>& out)
 Complex runningResponseAt(const std::vector<Section>& sections, bool parallel, double gain, double omega)
 {
     const Complex x = std::polar(1.0, -omega); // z^(−1)
-    Complex h = parallel ? 0.0 : 1.0;
+    Complex sum = 0.0;                         // parallel
+    QuotientProduct product;                   // cascade
     for (const Section& q : sections) {
-        const Complex v = quotient(quadratic(q.b0, q.b1, q.b2, x), quadratic(1.0, q.a1, q.a2, x));
-        h = parallel ? h + v : times(h, v);
+        const Complex num = quadratic(q.b0, q.b1, q.b2, x);
+        const Complex den = quadratic(1.0, q.a1, q.a2, x);
+        if (parallel)
+            sum += quotient(num, den);
+        else
+            product.multiply(num, den);
     }
-    return gain * h;
+    return gain * (parallel ? sum : product.value());
 }
 
 Complex runningTailAt(const dsp::CBiquadRunner& runner, double omega)
@@ -375,22 +364,27 @@ Complex runningTailAt(const dsp::CBiquadRunner& runner, double omega)
     const Complex x = std::polar(1.0, -omega);
     const std::vector<Section>& sections = runner.sections();
     const std::vector<dsp::CBiquadRunner::State>& states = runner.states();
-    Complex carried = 0.0; // cascade: the tail handed to the next section
-    Complex sum = 0.0;     // parallel: the sum of the sections' tails
+    // Cascade: the tail handed to the next section as a numerator over a denominator, one
+    // division at the end. Parallel: the sum of the sections' tails.
+    Complex num = 0.0, den = 1.0;
+    Complex sum = 0.0;
     for (size_t j = 0; j < sections.size() && j < states.size(); ++j) {
         const Section& q = sections[j];
         const dsp::CBiquadRunner::State& st = states[j];
         const Complex remembered = Complex(q.b1 * st.x1 + q.b2 * st.x2 - q.a1 * st.y1 - q.a2 * st.y2, 0.0) +
                                    (q.b2 * st.x1 - q.a2 * st.y1) * x;
-        const Complex input = runner.parallel() ? Complex(0.0) : carried;
-        const Complex out = quotient(times(quadratic(q.b0, q.b1, q.b2, x), input) + remembered,
-                                     quadratic(1.0, q.a1, q.a2, x));
-        if (runner.parallel())
-            sum += out;
-        else
-            carried = out;
+        const Complex a = quadratic(1.0, q.a1, q.a2, x);
+        if (runner.parallel()) {
+            sum += quotient(remembered, a);
+            continue;
+        }
+        // (B·num/den + C)/A = (B·num + C·den)/(A·den)
+        num = times(quadratic(q.b0, q.b1, q.b2, x), num) + times(remembered, den);
+        den = times(a, den);
+        if (j % 4 == 3)
+            rescale(num, den);
     }
-    return runner.gain() * (runner.parallel() ? sum : carried);
+    return runner.gain() * (runner.parallel() ? sum : quotient(num, den));
 }
 
 } // namespace design

@@ -1,6 +1,7 @@
 #include "designer/design/SectionResponse.h"
 
 #include "designer/design/Discretisation.h"
+#include "designer/design/QuotientProduct.h"
 #include "designer/design/RootFinder.h"
 #include "dsp/kernels/Polynomial.h"
 
@@ -17,26 +18,6 @@ bool usable(const Sections& s)
 {
     const size_t size = static_cast<size_t>(s.count) * static_cast<size_t>(s.sectionOrder + 1);
     return s.count > 0 && s.sectionOrder > 0 && s.a.size() >= size && s.b.size() >= size;
-}
-
-// num/den written out by the conjugate: the library's general complex division and
-// multiplication (which guard against overflow, infinities and NaN) take most of the time of a
-// high-order response; the general division stays for denominators whose squared modulus is not
-// an ordinary number.
-Complex quotient(Complex num, Complex den)
-{
-    const double c = den.real();
-    const double e = den.imag();
-    const double d = c * c + e * e;
-    if (!(d > 1e-300 && d < 1e300))
-        return num / den;
-    const double inverse = 1.0 / d;
-    return {(num.real() * c + num.imag() * e) * inverse, (num.imag() * c - num.real() * e) * inverse};
-}
-
-Complex times(Complex x, Complex y)
-{
-    return {x.real() * y.real() - x.imag() * y.imag(), x.real() * y.imag() + x.imag() * y.real()};
 }
 
 // Σ over m of c[base + m]·w^(k − m) (w = e^(−jω) for digital sections) by Horner on w.
@@ -64,7 +45,8 @@ Complex evaluateAnalog(const std::vector<double>& c, size_t base, int k, Complex
 Complex combine(const Sections& s, Complex var, bool analog)
 {
     const int k = s.sectionOrder;
-    Complex total = s.parallel ? Complex(0.0) : Complex(1.0);
+    Complex sum = 0.0;       // parallel
+    QuotientProduct product; // cascade
     for (int j = 0; j < s.count; ++j) {
         const size_t base = static_cast<size_t>(j) * static_cast<size_t>(k + 1);
         Complex num, den;
@@ -76,11 +58,11 @@ Complex combine(const Sections& s, Complex var, bool analog)
             den = evaluateDigital(s.a, base, k, var);
         }
         if (s.parallel)
-            total += quotient(num, den);
+            sum += quotient(num, den);
         else
-            total = times(total, quotient(num, den));
+            product.multiply(num, den);
     }
-    return total * s.gain;
+    return (s.parallel ? sum : product.value()) * s.gain;
 }
 
 } // namespace

@@ -292,6 +292,21 @@ TEST(SectionResponse, AnalogFrequenciesDoNotOverflow)
     s.a = {1000.0, 1.0, 0.0};
     ASSERT_TRUE(sectionsFrequencyResponse(s, 500000000, 2048, h));
     EXPECT_NEAR(std::abs(h.back()), 1000.0 / 5e8, 1e-12);
+
+    // 100 sections (s² + 1e6)/(s² + 100·s + 1e6) at s = j·1e9: every numerator and denominator is
+    // near −1e18, their products far beyond the double range, the response
+    // Π 1/(1 + 100·s/(s² + 1e6)) = (1 + j·1e11/(1e6 − 1e18))^(−100).
+    s.count = 100;
+    s.b.clear();
+    s.a.clear();
+    for (int j = 0; j < s.count; ++j) {
+        s.b.insert(s.b.end(), {1e6, 0.0, 1.0});
+        s.a.insert(s.a.end(), {1e6, 100.0, 1.0});
+    }
+    const std::complex<double> one(1.0, 1e11 / (1e6 - 1e18));
+    const std::complex<double> expected = std::pow(one, -100);
+    const std::complex<double> got = analogResponseAt(s, 1e9);
+    EXPECT_NEAR(std::abs(got - expected), 0.0, 1e-12);
 }
 
 TEST(IirResponses, ClassesGiveConsistentViews)
