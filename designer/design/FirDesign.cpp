@@ -130,13 +130,20 @@ double firWindowWeight(int n, int window, int length, double beta)
 
 namespace {
 
-// |H(ω)| of the taps by direct summation.
+// |H(ω)| of the taps: Σ h[n]·z^n with z = e^(−jω) by Horner's rule (stable on the unit circle,
+// one sine and cosine instead of one per tap).
 double magnitudeAt(const std::vector<double>& h, double w)
 {
-    std::complex<double> sum = 0.0;
-    for (size_t n = 0; n < h.size(); ++n)
-        sum += h[n] * std::polar(1.0, -w * static_cast<double>(n));
-    return std::abs(sum);
+    const double c = std::cos(w);
+    const double s = -std::sin(w);
+    double re = 0.0;
+    double im = 0.0;
+    for (size_t n = h.size(); n-- > 0;) {
+        const double next = re * c - im * s + h[n];
+        im = re * s + im * c;
+        re = next;
+    }
+    return std::hypot(re, im);
 }
 
 // The stopband(s) in rad/sample.
@@ -169,23 +176,36 @@ int stopbands(const FirParams& s, double lo[2], double hi[2])
 const char* const kWindowNames[6] = {"矩形窗(Rectangle)", "三角窗(Bartlertt)",    "汉宁窗(Hanning)",
                                      "海明窗(Haiming)",   "布莱克曼窗(Blackman)", "凯塞窗(Kaiser-Beasel)"};
 
-double reachedWith(const FirParams& s, int window, int length, double beta)
+// On a grid of at least 16 points per 2π/N a peak between grid points lies less than 0.1 dB above
+// the grid; a grid this far below a target (1.9 dB) cannot hide a peak that reaches it.
+constexpr double kGridMargin = 0.8;
+
+// The stopband measurement with its buffers, kept across the lengths of a search (hundreds of
+// designs and spectra of up to 2000 taps: fresh buffers each time cost more than the FFT).
+class StopbandMeter
 {
-    std::vector<double> h;
-    std::string ignored;
-    if (designFir(s, window, length, beta, h, ignored) < 0)
-        return -INFINITY;
-    return firStopbandAttenuation(s, h);
-}
+public:
+    // Smallest attenuation over the stopband(s) in dB (firStopbandAttenuation). With a target
+    // (dB, > 0) it may answer from the grid alone, unrefined but on the right side of the target:
+    // when the grid already rises above 10^(−target/20), or lies so far below it (kGridMargin) that
+    // no peak between its points can reach it.
+    double attenuation(const FirParams& s, const std::vector<double>& h, double target = 0.0);
 
-int stepFor(int band)
-{
-    return band == kHighpass || band == kBandstop ? 2 : 1;
-}
+    // What the window design of that window, length and beta reaches (target as above).
+    double reached(const FirParams& s, int window, int length, double beta, double target = 0.0)
+    {
+        std::string ignored;
+        if (designFir(s, window, length, beta, m_h, ignored) < 0)
+            return -INFINITY;
+        return attenuation(s, m_h, target);
+    }
 
-} // namespace
+private:
+    std::vector<double> m_h, m_re, m_im, m_magnitude;
+    std::vector<size_t> m_peaks;
+};
 
-double firStopbandAttenuation(const FirParams& s, const std::vector<double>& h)
+double StopbandMeter::attenuation(const FirParams& s, const std::vector<double>& h, double target)
 {
     if (h.empty() || s.fs <= 0)
         return -INFINITY;
@@ -196,12 +216,29 @@ double firStopbandAttenuation(const FirParams& s, const std::vector<double>& h)
         size *= 2;
         ++stages;
     }
-    std::vector<double> re(static_cast<size_t>(size), 0.0), im(static_cast<size_t>(size), 0.0);
+    std::vector<double>& re = m_re;
+    std::vector<double>& im = m_im;
+    re.assign(static_cast<size_t>(size), 0.0);
+    im.assign(static_cast<size_t>(size), 0.0);
     std::copy(h.begin(), h.end(), re.begin());
     dsp::RealFft(re.data(), im.data(), size, stages, dsp::FftVariant::Unscaled);
     const double bin = 2.0 * kPi / size;
     double lo[2], hi[2];
     const int bands = stopbands(s, lo, hi);
+    auto toDb = [](double magnitude) { return magnitude > 0.0 ? -20.0 * std::log10(magnitude) : INFINITY; };
+    if (target > 0.0) {
+        double coarse = 0.0;
+        for (int b = 0; b < bands; ++b) {
+            coarse = std::max({coarse, magnitudeAt(h, lo[b]), magnitudeAt(h, hi[b])});
+            const int first = static_cast<int>(std::ceil(lo[b] / bin));
+            const int last = std::min(size / 2, static_cast<int>(std::floor(hi[b] / bin)));
+            for (int k = first; k <= last; ++k)
+                coarse = std::max(coarse, std::hypot(re[static_cast<size_t>(k)], im[static_cast<size_t>(k)]));
+        }
+        const double limit = std::pow(10.0, -target / 20.0);
+        if (coarse > limit || coarse < kGridMargin * limit)
+            return toDb(coarse);
+    }
     double largest = 0.0;
     for (int b = 0; b < bands; ++b) {
         // The edges themselves, then the bins inside with the peaks refined between their
@@ -209,14 +246,16 @@ double firStopbandAttenuation(const FirParams& s, const std::vector<double>& h)
         largest = std::max({largest, magnitudeAt(h, lo[b]), magnitudeAt(h, hi[b])});
         const int first = static_cast<int>(std::ceil(lo[b] / bin));
         const int last = std::min(size / 2, static_cast<int>(std::floor(hi[b] / bin)));
-        std::vector<double> m;
+        std::vector<double>& m = m_magnitude;
+        m.clear();
         for (int k = first; k <= last; ++k)
             m.push_back(std::hypot(re[static_cast<size_t>(k)], im[static_cast<size_t>(k)]));
         double gridMax = 0.0;
         for (double v : m)
             gridMax = std::max(gridMax, v);
         // The highest grid peaks are refined: the true maximum lies within a bin of one of them.
-        std::vector<size_t> peaks;
+        std::vector<size_t>& peaks = m_peaks;
+        peaks.clear();
         for (size_t i = 0; i < m.size(); ++i)
             if ((i == 0 || m[i] >= m[i - 1]) && (i + 1 == m.size() || m[i] >= m[i + 1]) &&
                 m[i] >= 0.8 * gridMax)
@@ -251,12 +290,26 @@ double firStopbandAttenuation(const FirParams& s, const std::vector<double>& h)
             largest = std::max({largest, m[i], f1, f2});
         }
     }
-    return largest > 0.0 ? -20.0 * std::log10(largest) : INFINITY;
+    return toDb(largest);
+}
+
+int stepFor(int band)
+{
+    return band == kHighpass || band == kBandstop ? 2 : 1;
+}
+
+} // namespace
+
+double firStopbandAttenuation(const FirParams& s, const std::vector<double>& h)
+{
+    StopbandMeter meter;
+    return meter.attenuation(s, h);
 }
 
 double firReachedAttenuation(const FirParams& params, int window, int length, double beta)
 {
-    return reachedWith(params, window, length, beta);
+    StopbandMeter meter;
+    return meter.reached(params, window, length, beta);
 }
 
 int firLengthForWindow(const FirParams& s, int window, std::string* error)
@@ -272,7 +325,10 @@ int firLengthForWindow(const FirParams& s, int window, std::string* error)
     const int shortest = 1;
     const int longest = step == 2 ? kMaxDesignLength - 1 : kMaxDesignLength;
     n = std::clamp(makeOddIfNeeded(s.band, n), shortest, longest);
-    auto reaches = [&](int length) { return reachedWith(s, window, length, beta) >= s.attenuation; };
+    StopbandMeter meter;
+    auto reaches = [&](int length) {
+        return meter.reached(s, window, length, beta, s.attenuation) >= s.attenuation;
+    };
     // From the textbook length: shorter while that still reaches A, else longer one step at a
     // time (the stopband deepens with the length only on the whole, with ripples of a few taps);
     // after 64 steps the longest length first tells whether any length reaches A at all.
@@ -300,13 +356,13 @@ int firLengthForWindow(const FirParams& s, int window, std::string* error)
             int other = -1;
             for (int i = kRectangle; i <= kKaiser && other < 0; ++i)
                 if (i != window && (i == kKaiser || kFixedWindows[i].attenuation >= s.attenuation) &&
-                    reachedWith(s, i, longest, beta) >= s.attenuation)
+                    meter.reached(s, i, longest, beta, s.attenuation) >= s.attenuation)
                     other = i;
             if (other < 0) {
                 *error = msg::kDialogLongLength;
             } else {
                 char text[512];
-                const double most = reachedWith(s, window, longest, beta);
+                const double most = meter.reached(s, window, longest, beta);
                 std::snprintf(text, sizeof text, msg::kFirWindowCannotReach, kWindowNames[window],
                               s.attenuation, std::isfinite(most) ? most : 0.0, kWindowNames[other]);
                 *error = text;
