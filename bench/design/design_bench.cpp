@@ -1,6 +1,8 @@
 // Design and response costs at the sizes the designer uses: the slowest designs (the check that
-// the filter runs, and the search for the largest order that does when it does not), the six
-// frequency and time responses a redraw asks for, and the roots of long FIR filters.
+// the filter runs, and the search for the largest order that does when it does not), the longest
+// FIR length searches, the six frequency and time responses a redraw asks for, and the roots of
+// long FIR filters.
+#include "designer/design/FirDesign.h"
 #include "dsp/filters/CAlgFilter.h"
 #include "dsp/filters/CFirFilter.h"
 #include "dsp/filters/CIirFilter.h"
@@ -8,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -166,6 +169,48 @@ void BM_DesignFirKaiser(benchmark::State& state)
         benchmark::DoNotOptimize(f.Design());
 }
 BENCHMARK(BM_DesignFirKaiser)->Arg(63)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// The longest FIR length searches: each runs when the dialog's edits lose focus (the estimate) or
+// a window is chosen, and tries every length between the textbook length and the answer, each a
+// design and a spectrum of up to 2000 taps. Window -1 is the whole estimate.
+struct FirSearch {
+    const char* label;
+    int band, f1, f2, f3, f4, attenuation, window;
+};
+constexpr FirSearch kFirSearches[] = {
+    {"estimate bandpass 12000/15000 Hz, 25 Hz transitions, A 15: 1320 taps", 2, 12000, 15000, 11975, 15025,
+     15, -1},
+    {"Blackman lowpass 6000/6100 Hz, A 15: 832 taps, down from 2000", 0, 6000, 0, 6100, 0, 15, 4},
+    {"Hann bandpass 12000/15000 Hz, 300 Hz transitions, A 74: 1978 taps", 2, 12000, 15000, 11700, 15300, 74,
+     2},
+    {"Hamming bandpass 12000/15000 Hz, 60 Hz transitions, A 15: 1073 taps", 2, 12000, 15000, 11940, 15060, 15,
+     3},
+    {"estimate lowpass 6000/6010 Hz, A 160: refused, no window within 2000", 0, 6000, 0, 6010, 0, 160, -1},
+};
+
+void BM_FirLengthSearch(benchmark::State& state)
+{
+    const FirSearch& c = kFirSearches[state.range(0)];
+    design::FirParams p;
+    p.band = c.band;
+    p.fs = 48000;
+    p.f1 = c.f1;
+    p.f2 = c.f2;
+    p.f3 = c.f3;
+    p.f4 = c.f4;
+    p.attenuation = c.attenuation;
+    for (auto _ : state) {
+        if (c.window < 0) {
+            design::FirEstimate estimate;
+            std::string error;
+            benchmark::DoNotOptimize(design::estimateFir(p, estimate, error));
+        } else {
+            benchmark::DoNotOptimize(design::firLengthForWindow(p, c.window));
+        }
+    }
+    state.SetLabel(c.label);
+}
+BENCHMARK(BM_FirLengthSearch)->DenseRange(0, std::size(kFirSearches) - 1)->Unit(benchmark::kMillisecond);
 
 void BM_ResponsesFir(benchmark::State& state)
 {
