@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -15,7 +16,8 @@ namespace platform {
 // Known values:
 //   "ApplicationLook"   integer, the command number of the chosen look (215-218), default 217
 //   "RecentFiles"       the recent-file list, most recent first, at most kRecentFileCount paths
-// Other values (window layout, shortcuts) go through value()/setValue().
+// Other values (window layout, shortcuts, what the panes and dialogs keep between runs) go through
+// value()/setValue() or the checked numbers below.
 class AppSettings
 {
 public:
@@ -49,6 +51,19 @@ public:
     QVariant value(const QString& key, const QVariant& fallback = QVariant()) const;
     void setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
+
+    // Values a user may have edited by hand, read with a check: nothing when the value is missing,
+    // is not a decimal number (C locale, optional sign; a double may carry an exponent), is not
+    // finite, or lies outside lowest … highest. The caller then keeps its default.
+    std::optional<int> intValue(const QString& key, int lowest, int highest) const;
+    std::optional<double> doubleValue(const QString& key, double lowest, double highest) const;
+    // "true" or "false" (also 1 or 0); nothing for anything else.
+    std::optional<bool> boolValue(const QString& key) const;
+    // Numbers are written as decimal text of the C locale whatever the user's locale; a double as
+    // the shortest text that reads back as the same number.
+    void setInt(const QString& key, int value);
+    void setDouble(const QString& key, double value);
+    void setBool(const QString& key, bool value);
 
     // Writes pending changes to disk; returns false when the store cannot be written.
     bool sync();
