@@ -14,6 +14,10 @@
 #include <QMediaDevices>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 using props::CCheckBoxProp;
 using props::CColorProp;
 using props::CListProp;
@@ -197,6 +201,9 @@ void CHsfPropertyCtrl::Refresh()
     plot::CPlot* screen = m_view->screen();
     m_colour->setValue(toQColor(screen->GetSeriesColor(m_selected)));
     m_width->setValue(std::max(screen->GetSeriesWidth(m_selected), 0));
+    // The duty of the channel shown, not of the one shown before it.
+    const int which = m_selected.compare(QLatin1String("KA1"), Qt::CaseInsensitive) == 0 ? 0 : 1;
+    m_duty->setValue(int(std::lround(m_view->synthesizer().Settings().channel[which].duty * 100.0f)));
     m_duty->setEnabled(code == kSquare);
 }
 
@@ -241,8 +248,8 @@ bool CHsfPropertyCtrl::StartGeneratorChannel(Channel which)
 {
     if (!m_view)
         return false;
-    const bool started =
-        m_view->Start(which, kSine, CHsfsqView::kDefaultAmplitude, CHsfsqView::kDefaultFrequency);
+    const SynthChannel kept = m_view->synthesizer().Settings().channel[which];
+    const bool started = m_view->Start(which, kept.waveform, kept.amplitude, kept.frequency);
     if (started)
         select(which == CWaveSynthesizer::KA1 ? QStringLiteral("KA1") : QStringLiteral("CH2"));
     (which == CWaveSynthesizer::KA1 ? m_left : m_right)->setValue(started);
@@ -278,6 +285,12 @@ void CHsfPropertyCtrl::onCheckBoxClicked(int data, CProperty* property)
 }
 
 void CHsfPropertyCtrl::onPropertyChanged(CProperty* property)
+{
+    applyChange(property);
+    keepSettings();
+}
+
+void CHsfPropertyCtrl::applyChange(CProperty* property)
 {
     if (!m_view)
         return;
@@ -360,6 +373,90 @@ void CHsfPropertyCtrl::onPropertyChanged(CProperty* property)
     }
     default:
         return;
+    }
+}
+
+namespace {
+
+QString channelKey(int which, const char* key)
+{
+    return QStringLiteral("Generator/%1/%2")
+        .arg(which == CWaveSynthesizer::KA1 ? QLatin1String("KA1") : QLatin1String("CH2"),
+             QLatin1String(key));
+}
+
+} // namespace
+
+void CHsfPropertyCtrl::restoreSettings()
+{
+    m_remember = true;
+    if (!m_view)
+        return;
+    m_restoring = true;
+    const platform::AppSettings settings;
+    auto stored = [&settings](const QString& key, int lowest, int highest) {
+        return settings.intValue(key, lowest, highest);
+    };
+    if (const std::optional<int> rate = stored(QString::fromLatin1(kSampleRateKey), 0, 1000000)) {
+        const auto* found = std::find(std::begin(kRateValues), std::end(kRateValues), *rate);
+        if (found != std::end(kRateValues))
+            m_sampleRate->choose(kRates.at(found - std::begin(kRateValues)));
+    }
+    // The bounded numbers as if typed: the view takes them and the items show them.
+    auto restoreNumber = [&](int data, const char* key) {
+        auto* number = qobject_cast<CSimBoundedNumberSubProp*>(property(data));
+        if (const std::optional<int> value =
+                stored(QString::fromLatin1(key), number->lower(), number->upper())) {
+            number->setValue(*value);
+            m_grid->notifyChanged(number);
+        }
+    };
+    restoreNumber(DataCalibration, kCalibrationKey);
+    restoreNumber(DataPhase, kPhaseKey);
+
+    for (const Channel which : {CWaveSynthesizer::KA1, CWaveSynthesizer::CH2}) {
+        const QString name = which == CWaveSynthesizer::KA1 ? QStringLiteral("KA1") : QStringLiteral("CH2");
+        if (const std::optional<int> code = stored(channelKey(which, kWaveformKey), kSine, kNoise))
+            m_view->SetWaveform(name, *code);
+        if (const std::optional<int> amplitude =
+                stored(channelKey(which, kAmplitudeKey), 0, GeneratorUnits::kFullScale))
+            m_view->SetAmplitude(which, *amplitude);
+        const std::optional<int> hz = stored(channelKey(which, kFrequencyKey), 0, m_frequency->upper());
+        if (hz && CWaveSynthesizer::playable(*hz, m_view->sampleRate()))
+            m_view->SetFrequency(name, *hz);
+        if (const std::optional<int> percent = stored(channelKey(which, kDutyKey), 0, 100))
+            m_view->SetDuty(name, GeneratorUnits::duty(*percent));
+        const QStringList& outputs = which == CWaveSynthesizer::KA1 ? kLeftOutputs : kRightOutputs;
+        if (const std::optional<int> mode =
+                stored(channelKey(which, kOutputKey), 0, int(outputs.size()) - 1)) {
+            m_view->SetOutputMode(which, *mode);
+            qobject_cast<CListProp*>(
+                property(which == CWaveSynthesizer::KA1 ? DataOutputLeft : DataOutputRight))
+                ->setValue(outputs.at(*mode));
+        }
+    }
+    m_restoring = false;
+    Refresh();
+    ApplyEnableStates();
+}
+
+// Everything the view runs with, after each change of the user.
+void CHsfPropertyCtrl::keepSettings()
+{
+    if (!m_remember || m_restoring || !m_view)
+        return;
+    platform::AppSettings settings;
+    settings.setInt(QString::fromLatin1(kSampleRateKey), m_view->sampleRate());
+    settings.setInt(QString::fromLatin1(kCalibrationKey), m_view->calibration());
+    settings.setInt(QString::fromLatin1(kPhaseKey), m_view->phase());
+    const CWaveSynthesizer synth = m_view->synthesizer().Settings();
+    for (const Channel which : {CWaveSynthesizer::KA1, CWaveSynthesizer::CH2}) {
+        const SynthChannel& c = synth.channel[which];
+        settings.setInt(channelKey(which, kWaveformKey), c.waveform);
+        settings.setInt(channelKey(which, kAmplitudeKey), c.amplitude);
+        settings.setInt(channelKey(which, kFrequencyKey), c.frequency);
+        settings.setInt(channelKey(which, kDutyKey), int(std::lround(c.duty * 100.0f)));
+        settings.setInt(channelKey(which, kOutputKey), c.outputMode);
     }
 }
 

@@ -21,7 +21,10 @@ class CHsfsqView;
 // The generator's settings pane "属性设置": the channel switches, the selected channel's line
 // (waveform, duty, peak, frequency, colour, width), CH2's phase, what each output carries, the sound
 // card's rate and output device, and the output calibration. Every change goes to the generator
-// view set with setView(). The chosen output device is remembered in the settings.
+// view set with setView(). The chosen output device is remembered in the settings; after
+// restoreSettings() so are each channel's waveform, amplitude, frequency, duty and output, the phase
+// difference, the rate and the calibration (never the channel switches: nothing plays until the user
+// switches a channel on).
 class CHsfPropertyCtrl : public QWidget
 {
     Q_OBJECT
@@ -47,6 +50,15 @@ public:
         DataOutputDevice = 15,
     };
     static constexpr const char* kOutputDeviceKey = "Generator/OutputDevice";
+    // Where the settings are kept; a channel's under "Generator/KA1/..." and "Generator/CH2/...".
+    static constexpr const char* kSampleRateKey = "Generator/SampleRate";   // Hz
+    static constexpr const char* kCalibrationKey = "Generator/Calibration"; // mV peak at full scale
+    static constexpr const char* kPhaseKey = "Generator/Phase";             // degrees, CH2 − KA1
+    static constexpr const char* kWaveformKey = "Waveform";                 // code 1 … 6
+    static constexpr const char* kAmplitudeKey = "Amplitude";               // sample units, 0 … 32767
+    static constexpr const char* kFrequencyKey = "Frequency";               // Hz
+    static constexpr const char* kDutyKey = "Duty";                         // percent
+    static constexpr const char* kOutputKey = "Output";                     // output mode 0 … 4
 
     explicit CHsfPropertyCtrl(QWidget* parent = nullptr);
     ~CHsfPropertyCtrl() override;
@@ -56,8 +68,9 @@ public:
     props::CProperty* property(int data) const;
     const QString& selectedChannel() const { return m_selected; }
 
-    // Operations of the oscilloscope while it is linked: start a channel as a 1000 Hz sine of
-    // amplitude 10000 and tick it (false: it could not start), or stop it and untick it.
+    // Switching a channel on (the check box, and the oscilloscope while it is linked): start it with
+    // the waveform, amplitude and frequency it keeps (a 1000 Hz sine of amplitude 10000 until the user
+    // changes them) and tick it (false: it could not start), or stop it and untick it.
     bool StartGeneratorChannel(Channel which);
     void StopGeneratorChannel(Channel which);
     // While on, the channel switches, the rate and the output device are disabled.
@@ -71,8 +84,15 @@ public:
     void RebuildChannelList();
     void refreshOutputDevices();
 
+    // Sets the view and the pane to the settings kept from the last run and keeps the user's changes
+    // from now on. A kept value that is unknown or out of range (or a frequency the rate cannot
+    // play) leaves the default, without a message.
+    void restoreSettings();
+
 private:
     void onPropertyChanged(props::CProperty* property);
+    void applyChange(props::CProperty* property);
+    void keepSettings();
     void onCheckBoxClicked(int data, props::CProperty* property);
     void select(const QString& channel);
     void syncChannels();
@@ -92,6 +112,8 @@ private:
     props::CListProp* m_outputDevice = nullptr;
     QString m_selected;
     bool m_linkLock = false;
+    bool m_remember = false; // restoreSettings() ran: the user's changes are kept
+    bool m_restoring = false;
 };
 
 } // namespace generator

@@ -66,6 +66,14 @@ CHsfsqView::CHsfsqView(api::ShellFrame* frame, QWidget* parent,
     handlers.right = [this](const std::vector<int32_t>& block) { onBlock(CWaveSynthesizer::CH2, block); };
     handlers.lost = [this](int code) { onPlaybackLost(code); };
     m_wave = std::make_unique<CCreatWave>(this, std::move(handlers), std::move(backend));
+    // Both channels start as the sine a switched-on channel plays, so that the status bar shows
+    // what switching a channel on will play.
+    m_wave->Update([](CWaveSynthesizer& s) {
+        for (SynthChannel& c : s.channel) {
+            c.amplitude = kDefaultAmplitude;
+            c.frequency = kDefaultFrequency;
+        }
+    });
 
     m_screen = new plot::CPlot(this);
     m_screen->setObjectName(QStringLiteral("screen"));
@@ -228,6 +236,15 @@ void CHsfsqView::SetPeak(const QString& channel, int peakMv)
     const int32_t amplitude = GeneratorUnits::amplitude(peakMv, m_calibration);
     m_wave->Update([&](CWaveSynthesizer& s) { s.channel[which].amplitude = amplitude; });
     markSendOnce(Channel(which));
+    UpdateStatusBar();
+}
+
+void CHsfsqView::SetAmplitude(Channel which, int amplitude)
+{
+    m_wave->Update([&](CWaveSynthesizer& s) {
+        s.channel[which].amplitude = std::clamp(amplitude, 0, GeneratorUnits::kFullScale);
+    });
+    markSendOnce(which);
     UpdateStatusBar();
 }
 

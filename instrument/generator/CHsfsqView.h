@@ -43,6 +43,7 @@ public:
     using Channel = CWaveSynthesizer::Channel;
 
     static constexpr int kDisplaySpan = 48000; // bytes: the screen shows 12000 frames
+    // What a channel plays until the user sets it otherwise: a 1000 Hz sine of amplitude 10000.
     static constexpr int kDefaultAmplitude = 10000;
     static constexpr int kDefaultFrequency = 1000;
 
@@ -65,6 +66,8 @@ public:
     // Settings by channel name ("KA1" or "CH2", any case; other names change nothing).
     void SetWaveform(const QString& channel, int code);
     void SetPeak(const QString& channel, int peakMv);
+    // The amplitude in sample units (0 … 32767), as Start takes it.
+    void SetAmplitude(Channel which, int amplitude);
     // False (with a message) for a frequency above half the rate, which stays unplayed.
     bool SetFrequency(const QString& channel, int hz);
     void SetDuty(const QString& channel, float duty);

@@ -11,6 +11,9 @@
 #include <QMediaDevices>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 using props::CCheckBoxProp;
 using props::CListProp;
 using props::CProperty;
@@ -126,6 +129,60 @@ void CSbqPropertyCtrl::setView(CSbqView* view)
     syncChannels();
 }
 
+void CSbqPropertyCtrl::restoreSettings()
+{
+    m_remember = true;
+    if (!m_view)
+        return;
+    m_restoring = true;
+    const platform::AppSettings settings;
+    auto stored = [&settings](const char* key, int lowest, int highest) {
+        return settings.intValue(QString::fromLatin1(key), lowest, highest);
+    };
+    if (const std::optional<int> rate = stored(kSampleRateKey, 0, 1000000)) {
+        const auto* found = std::find(std::begin(kRateValues), std::end(kRateValues), *rate);
+        if (found != std::end(kRateValues))
+            m_sampleRate->choose(kRates.at(found - std::begin(kRateValues)));
+    }
+    if (const std::optional<int> mode = stored(kTriggerKey, 0, int(kTriggers.size()) - 1))
+        qobject_cast<CListProp*>(property(DataTrigger))->choose(kTriggers.at(*mode));
+    auto* level = qobject_cast<CSimBoundedNumberSubProp*>(property(DataTriggerLevel));
+    if (const std::optional<int> value = stored(kTriggerLevelKey, level->lower(), level->upper())) {
+        level->setValue(*value);
+        m_grid->notifyChanged(level);
+    }
+    for (const auto& [data, key] :
+         {std::pair{DataShowMaximum, kShowMaximumKey}, {DataShowMinimum, kShowMinimumKey}}) {
+        auto* box = qobject_cast<CCheckBoxProp*>(property(data));
+        if (const std::optional<bool> on = settings.boolValue(QString::fromLatin1(key));
+            on && *on != box->value()) {
+            box->setValue(*on);
+            onCheckBoxClicked(data, box);
+        }
+    }
+    if (const std::optional<int> source = stored(kSourceKey, 0, int(kSources.size()) - 1);
+        source && *source) {
+        // A source that is not there now falls back to the sound card without a message.
+        const auto sink = m_view->messageSink();
+        m_view->setMessageSink([](const QString&) {});
+        m_source->choose(kSources.at(*source));
+        m_view->setMessageSink(sink);
+    }
+    m_restoring = false;
+}
+
+void CSbqPropertyCtrl::keep(const char* key, int value)
+{
+    if (m_remember && !m_restoring)
+        platform::AppSettings().setInt(QString::fromLatin1(key), value);
+}
+
+void CSbqPropertyCtrl::keepSwitch(const char* key, bool on)
+{
+    if (m_remember && !m_restoring)
+        platform::AppSettings().setBool(QString::fromLatin1(key), on);
+}
+
 void CSbqPropertyCtrl::onPropertyChanged(CProperty* property)
 {
     auto* list = qobject_cast<CListProp*>(property);
@@ -136,6 +193,7 @@ void CSbqPropertyCtrl::onPropertyChanged(CProperty* property)
         if (index < 0)
             return;
         m_paneSampleRate = kRateValues[index];
+        keep(kSampleRateKey, m_paneSampleRate);
         if (m_view)
             m_view->SetSampleRate(m_paneSampleRate);
         if (m_view)
@@ -144,7 +202,10 @@ void CSbqPropertyCtrl::onPropertyChanged(CProperty* property)
     }
     case DataTrigger: {
         const qsizetype mode = kTriggers.indexOf(value);
-        if (mode >= 0 && m_view)
+        if (mode < 0)
+            return;
+        keep(kTriggerKey, int(mode));
+        if (m_view)
             m_view->SetTriggerMode(int(mode));
         return;
     }
@@ -154,11 +215,15 @@ void CSbqPropertyCtrl::onPropertyChanged(CProperty* property)
             return;
         if (!m_view->SetSource(int(source)) && list)
             list->setValue(kSources.first());
+        keep(kSourceKey, m_view->source());
         return;
     }
     case DataTriggerLevel:
-        if (auto* number = qobject_cast<CSimBoundedNumberSubProp*>(property); number && m_view)
-            m_view->SetTriggerLevel(number->value());
+        if (auto* number = qobject_cast<CSimBoundedNumberSubProp*>(property)) {
+            keep(kTriggerLevelKey, number->value());
+            if (m_view)
+                m_view->SetTriggerLevel(number->value());
+        }
         return;
     case DataInputDevice:
         if (list) {
@@ -202,9 +267,11 @@ void CSbqPropertyCtrl::onCheckBoxClicked(int data, CProperty* property)
         }
         break;
     case DataShowMaximum:
+        keepSwitch(kShowMaximumKey, box->value());
         m_view->SetShowMaximum(box->value());
         return;
     case DataShowMinimum:
+        keepSwitch(kShowMinimumKey, box->value());
         m_view->SetShowMinimum(box->value());
         return;
     default:

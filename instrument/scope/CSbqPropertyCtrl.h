@@ -17,7 +17,9 @@ class CSbqView;
 
 // The oscilloscope's settings pane "属性设置": source, channel switches, trigger, the sound card's
 // sample rate and input device, and which extremes the screen shows. Every change goes to the
-// oscilloscope view set with setView(). The chosen input device is remembered in the settings.
+// oscilloscope view set with setView(). The chosen input device is remembered in the settings; after
+// restoreSettings() so are the source, the rate, the trigger and the extremes shown (the channel
+// switches never are: nothing is captured until the user switches a channel on).
 class CSbqPropertyCtrl : public QWidget
 {
     Q_OBJECT
@@ -36,6 +38,12 @@ public:
     };
 
     static constexpr const char* kInputDeviceKey = "Scope/InputDevice";
+    static constexpr const char* kSourceKey = "Scope/Source";         // 0 sound card, 1 USB, 2 demonstration
+    static constexpr const char* kSampleRateKey = "Scope/SampleRate"; // Hz, one of the list's rates
+    static constexpr const char* kTriggerKey = "Scope/Trigger";       // 0 rising, 1 falling, 2 none
+    static constexpr const char* kTriggerLevelKey = "Scope/TriggerLevel"; // sample units
+    static constexpr const char* kShowMaximumKey = "Scope/ShowMaximum";
+    static constexpr const char* kShowMinimumKey = "Scope/ShowMinimum";
 
     explicit CSbqPropertyCtrl(QWidget* parent = nullptr);
     ~CSbqPropertyCtrl() override;
@@ -50,11 +58,19 @@ public:
     // Lists the inputs Qt offers again ("系统默认" first).
     void refreshInputDevices();
 
+    // Chooses the values kept from the last run as the user would, on the view set with setView(),
+    // and keeps the user's changes from now on. A kept value that is unknown or out of range, or a
+    // source that cannot be chosen now (the module unplugged), leaves the default, without a
+    // message; the kept value stays for a later run.
+    void restoreSettings();
+
 private:
     void onPropertyChanged(props::CProperty* property);
     void onCheckBoxClicked(int data, props::CProperty* property);
     void updateEnabling();
     void syncChannels();
+    void keep(const char* key, int value);
+    void keepSwitch(const char* key, bool on);
 
     props::CPropertyGrid* m_grid = nullptr;
     QPointer<CSbqView> m_view;
@@ -64,6 +80,8 @@ private:
     props::CListProp* m_inputDevice = nullptr;
     props::CCheckBoxProp* m_left = nullptr;
     props::CCheckBoxProp* m_right = nullptr;
+    bool m_remember = false; // restoreSettings() ran: the user's changes are kept
+    bool m_restoring = false;
 };
 
 } // namespace scope

@@ -8,6 +8,7 @@
 #include "instrument/scope/CAnalysisTarget.h"
 #include "instrument/scope/CDropListCombo.h"
 #include "instrument/scope/CTextProp.h"
+#include "platform/core/AppSettings.h"
 #include "platform/core/HandoverReceiver.h"
 
 #include <QButtonGroup>
@@ -51,6 +52,12 @@ const QStringList kWindows{QStringLiteral("不加窗"), QStringLiteral("矩形�
 constexpr int kWindowTypes[] = {0, 0, 1, 2, 3, 4};
 
 const char* const kChannelLists[] = {"KA1滤波", "CH2滤波"};
+// The analysis items' names in the settings, by CAnalysisSelection::Item.
+const char* const kItemNames[] = {"LinearSpectrum",   "DbSpectrum",   "PhaseSpectrum",
+                                  "AutoLinearPower",  "AutoDbPower",  "AutoCorrelation",
+                                  "CrossLinearPower", "CrossDbPower", "CrossCorrelation"};
+static_assert(std::size(kItemNames) == Item::ItemCount);
+constexpr int kTimeOps[] = {0, 1, 2, 4};
 const char* const kDataItems[] = {"开始记录", "停止记录", "载入数据", "卸除数据",
                                   "保存图像", "载入图像", "卸除图像"};
 
@@ -376,6 +383,8 @@ void CSbqTreeCtrl::chooseTimeOp(int op)
         b->setChecked(true);
     if (m_target)
         m_target->setTimeOp(op);
+    if (keeping())
+        platform::AppSettings().setInt(QString::fromLatin1(kTimeOpKey), op);
 }
 
 void CSbqTreeCtrl::chooseAnalysis(Item item, bool checked)
@@ -385,6 +394,7 @@ void CSbqTreeCtrl::chooseAnalysis(Item item, bool checked)
     refreshMarks();
     if (m_target)
         m_target->selectAnalysis(item, checked);
+    keepAnalysis();
 }
 
 void CSbqTreeCtrl::chooseWindow(int index)
@@ -396,6 +406,8 @@ void CSbqTreeCtrl::chooseWindow(int index)
     m_selection.setWindowType(kWindowTypes[index]);
     if (m_target)
         m_target->setWindowType(kWindowTypes[index]);
+    if (keeping())
+        platform::AppSettings().setInt(QString::fromLatin1(kWindowKey), index);
 }
 
 void CSbqTreeCtrl::refreshMarks()
@@ -570,10 +582,12 @@ void CSbqTreeCtrl::chooseChannelFilter(int channel, const QString& choice)
             m_target->switchChannelFilterOff(channel);
         if (m_choiceKey[1 - channel].isEmpty())
             m_filtering->setChecked(false);
+        keepChannelFilters();
         return;
     }
     applyChannelFilter(channel);
     m_filtering->setChecked(true);
+    keepChannelFilters();
 }
 
 void CSbqTreeCtrl::applyChannelFilter(int channel)
@@ -592,6 +606,7 @@ void CSbqTreeCtrl::setFilteringChecked(bool checked)
             m_target->switchChannelFilterOff(0);
             m_target->switchChannelFilterOff(1);
         }
+        keepChannelFilters();
         return;
     }
     if (m_choiceKey[0].isEmpty() && m_choiceKey[1].isEmpty()) {
@@ -601,6 +616,112 @@ void CSbqTreeCtrl::setFilteringChecked(bool checked)
     }
     for (int channel = 0; channel < 2; ++channel)
         applyChannelFilter(channel);
+    keepChannelFilters();
+}
+
+// ---- choices kept between runs ----------------------------------------------------------------
+
+void CSbqTreeCtrl::restoreSettings()
+{
+    m_remember = true;
+    m_restoring = true;
+    const platform::AppSettings settings;
+    // The analysis first: choosing one shows the analysis plot, and the time-domain processing
+    // after it brings the screen back, as at every start.
+    const QVariant analysis = settings.value(QString::fromLatin1(kAnalysisKey));
+    const bool chosen =
+        analysis.isValid() && analysis.typeId() == QMetaType::QString && restoreAnalysis(analysis.toString());
+    if (const std::optional<int> index =
+            settings.intValue(QString::fromLatin1(kWindowKey), 0, int(std::size(kWindowTypes)) - 1))
+        chooseWindow(*index);
+    const std::optional<int> op = settings.intValue(QString::fromLatin1(kTimeOpKey), 0, 4);
+    if (op && std::find(std::begin(kTimeOps), std::end(kTimeOps), *op) != std::end(kTimeOps))
+        chooseTimeOp(*op);
+    else if (chosen)
+        chooseTimeOp(0);
+
+    // Each channel's filter, read again from its file if that is still there.
+    for (int channel = 0; channel < 2; ++channel) {
+        const QString path = settings.value(QString::fromLatin1(kFilterKeys[channel])).toString();
+        if (path.isEmpty() || !QFileInfo(path).isFile())
+            continue;
+        QString key = m_library.find(path);
+        if (key.isEmpty() && !m_library.isFull()) {
+            const CFilterLibrary::LoadOutcome outcome = m_library.load(path);
+            if (outcome.loaded)
+                key = outcome.path;
+        }
+        if (!key.isEmpty())
+            chooseChannelFilter(channel, m_library.label(key));
+    }
+    const std::optional<bool> filtering = settings.boolValue(QString::fromLatin1(kFilteringKey));
+    if (filtering == false && filteringChecked())
+        setFilteringChecked(false);
+    m_restoring = false;
+}
+
+// Marks the kept items as clicks would, from the tree's first state (the linear spectrum); false
+// when nothing was chosen. A kept text with an unknown name, or with items that cannot be marked
+// together, changes nothing.
+bool CSbqTreeCtrl::restoreAnalysis(const QString& kept)
+{
+    std::vector<Item> items;
+    if (!kept.isEmpty()) {
+        for (const QString& name : kept.split(QLatin1Char('+'))) {
+            const auto* found = std::find_if(std::begin(kItemNames), std::end(kItemNames),
+                                             [&name](const char* n) { return name == QLatin1String(n); });
+            if (found == std::end(kItemNames))
+                return false;
+            items.push_back(Item(found - std::begin(kItemNames)));
+        }
+    }
+    auto has = [&items](Item item) { return std::find(items.begin(), items.end(), item) != items.end(); };
+    const auto spectra =
+        std::count_if(items.begin(), items.end(), [](Item i) { return i <= Item::PhaseSpectrum; });
+    const auto others = std::ssize(items) - spectra;
+    if (others > 1 || (others == 1 && spectra > 0) || (has(Item::LinearSpectrum) && has(Item::DbSpectrum)))
+        return false;
+    if (others == 1) {
+        chooseAnalysis(items.front(), true);
+        return true;
+    }
+    bool chosen = false;
+    if (has(Item::DbSpectrum) || !has(Item::LinearSpectrum)) {
+        chooseAnalysis(has(Item::DbSpectrum) ? Item::DbSpectrum : Item::LinearSpectrum,
+                       has(Item::DbSpectrum));
+        chosen = true;
+    }
+    if (has(Item::PhaseSpectrum)) {
+        chooseAnalysis(Item::PhaseSpectrum, true);
+        chosen = true;
+    }
+    return chosen;
+}
+
+void CSbqTreeCtrl::keepAnalysis()
+{
+    if (!keeping())
+        return;
+    QStringList marked;
+    for (int item = 0; item < Item::ItemCount; ++item)
+        if (m_selection.marked(Item(item)))
+            marked << QString::fromLatin1(kItemNames[item]);
+    platform::AppSettings().setValue(QString::fromLatin1(kAnalysisKey), marked.join(QLatin1Char('+')));
+}
+
+void CSbqTreeCtrl::keepChannelFilters()
+{
+    if (!keeping())
+        return;
+    platform::AppSettings settings;
+    for (int channel = 0; channel < 2; ++channel) {
+        const QString key = QString::fromLatin1(kFilterKeys[channel]);
+        if (m_choiceKey[channel].isEmpty())
+            settings.remove(key);
+        else
+            settings.setValue(key, m_choiceKey[channel]);
+    }
+    settings.setBool(QString::fromLatin1(kFilteringKey), filteringChecked());
 }
 
 // ---- the parameter grid -----------------------------------------------------------------------

@@ -42,7 +42,8 @@ class CTextProp;
 // parameters. The pane owns the filter library and the receiving end of the designer's hand-over:
 // every path the designer announces, and every file the user adds, goes into the library here, on
 // the user-interface thread. The items under "已设计滤波器" only show the library: they follow its
-// changes, whoever made them.
+// changes, whoever made them. After restoreSettings() the pane keeps its choices between runs: the
+// time-domain processing, the analysis and its window, and each channel's filter by its file.
 class CSbqTreeCtrl : public QWidget
 {
     Q_OBJECT
@@ -55,6 +56,15 @@ public:
 
     static constexpr int kMenuAddFilter = 32890; // "添加滤波器"
     static constexpr int kMenuDelete = 32804;    // "删除"
+
+    // Where the choices are kept in the settings.
+    static constexpr const char* kTimeOpKey = "Scope/TimeOp"; // 0, 1, 2 or 4
+    // The marked analysis items by their CAnalysisSelection::Item names, joined by "+"
+    // ("LinearSpectrum+PhaseSpectrum", "AutoCorrelation"; empty: no spectrum marked).
+    static constexpr const char* kAnalysisKey = "Scope/Analysis";
+    static constexpr const char* kWindowKey = "Scope/Window"; // index in the window list
+    static constexpr const char* kFilterKeys[2] = {"Scope/FilterKA1", "Scope/FilterCH2"}; // full paths
+    static constexpr const char* kFilteringKey = "Scope/Filtering";
 
     // handoverSuffix: the --ipc-suffix of the command line. listen: own the hand-over (tests of the
     // tree alone pass false).
@@ -72,6 +82,11 @@ public:
     void setMessageSink(std::function<void(const QString&)> sink) { m_message = std::move(sink); }
     void setQuestionSink(std::function<bool(const QString&)> sink) { m_question = std::move(sink); }
     void setFileChooser(std::function<QString()> chooser) { m_chooseFile = std::move(chooser); }
+
+    // Chooses the choices kept from the last run as the user would, on the target set with
+    // setTarget(), and keeps the user's choices from now on. A kept choice that is unknown, a
+    // filter file that is gone or no longer reads, leaves the default without a message.
+    void restoreSettings();
 
     // ---- the user's actions ----------------------------------------------------------------
     void addFilterFromDialog();               // "添加滤波器"
@@ -151,6 +166,10 @@ private:
     void setNote(const QString& text);
     void message(const QString& text);
     bool ask(const QString& text);
+    bool restoreAnalysis(const QString& kept);
+    void keepAnalysis();
+    void keepChannelFilters();
+    bool keeping() const { return m_remember && !m_restoring; }
 
     CAnalysisTarget* m_target = nullptr;
     api::DocumentView* m_commandTarget = nullptr;
@@ -176,6 +195,8 @@ private:
     QString m_gridKey; // the filter the grid shows
     double m_share = 0.6;
     bool m_loading = false;
+    bool m_remember = false; // restoreSettings() ran: the user's choices are kept
+    bool m_restoring = false;
     QStringList m_pendingPaths;
     QString m_handoverNote;
     std::unique_ptr<platform::HandoverReceiver> m_receiver;

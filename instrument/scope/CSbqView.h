@@ -108,6 +108,7 @@ public:
 
     // Where the view's messages go: a modal box on the main window by default.
     void setMessageSink(std::function<void(const QString&)> sink) { m_messageSink = std::move(sink); }
+    const std::function<void(const QString&)>& messageSink() const { return m_messageSink; }
 
     void UpdateStatusBar();
     void setLayoutMode(int layout);

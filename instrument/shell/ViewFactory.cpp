@@ -17,6 +17,7 @@ QWidget* ViewFactory::createGeneratorView(api::ShellFrame& frame, QWidget* paren
     auto* view = new generator::CHsfsqView(&frame, parent);
     auto* settings = new generator::CHsfPropertyCtrl;
     settings->setView(view);
+    settings->restoreSettings(); // what the user set in the last run
     frame.setPaneContents(api::ShellFrame::Pane::GeneratorSettings, settings);
     return view;
 }
@@ -43,6 +44,9 @@ QWidget* ViewFactory::createScopeView(api::ShellFrame& frame, QWidget* parent, c
     auto* pane = new scope::CSbqPropertyCtrl;
     pane->setView(view);
     frame.setPaneContents(api::ShellFrame::Pane::ScopeSettings, pane);
+    // What the user chose in the last run; the channels stay off.
+    pane->restoreSettings();
+    tree->restoreSettings();
     return view;
 }
 
