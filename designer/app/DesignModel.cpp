@@ -1,5 +1,6 @@
 #include "designer/app/DesignModel.h"
 
+#include "designer/app/DesignMemory.h"
 #include "dsp/filters/CAlgFilter.h"
 #include "dsp/filters/CFirFilter.h"
 #include "dsp/filters/CIirFilter.h"
@@ -44,6 +45,10 @@ DesignModel::DesignModel(platform::AppSettings& settings, QString ipcSuffix, QOb
       m_fir(std::make_unique<dsp::CFirFilter>()), m_iir(std::make_unique<dsp::CIirFilter>()),
       m_alg(std::make_unique<dsp::CAlgFilter>())
 {
+    // The design dialogs open with what the user accepted last, in this run or an earlier one.
+    DesignMemory::restore(m_settings, *m_fir);
+    DesignMemory::restore(m_settings, *m_iir);
+    DesignMemory::restore(m_settings, *m_alg);
 }
 
 DesignModel::~DesignModel() = default;
@@ -74,12 +79,14 @@ void DesignModel::makeCurrent(Current which, bool unsaved)
 void DesignModel::setDesign(std::unique_ptr<dsp::CFirFilter> filter)
 {
     m_fir = std::move(filter);
+    DesignMemory::keep(m_settings, *m_fir);
     makeCurrent(Current::Fir, true);
 }
 
 void DesignModel::setDesign(std::unique_ptr<dsp::CIirFilter> filter)
 {
     m_iir = std::move(filter);
+    DesignMemory::keep(m_settings, *m_iir);
     makeCurrent(Current::Iir, true);
 }
 
@@ -87,6 +94,7 @@ void DesignModel::setDesign(std::unique_ptr<dsp::CAlgFilter> filter)
 {
     // Analog filters have no file format: there is nothing to save, so nothing to lose.
     m_alg = std::move(filter);
+    DesignMemory::keep(m_settings, *m_alg);
     makeCurrent(Current::Analog, false);
 }
 

@@ -41,7 +41,8 @@ public:
         bool handedOver = false; // saving: a running instrument was told the path
     };
 
-    // `settings` keeps the last folder and the recent files and must outlive the model; ipcSuffix
+    // `settings` keeps the last folder, the recent files and the last accepted design of each kind
+    // (DesignMemory, which the filters start with) and must outlive the model; ipcSuffix
     // is appended to the names of the hand-over objects (tests run beside a real instrument).
     explicit DesignModel(platform::AppSettings& settings, QString ipcSuffix = QString(),
                          QObject* parent = nullptr);
