@@ -26,37 +26,32 @@ CPfxPlot::~CPfxPlot() = default;
 
 void CPfxPlot::SetXRange(std::int64_t minimum, std::int64_t maximum)
 {
-    {
-        std::lock_guard lock(m_lock);
-        ranges::setXRange(m_xAxis, minimum, maximum);
-    }
+    checkThread();
+    ranges::setXRange(m_xAxis, minimum, maximum);
     update();
 }
 
 void CPfxPlot::SetYRange(std::int32_t minimum, std::int32_t maximum)
 {
-    {
-        std::lock_guard lock(m_lock);
-        if (m_poleZero)
-            ranges::setPoleZeroExtent(m_leftAxis, minimum, maximum);
-        else
-            ranges::setYRange(m_leftAxis, minimum, maximum, m_look.verticalDivisions,
-                              m_rounding == MinimumRounding::TwoDigits);
-    }
+    checkThread();
+    if (m_poleZero)
+        ranges::setPoleZeroExtent(m_leftAxis, minimum, maximum);
+    else
+        ranges::setYRange(m_leftAxis, minimum, maximum, m_look.verticalDivisions,
+                          m_rounding == MinimumRounding::TwoDigits);
     update();
 }
 
 void CPfxPlot::SetY2PhaseRange()
 {
-    {
-        std::lock_guard lock(m_lock);
-        ranges::setPhaseRange(m_rightAxis, m_look.verticalDivisions);
-    }
+    checkThread();
+    ranges::setPhaseRange(m_rightAxis, m_look.verticalDivisions);
     update();
 }
 
 void CPfxPlot::SetYTitle(const QString& text, bool redraw)
 {
+    checkThread();
     m_leftAxis.title = text;
     if (redraw)
         update();
@@ -64,6 +59,7 @@ void CPfxPlot::SetYTitle(const QString& text, bool redraw)
 
 void CPfxPlot::SetY2Title(const QString& text, bool redraw)
 {
+    checkThread();
     m_rightAxis.title = text;
     if (redraw)
         update();
@@ -71,6 +67,7 @@ void CPfxPlot::SetY2Title(const QString& text, bool redraw)
 
 void CPfxPlot::SetXTitle(const QString& text, bool redraw)
 {
+    checkThread();
     m_xAxis.title = text;
     if (redraw)
         update();
@@ -79,6 +76,7 @@ void CPfxPlot::SetXTitle(const QString& text, bool redraw)
 bool CPfxPlot::AddSeries(const QString& name, int count, Colour colour, const std::int32_t* initialValues,
                          int axis)
 {
+    checkThread();
     if (count < 0)
         return false;
     PlotSeries s;
@@ -109,6 +107,7 @@ void CPfxPlot::storeValues(PlotSeries& series, const std::int32_t* values, int c
 
 void CPfxPlot::setPoleZeroMode(bool on)
 {
+    checkThread();
     m_poleZero = on;
     update();
 }
@@ -166,7 +165,7 @@ int CPfxPlot::labelMargin(int clientWidth) const
 
 void CPfxPlot::RecalcLayout()
 {
-    std::lock_guard lock(m_lock);
+    checkThread();
     geometry::LayoutInput in = layoutInput();
     m_labelMargin = labelMargin(in.client.width());
     in.labelMargin = m_labelMargin;
@@ -183,6 +182,7 @@ PlotAxis& CPfxPlot::verticalAxis()
 
 void CPfxPlot::zoomToCursors()
 {
+    checkThread();
     if (m_poleZero)
         return zoomXIn();
     const int w = m_layout.plot.width();
@@ -195,6 +195,7 @@ void CPfxPlot::zoomToCursors()
 
 void CPfxPlot::zoomXIn()
 {
+    checkThread();
     if (m_poleZero)
         ranges::zoomYIn(m_leftAxis);
     else
@@ -204,6 +205,7 @@ void CPfxPlot::zoomXIn()
 
 void CPfxPlot::zoomXOut()
 {
+    checkThread();
     if (m_poleZero)
         ranges::zoomYOut(m_leftAxis, ranges::kPoleZeroZoomLimit);
     else
@@ -213,12 +215,14 @@ void CPfxPlot::zoomXOut()
 
 void CPfxPlot::zoomYIn()
 {
+    checkThread();
     ranges::zoomYIn(m_poleZero ? m_leftAxis : verticalAxis());
     update();
 }
 
 void CPfxPlot::zoomYOut()
 {
+    checkThread();
     ranges::zoomYOut(m_poleZero ? m_leftAxis : verticalAxis(),
                      m_poleZero ? ranges::kPoleZeroZoomLimit : ranges::kCurveZoomLimit);
     update();
@@ -226,6 +230,7 @@ void CPfxPlot::zoomYOut()
 
 void CPfxPlot::moveLeft(int pixels)
 {
+    checkThread();
     if (!m_poleZero)
         ranges::moveXLeft(m_xAxis, pixels, m_layout.plot.width());
     update();
@@ -233,6 +238,7 @@ void CPfxPlot::moveLeft(int pixels)
 
 void CPfxPlot::moveRight(int pixels)
 {
+    checkThread();
     if (!m_poleZero)
         ranges::moveXRight(m_xAxis, pixels, m_layout.plot.width());
     update();
@@ -240,12 +246,14 @@ void CPfxPlot::moveRight(int pixels)
 
 void CPfxPlot::moveUp()
 {
+    checkThread();
     ranges::moveYUp(verticalAxis());
     update();
 }
 
 void CPfxPlot::moveDown()
 {
+    checkThread();
     ranges::moveYDown(verticalAxis());
     update();
 }

@@ -25,6 +25,7 @@ CPlot::~CPlot() = default;
 bool CPlot::AddSeries(Colour colour, int axis, const QString& name, const std::int32_t* initialValues,
                       int count)
 {
+    checkThread();
     if (count < 0)
         return false;
     PlotSeries s;
@@ -33,8 +34,6 @@ bool CPlot::AddSeries(Colour colour, int axis, const QString& name, const std::i
     s.axis = static_cast<std::int8_t>(axis < 0 ? -1 : 1);
     s.count = count;
     s.validCount = count;
-    // Channels may be added or replaced from the acquisition thread: the hold switch is read under the lock.
-    std::lock_guard lock(m_lock);
     try {
         s.values.assign(static_cast<std::size_t>(count), 0);
         if (initialValues)
@@ -90,13 +89,8 @@ qint64 CPlot::startFraction() const
 
 void CPlot::SetTimeBase(std::int64_t totalNs, bool redraw)
 {
-    bool changed = false;
-    {
-        std::lock_guard lock(m_lock);
-        changed =
-            scope::setTimeBase(m_xAxis, totalNs, m_look.horizontalDivisions, m_scope.track, m_scope.marker);
-    }
-    if (!changed)
+    checkThread();
+    if (!scope::setTimeBase(m_xAxis, totalNs, m_look.horizontalDivisions, m_scope.track, m_scope.marker))
         return;
     if (m_recordView) {
         const scope::RecordFractions f = scope::recordFractions(m_xAxis, m_look.horizontalDivisions);
@@ -108,18 +102,21 @@ void CPlot::SetTimeBase(std::int64_t totalNs, bool redraw)
 
 void CPlot::ZoomTimeIn()
 {
+    checkThread();
     if (scope::zoomTimeIn(m_xAxis, m_look.horizontalDivisions, m_scope.track, m_scope.marker))
         timeBaseChanged();
 }
 
 void CPlot::ZoomTimeOut()
 {
+    checkThread();
     if (scope::zoomTimeOut(m_xAxis, m_look.horizontalDivisions, m_scope.track, m_scope.marker))
         timeBaseChanged();
 }
 
 void CPlot::PanTimeLeft(int pixels)
 {
+    checkThread();
     if (scope::panTimeLeft(m_xAxis, pixels, m_look.horizontalDivisions, m_layout.plot.width(), m_scope.track,
                            m_scope.marker))
         timeBaseChanged();
@@ -127,6 +124,7 @@ void CPlot::PanTimeLeft(int pixels)
 
 void CPlot::PanTimeRight(int pixels)
 {
+    checkThread();
     if (scope::panTimeRight(m_xAxis, pixels, m_look.horizontalDivisions, m_layout.plot.width(), m_scope.track,
                             m_scope.marker))
         timeBaseChanged();
@@ -134,6 +132,7 @@ void CPlot::PanTimeRight(int pixels)
 
 void CPlot::ZoomTimeToCursors()
 {
+    checkThread();
     const PlotRect& plot = m_layout.plot;
     const bool same = m_ia.cursor1X == m_ia.cursor2X;
     if (scope::zoomTimeToCursors(m_xAxis, m_ia.cursor1X, m_ia.cursor2X, plot.left, plot.width(),
@@ -148,24 +147,28 @@ void CPlot::ZoomTimeToCursors()
 
 void CPlot::ZoomVoltsIn(bool leftAxis)
 {
+    checkThread();
     scope::zoomVoltsIn(leftAxis ? m_leftAxis : m_rightAxis);
     update();
 }
 
 void CPlot::ZoomVoltsOut(bool leftAxis)
 {
+    checkThread();
     scope::zoomVoltsOut(leftAxis ? m_leftAxis : m_rightAxis);
     update();
 }
 
 void CPlot::ShiftTraceDown(bool leftAxis)
 {
+    checkThread();
     scope::shiftTraceDown(leftAxis ? m_leftAxis : m_rightAxis);
     update();
 }
 
 void CPlot::ShiftTraceUp(bool leftAxis)
 {
+    checkThread();
     scope::shiftTraceUp(leftAxis ? m_leftAxis : m_rightAxis);
     update();
 }
@@ -177,74 +180,60 @@ void CPlot::ShowChannel2(bool show)
 
 void CPlot::SetSeriesColor(const QString& name, Colour colour)
 {
-    {
-        std::lock_guard lock(m_lock);
-        if (PlotSeries* s = findSeries(name))
-            s->colour = colour;
-    }
+    checkThread();
+    if (PlotSeries* s = findSeries(name))
+        s->colour = colour;
     update();
 }
 
 void CPlot::SetSeriesWidth(const QString& name, int width)
 {
-    {
-        std::lock_guard lock(m_lock);
-        if (PlotSeries* s = findSeries(name))
-            s->penWidth = std::max(0, width);
-    }
+    checkThread();
+    if (PlotSeries* s = findSeries(name))
+        s->penWidth = std::max(0, width);
     update();
 }
 
 int CPlot::GetSeriesWidth(const QString& name) const
 {
-    std::lock_guard lock(m_lock);
+    checkThread();
     const PlotSeries* s = findSeries(name);
     return s ? s->penWidth : -1;
 }
 
 void CPlot::setHoldEnabled(bool enabled)
 {
-    {
-        std::lock_guard lock(m_lock);
-        m_holdEnabled = enabled;
-        if (!enabled)
-            m_hold = false;
-        else
-            for (PlotSeries& s : m_series)
-                if (s.frozen.size() != s.values.size())
-                    s.frozen = s.values;
-    }
+    checkThread();
+    m_holdEnabled = enabled;
+    if (!enabled)
+        m_hold = false;
+    else
+        for (PlotSeries& s : m_series)
+            if (s.frozen.size() != s.values.size())
+                s.frozen = s.values;
     update();
 }
 
 void CPlot::setHold(bool on)
 {
-    {
-        // SetSeriesData reads the hold switches on the caller's thread.
-        std::lock_guard lock(m_lock);
-        m_hold = on && m_holdEnabled;
-    }
+    checkThread();
+    m_hold = on && m_holdEnabled;
     update();
 }
 
 void CPlot::setRecordView(bool on)
 {
+    checkThread();
     if (on == m_recordView)
         return;
     if (on) {
-        {
-            std::lock_guard lock(m_lock);
-            m_holdEnabledBeforeRecord = m_holdEnabled;
-            m_recordView = true;
-            m_hold = false;
-            m_holdEnabled = false;
-        }
+        m_holdEnabledBeforeRecord = m_holdEnabled;
+        m_recordView = true;
+        m_hold = false;
+        m_holdEnabled = false;
         setOverviewStrip(true);
     } else {
-        {
-            std::lock_guard lock(m_lock);
-            m_recordView = false;
-        }
+        m_recordView = false;
         setOverviewStrip(false);
         setHoldEnabled(m_holdEnabledBeforeRecord);
     }
@@ -253,6 +242,7 @@ void CPlot::setRecordView(bool on)
 
 void CPlot::setOverviewStrip(bool on)
 {
+    checkThread();
     m_overview = on;
     RecalcLayout();
     update();
@@ -260,7 +250,7 @@ void CPlot::setOverviewStrip(bool on)
 
 void CPlot::RecalcLayout()
 {
-    std::lock_guard lock(m_lock);
+    checkThread();
     const geometry::LayoutInput in = layoutInput();
     const bool opaqueLegend = m_look.legendVisible && !m_look.legendTransparent;
     geometry::layoutScope(in, m_overview, opaqueLegend, m_layout, m_scope, m_leftAxis, m_rightAxis, m_xAxis,
@@ -286,7 +276,6 @@ void CPlot::resizeEvent(QResizeEvent*)
 
 void CPlot::relayoutKeepingMarks()
 {
-    std::lock_guard lock(m_lock);
     const PlotRect oldTrack = m_scope.track;
     const PlotRect oldMarker = m_scope.marker;
     const int oldLeft = m_layout.plot.left, oldWidth = m_layout.plot.width();

@@ -6,7 +6,6 @@
 
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QThread>
@@ -35,6 +34,7 @@ PlotBase::~PlotBase() = default;
 
 void PlotBase::SetTitle(const QString& text, bool redraw)
 {
+    checkThread();
     m_title.text = text;
     if (redraw)
         update(m_title.area.toQRect());
@@ -42,6 +42,7 @@ void PlotBase::SetTitle(const QString& text, bool redraw)
 
 void PlotBase::SetInfoTextLeft(const QString& text, bool redraw)
 {
+    checkThread();
     m_look.infoLeft = text;
     if (redraw)
         updateInfoBand();
@@ -49,6 +50,7 @@ void PlotBase::SetInfoTextLeft(const QString& text, bool redraw)
 
 void PlotBase::SetInfoTextRight(const QString& text, bool redraw)
 {
+    checkThread();
     m_look.infoRight = text;
     if (redraw)
         updateInfoBand();
@@ -56,6 +58,7 @@ void PlotBase::SetInfoTextRight(const QString& text, bool redraw)
 
 void PlotBase::SetInfoTextCenter(const QString& text, bool redraw)
 {
+    checkThread();
     m_look.infoCenter = text;
     if (redraw)
         updateInfoBand();
@@ -70,6 +73,7 @@ void PlotBase::updateInfoBand()
 
 bool PlotBase::LoadCursors()
 {
+    checkThread();
     m_normalCursor = QCursor(Qt::CrossCursor);
     m_dragCursor = QCursor(Qt::SizeVerCursor);
     update();
@@ -78,16 +82,14 @@ bool PlotBase::LoadCursors()
 
 void PlotBase::insertSeries(PlotSeries&& series)
 {
-    {
-        std::lock_guard lock(m_lock);
-        if (m_active.isEmpty())
-            m_active = series.name;
-        if (PlotSeries* existing = findSeries(series.name))
-            *existing = std::move(series);
-        else
-            m_series.push_back(std::move(series));
-    }
-    requestUpdate();
+    checkThread();
+    if (m_active.isEmpty())
+        m_active = series.name;
+    if (PlotSeries* existing = findSeries(series.name))
+        *existing = std::move(series);
+    else
+        m_series.push_back(std::move(series));
+    update();
 }
 
 geometry::LayoutInput PlotBase::layoutInput() const
@@ -117,23 +119,21 @@ const PlotSeries* PlotBase::findSeries(const QString& name) const
 
 bool PlotBase::RemoveSeries(const QString& name)
 {
-    {
-        std::lock_guard lock(m_lock);
-        auto it = std::find_if(m_series.begin(), m_series.end(), [&](const PlotSeries& s) {
-            return s.name.compare(name, Qt::CaseInsensitive) == 0;
-        });
-        if (it == m_series.end())
-            return false;
-        if (m_series.size() <= 1) {
-            m_active.clear();
-        } else {
-            auto next = std::next(it) == m_series.end() ? m_series.begin() : std::next(it);
-            m_active = next->name;
-        }
-        m_series.erase(it);
-        seriesRemoved(m_series.empty());
+    checkThread();
+    auto it = std::find_if(m_series.begin(), m_series.end(), [&](const PlotSeries& s) {
+        return s.name.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (it == m_series.end())
+        return false;
+    if (m_series.size() <= 1) {
+        m_active.clear();
+    } else {
+        auto next = std::next(it) == m_series.end() ? m_series.begin() : std::next(it);
+        m_active = next->name;
     }
-    requestUpdate();
+    m_series.erase(it);
+    seriesRemoved(m_series.empty());
+    update();
     return true;
 }
 
@@ -145,26 +145,22 @@ void PlotBase::seriesRemoved(bool listEmpty)
 
 void PlotBase::RemoveAllSeries()
 {
-    {
-        std::lock_guard lock(m_lock);
-        m_series.clear();
-        m_active.clear();
-    }
-    requestUpdate();
+    checkThread();
+    m_series.clear();
+    m_active.clear();
+    update();
 }
 
 void PlotBase::SetSeriesData(const QString& name, const std::int32_t* values, int count)
 {
+    checkThread();
     if (!values || count <= 0)
         return;
-    {
-        std::lock_guard lock(m_lock);
-        PlotSeries* s = findSeries(name);
-        if (!s)
-            return;
-        storeValues(*s, values, count);
-    }
-    requestUpdate();
+    PlotSeries* s = findSeries(name);
+    if (!s)
+        return;
+    storeValues(*s, values, count);
+    update();
 }
 
 void PlotBase::storeValues(PlotSeries& s, const std::int32_t* values, int count)
@@ -182,26 +178,22 @@ void PlotBase::storeValues(PlotSeries& s, const std::int32_t* values, int count)
 
 bool PlotBase::ShowSeries(const QString& name, bool show)
 {
-    bool found = false;
-    {
-        std::lock_guard lock(m_lock);
-        PlotSeries* s = findSeries(name);
-        if (s) {
-            found = true;
-            s->visible = show;
-            if (!show && s->name.compare(m_active, Qt::CaseInsensitive) == 0) {
-                QString next;
-                m_active = NextVisibleSeries(s->name, next) ? next : QString();
-            }
+    checkThread();
+    PlotSeries* s = findSeries(name);
+    if (s) {
+        s->visible = show;
+        if (!show && s->name.compare(m_active, Qt::CaseInsensitive) == 0) {
+            QString next;
+            m_active = NextVisibleSeries(s->name, next) ? next : QString();
         }
     }
-    requestUpdate();
-    return found;
+    update();
+    return s != nullptr;
 }
 
 bool PlotBase::NextVisibleSeries(const QString& name, QString& next) const
 {
-    std::lock_guard lock(m_lock);
+    checkThread();
     const auto n = m_series.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (m_series[i].name.compare(name, Qt::CaseInsensitive) != 0)
@@ -220,45 +212,46 @@ bool PlotBase::NextVisibleSeries(const QString& name, QString& next) const
 
 Colour PlotBase::GetSeriesColor(const QString& name) const
 {
-    std::lock_guard lock(m_lock);
+    checkThread();
     const PlotSeries* s = findSeries(name);
     return s ? s->colour : 0;
 }
 
 int PlotBase::seriesCount() const
 {
-    std::lock_guard lock(m_lock);
+    checkThread();
     return static_cast<int>(m_series.size());
 }
 
 bool PlotBase::hasSeries(const QString& name) const
 {
-    std::lock_guard lock(m_lock);
+    checkThread();
     return findSeries(name) != nullptr;
 }
 
 std::vector<std::int32_t> PlotBase::seriesValues(const QString& name) const
 {
-    std::lock_guard lock(m_lock);
+    checkThread();
     const PlotSeries* s = findSeries(name);
     return s ? s->values : std::vector<std::int32_t>{};
 }
 
 QString PlotBase::activeSeries() const
 {
-    std::lock_guard lock(m_lock);
+    checkThread();
     return m_active;
 }
 
 void PlotBase::setActiveSeries(const QString& name)
 {
-    std::lock_guard lock(m_lock);
+    checkThread();
     m_active = name;
     update();
 }
 
 void PlotBase::runCommand(Command command)
 {
+    checkThread();
     switch (command) {
     case Command::ZoomToCursors:
         zoomToCursors();
@@ -308,6 +301,7 @@ void PlotBase::toggleAreaSelection()
 
 void PlotBase::setReadoutOn(bool on)
 {
+    checkThread();
     m_ia.readoutOn = on;
     if (on)
         m_ia.cursorBandOn = false;
@@ -317,6 +311,7 @@ void PlotBase::setReadoutOn(bool on)
 
 void PlotBase::setAreaSelectionOn(bool on)
 {
+    checkThread();
     m_ia.cursorBandOn = on;
     if (on)
         m_ia.readoutOn = false;
@@ -326,35 +321,25 @@ void PlotBase::setAreaSelectionOn(bool on)
 
 void PlotBase::setCursors(int x1, int x2)
 {
+    checkThread();
     m_ia.cursor1X = x1;
     m_ia.cursor2X = x2;
     update();
 }
 
-void PlotBase::requestUpdate()
+void PlotBase::checkThread() const
 {
-    if (thread() == QThread::currentThread()) {
-        update();
-        return;
-    }
-    if (m_updateQueued.exchange(true))
-        return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_updateQueued = false;
-            update();
-        },
-        Qt::QueuedConnection);
+    Q_ASSERT_X(QThread::currentThread() == thread(), "plot::PlotBase",
+               "a plot is used on the user-interface thread only");
 }
 
 QImage PlotBase::renderPicture()
 {
     const qreal dpr = devicePixelRatioF();
+    checkThread();
     QImage image(QSize(qMax(1, qRound(width() * dpr)), qMax(1, qRound(height() * dpr))),
                  QImage::Format_RGB32);
     image.setDevicePixelRatio(dpr);
-    std::lock_guard lock(m_lock);
     QPainter p(&image);
     compose(p);
     p.end();
@@ -364,22 +349,17 @@ QImage PlotBase::renderPicture()
 
 void PlotBase::paintEvent(QPaintEvent*)
 {
-    QPainter out(this);
-    // A paint requested while one is composing shows the last finished picture.
-    if (!m_painting) {
-        m_painting = true;
-        const qreal dpr = devicePixelRatioF();
-        const QSize size(qMax(1, qRound(width() * dpr)), qMax(1, qRound(height() * dpr)));
-        if (m_picture.size() != size)
-            m_picture = QImage(size, QImage::Format_RGB32);
-        m_picture.setDevicePixelRatio(dpr);
-        {
-            std::lock_guard lock(m_lock);
-            QPainter p(&m_picture);
-            compose(p);
-        }
-        m_painting = false;
+    // The whole picture is composed off screen and drawn in one go, so the plot never flickers.
+    const qreal dpr = devicePixelRatioF();
+    const QSize size(qMax(1, qRound(width() * dpr)), qMax(1, qRound(height() * dpr)));
+    if (m_picture.size() != size)
+        m_picture = QImage(size, QImage::Format_RGB32);
+    m_picture.setDevicePixelRatio(dpr);
+    {
+        QPainter p(&m_picture);
+        compose(p);
     }
+    QPainter out(this);
     out.drawImage(0, 0, m_picture);
 }
 
@@ -388,7 +368,6 @@ void PlotBase::resizeEvent(QResizeEvent*)
     // Tiny sizes keep the previous layout.
     if (width() <= 100 || height() <= 100)
         return;
-    std::lock_guard lock(m_lock);
     RecalcLayout();
 }
 
@@ -454,7 +433,6 @@ void PlotBase::mousePressEvent(QMouseEvent* event)
         return;
     }
     if (m_ia.readoutOn) {
-        std::lock_guard lock(m_lock);
         if (m_series.empty())
             return;
         m_ia.readoutDragging = true;
@@ -563,7 +541,6 @@ void PlotBase::keyPressEvent(QKeyEvent* event)
         m_ia.rightAxisKey = true;
     switch (event->key()) {
     case Qt::Key_Tab: {
-        std::lock_guard lock(m_lock);
         QString next;
         if (m_series.size() > 1 && NextVisibleSeries(m_active, next))
             m_active = next;

@@ -12,19 +12,20 @@
 #include <QCursor>
 #include <QImage>
 #include <QWidget>
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 namespace plot {
 
 // What CPfxPlot and CPlot share: the axis, title and look records, the series list, the layout, the
-// off-screen picture and the mouse and keyboard handling. All of it runs on the widget's thread except
-// SetSeriesData, which may be called from any thread: the series list, the layout and painting are
-// serialised by one lock, and a change from another thread repaints through a queued update.
+// off-screen picture and the mouse and keyboard handling.
+//
+// Threading: a plot lives on the user-interface thread and every call to it is made there, as are its
+// painting and its input. Capture, playback and serial threads never call a plot: they hand their
+// blocks to the owning view through signals (queued calls), and the view passes them on with
+// SetSeriesData. Debug builds assert the thread in every operation.
 class PlotBase : public QWidget
 {
     Q_OBJECT
@@ -75,7 +76,7 @@ public:
     void RemoveAllSeries();
     // Copies count values into the named series. With fewer values than the series holds, the old values
     // move toward the front and the new ones fill the end (a rolling window); otherwise the first
-    // series-count values replace all. Thread-safe; repaints through a queued update.
+    // series-count values replace all.
     void SetSeriesData(const QString& name, const std::int32_t* values, int count);
     void SetSeriesData(const QString& name, const std::vector<std::int32_t>& values)
     {
@@ -124,11 +125,11 @@ signals:
     void interactionModeChanged();
 
 protected:
-    // Draws the whole picture in logical pixels; the caller holds the lock.
+    // Draws the whole picture in logical pixels.
     virtual void compose(QPainter& painter) = 0;
-    // Stores new values of a series; the caller holds the lock.
+    // Stores new values of a series.
     virtual void storeValues(PlotSeries& series, const std::int32_t* values, int count);
-    // Called under the lock after a series has been removed from the list.
+    // Called after a series has been removed from the list.
     virtual void seriesRemoved(bool listEmpty);
 
     void paintEvent(QPaintEvent* event) override;
@@ -187,7 +188,8 @@ protected:
     geometry::LayoutInput layoutInput() const;
     PlotSeries* findSeries(const QString& name);
     const PlotSeries* findSeries(const QString& name) const;
-    void requestUpdate(); // update() from any thread
+    // Asserts (in debug builds) that the caller runs on the plot's own thread, the user-interface thread.
+    void checkThread() const;
 
     PlotAxis m_leftAxis;
     PlotAxis m_rightAxis;
@@ -198,7 +200,6 @@ protected:
     PlotLayout m_layout;
     std::vector<PlotSeries> m_series; // insertion order
     QString m_active;
-    mutable std::recursive_mutex m_lock; // series list, layout, painting
 
 private:
     void updateInfoBand();
@@ -208,8 +209,6 @@ private:
 
     QImage m_picture;            // last composed picture
     mutable QImage m_curveLayer; // cleared copy of the plot area the curves are drawn into
-    bool m_painting = false;
-    std::atomic<bool> m_updateQueued{false};
     std::optional<QCursor> m_normalCursor;
     std::optional<QCursor> m_dragCursor;
     int m_quickTimer = 0;

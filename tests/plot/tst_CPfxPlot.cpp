@@ -264,22 +264,28 @@ private slots:
         PaintCounter counter;
         plot.installEventFilter(&counter);
         QCoreApplication::processEvents();
-        std::atomic<bool> done{false};
+        // As a capture thread reaches a view: each block is posted to the plot's thread, which stores it.
+        std::atomic<int> delivered{0};
         std::thread writer([&] {
-            std::vector<std::int32_t> v(512);
-            for (int k = 0; k < 400; ++k) {
-                std::fill(v.begin(), v.end(), (k % 2) ? 100 : -100);
-                plot.SetSeriesData("a", v);
+            for (int k = 0; k <= 400; ++k) {
+                std::vector<std::int32_t> v(512, k == 400 ? 250 : ((k % 2) ? 100 : -100));
+                QMetaObject::invokeMethod(
+                    &plot,
+                    [&plot, &delivered, &counter, k, v = std::move(v)] {
+                        if (k == 400)
+                            counter.paints = 0; // paints from here on show the last block
+                        plot.SetSeriesData("a", v);
+                        ++delivered;
+                    },
+                    Qt::QueuedConnection);
             }
-            std::fill(v.begin(), v.end(), 250);
-            plot.SetSeriesData("a", v);
-            done = true;
         });
-        while (!done)
-            plot.renderPicture(); // paints on this thread while the values change
+        while (delivered < 401) {
+            QCoreApplication::processEvents();
+            plot.renderPicture(); // paints between the blocks
+        }
         writer.join();
-        counter.paints = 0;
-        // The change from the other thread arrives as a queued update.
+        // The last change is painted.
         QTRY_VERIFY(counter.paints > 0);
         const auto values = plot.seriesValues("a");
         QVERIFY(std::all_of(values.begin(), values.end(), [](std::int32_t v) { return v == 250; }));

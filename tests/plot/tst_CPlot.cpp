@@ -129,22 +129,27 @@ private slots:
         prepare(plot);
         plot.SetTimeBase((kSecond / 44100) * 4096);
         plot.AddSeries(0x0000FF, -1, "KA1", nullptr, 4096);
-        std::atomic<bool> done{false};
+        // As the capture thread reaches the oscilloscope view: each frame is posted to the screen's
+        // thread, which stores it.
+        std::atomic<int> delivered{0};
         std::thread acquisition([&] {
-            std::vector<std::int32_t> v(4096);
-            for (int k = 0; k < 200; ++k) {
-                std::fill(v.begin(), v.end(), (k % 2) ? 100 : -100);
-                if (k % 10 == 0) // the channel is added again, as when its source changes
-                    plot.AddSeries(0x0000FF, -1, "KA1", v.data(), static_cast<int>(v.size()));
-                else
-                    plot.SetSeriesData("KA1", v);
+            for (int k = 0; k <= 200; ++k) {
+                std::vector<std::int32_t> v(4096, k == 200 ? 250 : ((k % 2) ? 100 : -100));
+                QMetaObject::invokeMethod(
+                    &plot,
+                    [&plot, &delivered, k, v = std::move(v)] {
+                        if (k % 10 == 0 && k < 200) // the channel is added again, as when its source changes
+                            plot.AddSeries(0x0000FF, -1, "KA1", v.data(), static_cast<int>(v.size()));
+                        else
+                            plot.SetSeriesData("KA1", v);
+                        ++delivered;
+                    },
+                    Qt::QueuedConnection);
             }
-            std::fill(v.begin(), v.end(), 250);
-            plot.SetSeriesData("KA1", v);
-            done = true;
         });
-        for (int k = 0; !done; ++k) {
-            plot.setHold(k % 3 == 0); // switched on this thread while frames arrive
+        for (int k = 0; delivered < 201; ++k) {
+            QCoreApplication::processEvents();
+            plot.setHold(k % 3 == 0); // switched between the frames
             plot.renderPicture();
         }
         acquisition.join();
