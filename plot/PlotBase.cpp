@@ -249,43 +249,55 @@ void PlotBase::setActiveSeries(const QString& name)
     update();
 }
 
-void PlotBase::runCommand(Command command)
+void PlotBase::run(PlotOperation operation)
 {
     checkThread();
-    switch (command) {
-    case Command::ZoomToCursors:
+    switch (operation) {
+    case PlotOperation::ZoomToCursors:
         zoomToCursors();
         break;
-    case Command::ZoomXIn:
+    case PlotOperation::ZoomXIn:
         zoomXIn();
         break;
-    case Command::ZoomXOut:
+    case PlotOperation::ZoomXOut:
         zoomXOut();
         break;
-    case Command::ZoomYIn:
+    case PlotOperation::ZoomYIn:
         zoomYIn();
         break;
-    case Command::ZoomYOut:
+    case PlotOperation::ZoomYOut:
         zoomYOut();
         break;
-    case Command::MoveLeft:
+    case PlotOperation::MoveLeft:
         moveLeft(1);
         break;
-    case Command::MoveRight:
+    case PlotOperation::MoveRight:
         moveRight(1);
         break;
-    case Command::MoveUp:
+    case PlotOperation::MoveUp:
         moveUp();
         break;
-    case Command::MoveDown:
+    case PlotOperation::MoveDown:
         moveDown();
         break;
-    case Command::ToggleReadout:
+    case PlotOperation::ToggleReadout:
         toggleReadout();
         break;
-    case Command::ToggleAreaSelect:
+    case PlotOperation::ToggleAreaSelect:
         toggleAreaSelection();
         break;
+    }
+}
+
+bool PlotBase::isChecked(PlotOperation operation) const
+{
+    switch (operation) {
+    case PlotOperation::ToggleReadout:
+        return m_ia.readoutOn;
+    case PlotOperation::ToggleAreaSelect:
+        return m_ia.cursorBandOn;
+    default:
+        return false;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "plot/PlotInteraction.h"
 #include "plot/PlotLayout.h"
 #include "plot/PlotLook.h"
+#include "plot/PlotOperation.h"
 #include "plot/PlotSeries.h"
 #include "plot/PlotTitle.h"
 #include "plot/PlotXAxis.h"
@@ -31,21 +32,6 @@ class PlotBase : public QWidget
     Q_OBJECT
 
 public:
-    // The plot commands of the menus and keys, routed by the owning view to the focused plot.
-    enum class Command {
-        ZoomToCursors,    // "区域放大"
-        ZoomXIn,          // "水平放大"
-        ZoomXOut,         // "水平缩小"
-        ZoomYIn,          // "竖直放大" (right axis while Shift is held)
-        ZoomYOut,         // "竖直缩小"
-        MoveLeft,         // "左移"
-        MoveRight,        // "右移"
-        MoveUp,           // "上移"
-        MoveDown,         // "下移"
-        ToggleReadout,    // "鼠标跟踪"
-        ToggleAreaSelect, // "区域选择"
-    };
-
     explicit PlotBase(QWidget* parent = nullptr);
     ~PlotBase() override;
 
@@ -94,8 +80,11 @@ public:
     // Recomputes every rectangle from the current client size.
     virtual void RecalcLayout() = 0;
 
-    // Interaction commands.
-    void runCommand(Command command);
+    // Carries out a menu or tool-bar operation (left and right moves go one step).
+    void run(PlotOperation operation);
+    // The check mark of a mode operation: whether tracking (or area selection) is on. False for the
+    // one-shot operations.
+    bool isChecked(PlotOperation operation) const;
     virtual void zoomToCursors() = 0;
     virtual void zoomXIn() = 0;
     virtual void zoomXOut() = 0;

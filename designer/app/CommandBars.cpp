@@ -25,14 +25,15 @@ struct PlotCommand {
 
 // The plot commands of the "缩放" and "移动" menus and the "缩放和移动" tool bar.
 constexpr PlotCommand kZoomCommands[] = {
-    {32858, "区域放大", "zoom-area"}, {32860, "水平放大", "zoom-x-in"},  {32865, "水平缩小", "zoom-x-out"},
-    {32867, "竖直放大", "zoom-y-in"}, {32870, "竖直缩小", "zoom-y-out"},
+    {cmd::ZoomArea, "区域放大", "zoom-area"},           {cmd::ZoomInHorizontal, "水平放大", "zoom-x-in"},
+    {cmd::ZoomOutHorizontal, "水平缩小", "zoom-x-out"}, {cmd::ZoomInVertical, "竖直放大", "zoom-y-in"},
+    {cmd::ZoomOutVertical, "竖直缩小", "zoom-y-out"},
 };
 constexpr PlotCommand kMoveCommands[] = {
-    {32871, "左移", "move-left"},
-    {32872, "右移", "move-right"},
-    {32873, "上移", "move-up"},
-    {32874, "下移", "move-down"},
+    {cmd::MoveLeft, "左移", "move-left"},
+    {cmd::MoveRight, "右移", "move-right"},
+    {cmd::MoveUp, "上移", "move-up"},
+    {cmd::MoveDown, "下移", "move-down"},
 };
 
 // Calls `f` for every zoom command and then every move command.

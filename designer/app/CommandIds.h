@@ -1,8 +1,12 @@
 #pragma once
 
+#include "plot/PlotOperation.h"
+
+#include <optional>
+
 // Command numbers of the designer's menus and tool bars. The numbers are fixed: the frame, the
-// views' table and the tests refer to commands by them. The plot commands (zoom, move, tracking
-// readout, area selection) are listed with their texts in the command table (CommandBars.cpp).
+// views' table and the tests refer to commands by them. The texts and icons of the plot commands
+// (zoom, move, tracking readout, area selection) are in the command table (CommandBars.cpp).
 namespace designer::cmd {
 
 // Files.
@@ -39,5 +43,50 @@ constexpr int Tracking = 32875;            // "鼠标跟踪"
 constexpr int AreaSelection = 32876;       // "区域选择"
 constexpr int ToolBarToggle = 59392;
 constexpr int StatusBarToggle = 59393;
+
+// Plot commands, carried out on the plot of the active view (tracking and area selection: on every
+// view). Up and down, tracking and area selection are numbered differently from the instrument.
+constexpr int ZoomArea = 32858;          // "区域放大"
+constexpr int ZoomInHorizontal = 32860;  // "水平放大"
+constexpr int ZoomOutHorizontal = 32865; // "水平缩小"
+constexpr int ZoomInVertical = 32867;    // "竖直放大"
+constexpr int ZoomOutVertical = 32870;   // "竖直缩小"
+constexpr int MoveLeft = 32871;          // "左移"
+constexpr int MoveRight = 32872;         // "右移"
+constexpr int MoveUp = 32873;            // "上移"
+constexpr int MoveDown = 32874;          // "下移"
+
+// The plot operation of a plot command (Tracking and AreaSelection included); none for every other
+// command.
+constexpr std::optional<plot::PlotOperation> plotOperation(int command)
+{
+    using Op = plot::PlotOperation;
+    switch (command) {
+    case ZoomArea:
+        return Op::ZoomToCursors;
+    case ZoomInHorizontal:
+        return Op::ZoomXIn;
+    case ZoomOutHorizontal:
+        return Op::ZoomXOut;
+    case ZoomInVertical:
+        return Op::ZoomYIn;
+    case ZoomOutVertical:
+        return Op::ZoomYOut;
+    case MoveLeft:
+        return Op::MoveLeft;
+    case MoveRight:
+        return Op::MoveRight;
+    case MoveUp:
+        return Op::MoveUp;
+    case MoveDown:
+        return Op::MoveDown;
+    case Tracking:
+        return Op::ToggleReadout;
+    case AreaSelection:
+        return Op::ToggleAreaSelect;
+    default:
+        return std::nullopt;
+    }
+}
 
 } // namespace designer::cmd

@@ -6,11 +6,11 @@
 #include "designer/app/CjieyueView.h"
 #include "designer/app/ClingjidianView.h"
 #include "designer/app/CmaichongView.h"
+#include "designer/app/CommandIds.h"
 #include "designer/app/CqunshiyanView.h"
 #include "designer/app/CxiangpinView.h"
 #include "designer/app/DesignModel.h"
 #include "plot/CPfxPlot.h"
-#include "plot/PlotCommandTable.h"
 
 #include <QAction>
 #include <QDir>
@@ -302,25 +302,30 @@ void ViewWorkspace::fillWindowList(QMenu* menu)
 
 void ViewWorkspace::runPlotCommand(int command)
 {
-    if (CChildFrame* frame = activeFrame())
-        plot::PlotCommandTable::designer().run(*frame->view()->plot(), command);
+    const std::optional<plot::PlotOperation> operation = cmd::plotOperation(command);
+    if (CChildFrame* frame = activeFrame(); frame && operation)
+        frame->view()->plot()->run(*operation);
 }
 
 void ViewWorkspace::toggleInteraction(int command)
 {
+    const std::optional<plot::PlotOperation> operation = cmd::plotOperation(command);
+    if (!operation)
+        return;
     // The view kinds in template order; the visit stops at the first kind with no open view.
     for (const ViewKindInfo& info : kViewKinds) {
         CResponseView* v = view(info.kind);
         if (!v)
             break;
-        plot::PlotCommandTable::designer().run(*v->plot(), command);
+        v->plot()->run(*operation);
     }
 }
 
 bool ViewWorkspace::isInteractionOn(int command) const
 {
+    const std::optional<plot::PlotOperation> operation = cmd::plotOperation(command);
     CChildFrame* frame = activeFrame();
-    return frame && plot::PlotCommandTable::designer().isChecked(*frame->view()->plot(), command);
+    return frame && operation && frame->view()->plot()->isChecked(*operation);
 }
 
 // ---- pictures and background work ---------------------------------------------------------------

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "plot/PlotOperation.h"
+
+#include <optional>
+
 // Command numbers of the instrument's menus, tool bars and context menus. The numbers are fixed:
 // views, panes and the frame refer to commands by them.
 namespace api::cmd {
@@ -19,8 +23,8 @@ constexpr int AnalysisTreePane = 32846;      // shows/hides the analysis tree pa
 constexpr int DisplayToolBar = 32847;        // shows/hides the tool bar "窗口的显示"
 constexpr int GeneratorSettingsPane = 32848; // shows/hides the generator settings pane
 
-// Plot commands, routed to the active view (PlotCommandTarget); plot::PlotCommandTable::instrument()
-// maps them to the plot operations.
+// Plot commands, routed to the active view (PlotCommandTarget), which carries out their plot operation
+// (plotOperation below) on one of its plots.
 constexpr int ZoomArea = 32858;
 constexpr int ZoomInHorizontal = 32860;
 constexpr int ZoomOutHorizontal = 32865;
@@ -59,5 +63,37 @@ constexpr int Exit = 57665;
 constexpr int NextWindow = 57680;
 constexpr int PreviousWindow = 57681;
 constexpr int StatusBar = 59393;
+
+// The plot operation of a plot command; none for every other command.
+constexpr std::optional<plot::PlotOperation> plotOperation(int command)
+{
+    using Op = plot::PlotOperation;
+    switch (command) {
+    case ZoomArea:
+        return Op::ZoomToCursors;
+    case ZoomInHorizontal:
+        return Op::ZoomXIn;
+    case ZoomOutHorizontal:
+        return Op::ZoomXOut;
+    case ZoomInVertical:
+        return Op::ZoomYIn;
+    case ZoomOutVertical:
+        return Op::ZoomYOut;
+    case MoveLeft:
+        return Op::MoveLeft;
+    case MoveRight:
+        return Op::MoveRight;
+    case MoveUp:
+        return Op::MoveUp;
+    case MoveDown:
+        return Op::MoveDown;
+    case MouseTracking:
+        return Op::ToggleReadout;
+    case AreaSelection:
+        return Op::ToggleAreaSelect;
+    default:
+        return std::nullopt;
+    }
+}
 
 } // namespace api::cmd

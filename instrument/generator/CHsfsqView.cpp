@@ -8,7 +8,6 @@
 #include "instrument/generator/engine/GeneratorUnits.h"
 #include "platform/audio/CWaveError.h"
 #include "plot/CPlot.h"
-#include "plot/PlotCommandTable.h"
 
 #include <QIcon>
 #include <QMenu>
@@ -485,12 +484,14 @@ void CHsfsqView::onViewActivated()
 
 void CHsfsqView::routePlotCommand(int command)
 {
-    plot::PlotCommandTable::instrument().run(*m_screen, command);
+    if (const std::optional<plot::PlotOperation> operation = api::cmd::plotOperation(command))
+        m_screen->run(*operation);
 }
 
 bool CHsfsqView::isPlotCommandChecked(int command) const
 {
-    return plot::PlotCommandTable::instrument().isChecked(*m_screen, command);
+    const std::optional<plot::PlotOperation> operation = api::cmd::plotOperation(command);
+    return operation && m_screen->isChecked(*operation);
 }
 
 // Context menu 346 "函数发生器弹出": full screen, tracking and selection, zoom and move submenus, as

@@ -9,7 +9,6 @@
 #include "platform/audio/CCaptureBackend.h"
 #include "plot/CPfxPlot.h"
 #include "plot/CPlot.h"
-#include "plot/PlotCommandTable.h"
 
 #include <QAction>
 #include <QIcon>
@@ -499,23 +498,23 @@ bool CSbqView::eventFilter(QObject* watched, QEvent* event)
 
 void CSbqView::routePlotCommand(int command)
 {
-    const plot::PlotCommandTable& table = plot::PlotCommandTable::instrument();
-    const std::optional<plot::PlotBase::Command> operation = table.operation(command);
+    const std::optional<plot::PlotOperation> operation = api::cmd::plotOperation(command);
     if (!operation)
         return;
     // Tracking and area selection switch on both plots; zoom and move act on the focused one.
-    if (plot::PlotCommandTable::isModeToggle(*operation)) {
-        m_screen->runCommand(*operation);
-        m_analysis->runCommand(*operation);
+    if (plot::isModeToggle(*operation)) {
+        m_screen->run(*operation);
+        m_analysis->run(*operation);
         return;
     }
     if (plot::PlotBase* target = focusedPlot())
-        target->runCommand(*operation);
+        target->run(*operation);
 }
 
 bool CSbqView::isPlotCommandChecked(int command) const
 {
-    return plot::PlotCommandTable::instrument().isChecked(*m_screen, command);
+    const std::optional<plot::PlotOperation> operation = api::cmd::plotOperation(command);
+    return operation && m_screen->isChecked(*operation);
 }
 
 // Context menu 345 "示波器弹出菜单": the plot commands and the layouts, as the frame's actions.

@@ -3,7 +3,6 @@
 #include "instrument/api/CommandIds.h"
 #include "instrument/api/DocumentView.h"
 #include "instrument/api/PlotCommandTarget.h"
-#include "plot/PlotCommandTable.h"
 
 #include <QAction>
 #include <QWidget>
@@ -21,7 +20,7 @@ constexpr int kViewCommands[] = {api::cmd::OpenDataFile,   api::cmd::LoadImage, 
 
 bool isPlotCommand(int command)
 {
-    return plot::PlotCommandTable::instrument().contains(command);
+    return api::cmd::plotOperation(command).has_value();
 }
 
 bool isDocumentCommand(int command)

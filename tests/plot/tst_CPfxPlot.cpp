@@ -401,7 +401,7 @@ private slots:
         QTest::keyClick(&plot, Qt::Key_Up);
         QCOMPARE(plot.rightAxis().minimum, right0 - 100);
         QCOMPARE(plot.leftAxis().minimum, left0);
-        plot.runCommand(PlotBase::Command::ZoomYIn);
+        plot.run(PlotOperation::ZoomYIn);
         QCOMPARE(plot.rightAxis().stepIndex, 5);
         QTest::keyRelease(&plot, Qt::Key_Shift);
         QTest::keyClick(&plot, Qt::Key_Up);
@@ -422,7 +422,7 @@ private slots:
         QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
         QApplication::sendEvent(&plot, &out);
         QVERIFY(!plot.interaction().rightAxisKey);
-        plot.runCommand(PlotBase::Command::MoveUp);
+        plot.run(PlotOperation::MoveUp);
         QCOMPARE(plot.leftAxis().minimum, left0 - 100);
         QCOMPARE(plot.rightAxis().minimum, right0 + 100);
     }
@@ -432,10 +432,10 @@ private slots:
         CPfxPlot plot;
         QSignalSpy spy(&plot, &PlotBase::interactionModeChanged);
         QVERIFY(plot.readoutOn());
-        plot.runCommand(PlotBase::Command::ToggleAreaSelect);
+        plot.run(PlotOperation::ToggleAreaSelect);
         QVERIFY(plot.areaSelectionOn());
         QVERIFY(!plot.readoutOn());
-        plot.runCommand(PlotBase::Command::ToggleReadout);
+        plot.run(PlotOperation::ToggleReadout);
         QVERIFY(plot.readoutOn());
         QVERIFY(!plot.areaSelectionOn());
         QCOMPARE(spy.count(), 2);
@@ -495,7 +495,7 @@ private slots:
         plot.setAreaSelectionOn(false);
         QVERIFY(plot.grab().toImage().pixel(inBand) != banded);
         plot.setAreaSelectionOn(true);
-        plot.runCommand(PlotBase::Command::ZoomToCursors);
+        plot.run(PlotOperation::ZoomToCursors);
         QCOMPARE(plot.xAxis().zoom, 4);
         QCOMPARE(plot.xAxis().viewStart, 250);
         QCOMPARE(plot.interaction().cursor2X, r.left);
@@ -506,12 +506,12 @@ private slots:
         QCOMPARE(plot.grab().toImage().pixel(inBand), zoomed);
         plot.setAreaSelectionOn(true);
         QCOMPARE(plot.interaction().cursor2X, r.left);
-        plot.runCommand(PlotBase::Command::ZoomToCursors);
+        plot.run(PlotOperation::ZoomToCursors);
         QCOMPARE(plot.xAxis().zoom, 4);
         QCOMPARE(plot.xAxis().viewStart, 250);
-        plot.runCommand(PlotBase::Command::ZoomXOut);
-        plot.runCommand(PlotBase::Command::ZoomXOut);
-        plot.runCommand(PlotBase::Command::ZoomXOut);
+        plot.run(PlotOperation::ZoomXOut);
+        plot.run(PlotOperation::ZoomXOut);
+        plot.run(PlotOperation::ZoomXOut);
         QCOMPARE(plot.xAxis().zoom, 1);
         QCOMPARE(plot.xAxis().viewStart, 0);
     }
@@ -573,8 +573,8 @@ private slots:
         press(plot, anchor, Qt::MiddleButton); // no series: does not start
         QVERIFY(!plot.interaction().quickMoveOn);
         plot.AddSeries("a", 100, 1);
-        plot.runCommand(PlotBase::Command::ZoomXIn);
-        plot.runCommand(PlotBase::Command::ZoomXIn);
+        plot.run(PlotOperation::ZoomXIn);
+        plot.run(PlotOperation::ZoomXIn);
         press(plot, anchor, Qt::MiddleButton);
         QVERIFY(plot.interaction().quickMoveOn);
         move(plot, anchor + QPoint(150, 0), Qt::NoButton);
