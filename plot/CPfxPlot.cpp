@@ -2,6 +2,7 @@
 
 #include "plot/CurveMapping.h"
 #include "plot/PlotGeometry.h"
+#include "plot/PlotInteractor.h"
 #include "plot/PlotPaint.h"
 #include "plot/PlotRanges.h"
 #include "plot/PlotText.h"
@@ -19,6 +20,7 @@ constexpr int kSmallestAxisTitle = 8;
 
 CPfxPlot::CPfxPlot(QWidget* parent) : PlotBase(parent)
 {
+    setInteractor(std::make_unique<PlotInteractor>(*this));
     RecalcLayout();
 }
 
@@ -258,8 +260,9 @@ void CPfxPlot::moveDown()
     update();
 }
 
-void CPfxPlot::axisStripStep(bool rightAxis, bool down)
+void CPfxPlot::moveAxisCurves(bool rightAxis, bool down)
 {
+    checkThread();
     PlotAxis& axis = rightAxis ? m_rightAxis : m_leftAxis;
     if (down)
         ranges::moveYDown(axis);
@@ -268,8 +271,9 @@ void CPfxPlot::axisStripStep(bool rightAxis, bool down)
     update();
 }
 
-void CPfxPlot::axisWheel(bool rightAxis, bool zoomIn)
+void CPfxPlot::zoomAxis(bool rightAxis, bool zoomIn)
 {
+    checkThread();
     PlotAxis& axis = rightAxis ? m_rightAxis : m_leftAxis;
     if (zoomIn)
         ranges::zoomYIn(axis);
@@ -342,28 +346,35 @@ void CPfxPlot::drawCurves(QPainter& p) const
     }
 }
 
-void CPfxPlot::drawReadout(QPainter& p) const
+std::optional<PlotReadout> CPfxPlot::readout() const
 {
-    if (!m_ia.readoutOn || m_ia.readoutX < 0 || m_active.isEmpty())
-        return;
+    checkThread();
+    if (m_poleZero || !m_ia.readoutOn || m_ia.readoutX < 0 || m_active.isEmpty())
+        return std::nullopt;
     const PlotSeries* s = findSeries(m_active);
     if (!s || s->axis == 0)
-        return;
+        return std::nullopt;
     const PlotRect& plot = m_layout.plot;
     const auto window = mapping::curveWindow(m_xAxis, s->count, plot);
     if (!window || m_ia.readoutX > plot.right + 2)
-        return;
+        return std::nullopt;
     const std::int64_t index = window->sampleAt(m_ia.readoutX, plot.left);
     if (index < 0 || index >= s->count)
-        return;
+        return std::nullopt;
     const PlotAxis& axis = s->axis < 0 ? m_leftAxis : m_rightAxis;
     const mapping::ValueMap map(plot, axis.minimum, axis.maximum, m_look.valueScale);
     const std::int32_t sample = s->values[static_cast<std::size_t>(index)];
-    drawCross(p, m_ia.readoutX, map.row(sample), 0xFFFFFF);
-
     const double x = text::readoutXValue(m_xAxis, m_ia.readoutX - plot.left, plot.width());
-    drawReadoutText(p, text::curveReadout(x, text::curveReadoutValue(sample, axis.divisor)), s->colour, 15,
-                    m_xAxis.labelFace);
+    return PlotReadout{QPoint(m_ia.readoutX, map.row(sample)),
+                       text::curveReadout(x, text::curveReadoutValue(sample, axis.divisor)), s->colour};
+}
+
+void CPfxPlot::drawReadout(QPainter& p) const
+{
+    if (const std::optional<PlotReadout> r = readout()) {
+        drawCross(p, r->mark.x(), r->mark.y(), 0xFFFFFF);
+        drawReadoutText(p, r->text, r->colour, 15, m_xAxis.labelFace);
+    }
 }
 
 void CPfxPlot::composePoleZeroMode(QPainter& p)

@@ -2,6 +2,8 @@
 
 #include "plot/PlotBase.h"
 
+#include <optional>
+
 namespace plot {
 
 // The general plot control of both programs. Curve mode draws named series of integer samples against
@@ -58,12 +60,17 @@ public:
     void moveRight(int pixels = 1) override;
     void moveUp() override;
     void moveDown() override;
+    void moveAxisCurves(bool rightAxis, bool down) override;
+    void zoomAxis(bool rightAxis, bool zoomIn) override;
+
+    // Curve mode: the tracking readout as drawn, "x:%0.0f\ny:%0.6f" with the horizontal value under the
+    // readout column and the active series' sample there (over its axis divisor); none while tracking
+    // is off, no column is chosen or the column holds no sample of the active series.
+    std::optional<PlotReadout> readout() const;
 
 protected:
     void compose(QPainter& painter) override;
     void storeValues(PlotSeries& series, const std::int32_t* values, int count) override;
-    void axisStripStep(bool rightAxis, bool down) override;
-    void axisWheel(bool rightAxis, bool zoomIn) override;
 
 private:
     void composeCurveMode(QPainter& p);

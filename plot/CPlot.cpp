@@ -5,6 +5,7 @@
 #include "plot/PlotPaint.h"
 #include "plot/PlotTables.h"
 #include "plot/PlotText.h"
+#include "plot/ScopeInteractor.h"
 #include "plot/ScopeRanges.h"
 
 #include <QPainter>
@@ -15,6 +16,7 @@ namespace plot {
 
 CPlot::CPlot(QWidget* parent) : PlotBase(parent)
 {
+    setInteractor(std::make_unique<ScopeInteractor>(*this));
     m_leftAxis.title = QStringLiteral("100mV/格");
     m_rightAxis.title = QStringLiteral("100mV/格");
     RecalcLayout();
@@ -291,7 +293,7 @@ void CPlot::relayoutKeepingMarks()
     }
 }
 
-// ---- commands and mouse ----
+// ---- commands ----
 
 void CPlot::zoomToCursors()
 {
@@ -330,62 +332,7 @@ void CPlot::moveDown()
     ShiftTraceDown(!m_ia.rightAxisKey);
 }
 
-bool CPlot::handleExtraPress(int x, int y)
-{
-    if (m_overview) {
-        if (m_scope.marker.contains(x, y)) {
-            m_markerDragging = true;
-            m_markerAnchorX = x;
-            m_markerAnchorY = y;
-            setCursor(Qt::ClosedHandCursor);
-            return true;
-        }
-        if (m_scope.leftButton.contains(x, y)) {
-            if (seriesCount() > 0)
-                PanTimeLeft(1);
-            return true;
-        }
-        if (m_scope.rightButton.contains(x, y)) {
-            if (seriesCount() > 0)
-                PanTimeRight(1);
-            return true;
-        }
-    }
-    if (m_holdEnabled && m_scope.holdGlyphBox.contains(x, y)) {
-        setHold(!m_hold);
-        return true;
-    }
-    return false;
-}
-
-bool CPlot::handleExtraMove(int x, int)
-{
-    if (!m_markerDragging)
-        return false;
-    const int dx = x - m_markerAnchorX;
-    if (dx > 0)
-        PanTimeRight(dx);
-    else if (dx < 0)
-        PanTimeLeft(-dx);
-    m_markerAnchorX = x;
-    return true;
-}
-
-void CPlot::handleExtraRelease()
-{
-    m_markerDragging = false;
-    m_markerAnchorX = m_markerAnchorY = -1;
-}
-
-void CPlot::quickMoveStep(int dx)
-{
-    if (dx > 0)
-        PanTimeRight(dx);
-    else if (dx < 0)
-        PanTimeLeft(-dx);
-}
-
-void CPlot::axisStripStep(bool rightAxis, bool down)
+void CPlot::moveAxisCurves(bool rightAxis, bool down)
 {
     if (down)
         ShiftTraceDown(!rightAxis);
@@ -393,7 +340,7 @@ void CPlot::axisStripStep(bool rightAxis, bool down)
         ShiftTraceUp(!rightAxis);
 }
 
-void CPlot::axisWheel(bool rightAxis, bool zoomIn)
+void CPlot::zoomAxis(bool rightAxis, bool zoomIn)
 {
     if (zoomIn)
         ZoomVoltsIn(!rightAxis);
@@ -580,31 +527,39 @@ void CPlot::drawTraces(QPainter& p) const
     }
 }
 
-void CPlot::drawReadout(QPainter& p) const
+std::optional<PlotReadout> CPlot::readout() const
 {
+    checkThread();
     if (!m_ia.readoutOn || m_ia.readoutX < 0 || m_active.isEmpty())
-        return;
+        return std::nullopt;
     const PlotSeries* s = findSeries(m_active);
     if (!s)
-        return;
+        return std::nullopt;
     const PlotRect& plot = m_layout.plot;
     const auto window = windowOf(*s);
     if (!window || plot.width() <= 0)
-        return;
+        return std::nullopt;
     const std::int64_t index = window->sampleAt(m_ia.readoutX, plot.left);
     const int limit = m_recordView ? std::min(s->validCount, s->count) : s->count;
     if (index < 0 || index >= limit)
-        return;
+        return std::nullopt;
     const PlotAxis& axis = s->axis < 0 ? m_leftAxis : m_rightAxis;
     const mapping::ValueMap map(plot, axis.minimum, axis.maximum, m_look.valueScale);
     const std::int32_t sample = shownValues(*s)[index];
-    drawCross(p, m_ia.readoutX, map.row(sample), m_ia.readoutPenColour);
     const int j = std::clamp<int>(m_xAxis.zoom, 0, kLastTimeIndex);
     const double time = static_cast<double>(kTimePerDivTable[j]) * m_look.horizontalDivisions *
                             (m_ia.readoutX - plot.left) / plot.width() +
                         static_cast<double>(m_xAxis.viewStart);
-    drawReadoutText(p, text::scopeReadout(j, time, axis.stepIndex, sample * m_look.valueScale), s->colour,
-                    m_ia.readoutHeight, QStringLiteral("Times New Roman"));
+    return PlotReadout{QPoint(m_ia.readoutX, map.row(sample)),
+                       text::scopeReadout(j, time, axis.stepIndex, sample * m_look.valueScale), s->colour};
+}
+
+void CPlot::drawReadout(QPainter& p) const
+{
+    if (const std::optional<PlotReadout> r = readout()) {
+        drawCross(p, r->mark.x(), r->mark.y(), m_ia.readoutPenColour);
+        drawReadoutText(p, r->text, r->colour, m_ia.readoutHeight, QStringLiteral("Times New Roman"));
+    }
 }
 
 } // namespace plot

@@ -72,6 +72,13 @@ public:
     void moveRight(int pixels = 1) override;
     void moveUp() override;
     void moveDown() override;
+    void moveAxisCurves(bool rightAxis, bool down) override;
+    void zoomAxis(bool rightAxis, bool zoomIn) override;
+
+    // The cursor readout as drawn: the time under the readout column and, up to 50 V per division on
+    // the channel's axis, the value of the active channel's sample there; none while tracking is off,
+    // no column is chosen or the column holds no sample of the active channel.
+    std::optional<PlotReadout> readout() const;
 
 signals:
     // Record view: the visible window moved or changed size. visibleFraction is the visible part of the
@@ -84,14 +91,6 @@ protected:
     void seriesRemoved(bool listEmpty) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool handleExtraPress(int x, int y) override;
-    bool handleExtraMove(int x, int y) override;
-    void handleExtraRelease() override;
-    void quickMoveStep(int dx) override;
-    void axisStripStep(bool rightAxis, bool down) override;
-    void axisWheel(bool rightAxis, bool zoomIn) override;
-    int arrowKeyPixels() const override { return 5; }
-    bool quickMoveAllowed() const override { return true; }
 
 private:
     void timeBaseChanged();      // notifies in record view, repaints
@@ -111,9 +110,6 @@ private:
     bool m_overview = false;
     bool m_recordView = false;
     bool m_holdEnabledBeforeRecord = true;
-    bool m_markerDragging = false;
-    int m_markerAnchorX = -1;
-    int m_markerAnchorY = -1;
 };
 
 } // namespace plot

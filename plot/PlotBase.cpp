@@ -1,16 +1,12 @@
 #include "plot/PlotBase.h"
 
+#include "plot/PlotInteractor.h"
+#include "plot/PlotPaint.h"
 #include "plot/PlotText.h"
 
-#include "plot/PlotPaint.h"
-
 #include <QFontMetrics>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QThread>
-#include <QTimerEvent>
-#include <QWheelEvent>
 #include <algorithm>
 #include <cstring>
 
@@ -26,8 +22,6 @@ constexpr int kSmallestTitle = 8;
 PlotBase::PlotBase(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::ClickFocus);
-    setMouseTracking(true);
 }
 
 PlotBase::~PlotBase() = default;
@@ -74,10 +68,15 @@ void PlotBase::updateInfoBand()
 bool PlotBase::LoadCursors()
 {
     checkThread();
-    m_normalCursor = QCursor(Qt::CrossCursor);
-    m_dragCursor = QCursor(Qt::SizeVerCursor);
+    if (m_interactor)
+        m_interactor->loadCursors();
     update();
     return true;
+}
+
+void PlotBase::setInteractor(std::unique_ptr<PlotInteractor> interactor)
+{
+    m_interactor = std::move(interactor);
 }
 
 void PlotBase::insertSeries(PlotSeries&& series)
@@ -339,6 +338,28 @@ void PlotBase::setCursors(int x1, int x2)
     update();
 }
 
+bool PlotBase::startReadout(int x, int y)
+{
+    checkThread();
+    if (m_series.empty())
+        return false;
+    m_ia.readoutX = x;
+    m_ia.readoutY = y;
+    if (m_active.isEmpty())
+        m_active = m_series.front().name;
+    update();
+    return true;
+}
+
+void PlotBase::activateNextSeries()
+{
+    checkThread();
+    QString next;
+    if (m_series.size() > 1 && NextVisibleSeries(m_active, next))
+        m_active = next;
+    update();
+}
+
 void PlotBase::checkThread() const
 {
     Q_ASSERT_X(QThread::currentThread() == thread(), "plot::PlotBase",
@@ -381,285 +402,6 @@ void PlotBase::resizeEvent(QResizeEvent*)
     if (width() <= 100 || height() <= 100)
         return;
     RecalcLayout();
-}
-
-bool PlotBase::inPlot(int x, int y) const
-{
-    return m_layout.plot.contains(x, y);
-}
-
-void PlotBase::mousePressEvent(QMouseEvent* event)
-{
-    const QPoint pos = event->position().toPoint();
-    const int x = pos.x();
-    const int y = pos.y();
-    switch (event->button()) {
-    case Qt::RightButton:
-        setFocus(Qt::MouseFocusReason);
-        emit rightButtonPressed(pos);
-        return;
-    case Qt::MiddleButton:
-        if (!inPlot(x, y))
-            return;
-        if (m_ia.quickMoveOn) {
-            stopQuickMove();
-        } else if (quickMoveAllowed()) {
-            m_ia.quickMoveOn = true;
-            m_ia.anchorX = m_ia.currentX = x;
-            m_ia.anchorY = m_ia.currentY = y;
-            m_quickTimer = startTimer(200);
-        }
-        update();
-        return;
-    case Qt::LeftButton:
-        break;
-    default:
-        return;
-    }
-
-    setFocus(Qt::MouseFocusReason);
-    if (m_ia.quickMoveOn)
-        stopQuickMove();
-    for (PlotAxis* axis : {&m_leftAxis, &m_rightAxis}) {
-        if (axis->enabled && axis->arrowsEnabled && axis->arrowStrip.contains(x, y)) {
-            axis->dragging = true;
-            axis->lastX = x;
-            axis->lastY = y;
-            axis->moveCounter = 0;
-            if (m_dragCursor)
-                setCursor(*m_dragCursor);
-            return;
-        }
-    }
-    if (handleExtraPress(x, y)) {
-        update();
-        return;
-    }
-    if (m_ia.cursorBandOn && !m_ia.readoutOn) {
-        // Like the readout, area selection waits for a series to select in.
-        if (inPlot(x, y) && seriesCount() > 0) {
-            m_ia.cursor1X = m_ia.cursor2X = x;
-            m_ia.cursorDragging = true;
-            update();
-        }
-        return;
-    }
-    if (m_ia.readoutOn) {
-        if (m_series.empty())
-            return;
-        m_ia.readoutDragging = true;
-        m_ia.readoutX = x;
-        m_ia.readoutY = y;
-        if (m_active.isEmpty())
-            m_active = m_series.front().name;
-        update();
-    }
-}
-
-void PlotBase::mouseMoveEvent(QMouseEvent* event)
-{
-    const QPoint pos = event->position().toPoint();
-    const int x = pos.x();
-    const int y = pos.y();
-    const PlotRect& plot = m_layout.plot;
-    if (m_ia.readoutDragging) {
-        m_ia.readoutX = std::clamp(x, plot.left, std::max(plot.left, plot.right));
-        m_ia.readoutY = y;
-        update();
-    }
-    if (m_ia.cursorDragging) {
-        m_ia.cursor2X = std::clamp(x, plot.left, std::max(plot.left, plot.right));
-        update();
-    }
-    for (PlotAxis* axis : {&m_leftAxis, &m_rightAxis}) {
-        if (!axis->dragging)
-            continue;
-        axis->moveCounter = (axis->moveCounter + 1) % 5;
-        if (axis->moveCounter == 0) {
-            if (y > axis->lastY)
-                axisStripStep(axis == &m_rightAxis, true);
-            else if (y < axis->lastY)
-                axisStripStep(axis == &m_rightAxis, false);
-            axis->lastX = x;
-            axis->lastY = y;
-        }
-    }
-    if (m_ia.quickMoveOn && inPlot(x, y)) {
-        m_ia.currentX = x;
-        m_ia.currentY = y;
-        setCursor(Qt::BlankCursor);
-        update();
-    }
-    handleExtraMove(x, y);
-    updateHot(x, y);
-}
-
-void PlotBase::updateHot(int x, int y)
-{
-    bool changed = false;
-    bool overStrip = false;
-    for (PlotAxis* axis : {&m_leftAxis, &m_rightAxis}) {
-        const bool hot = axis->enabled && axis->arrowsEnabled && axis->arrowStrip.contains(x, y);
-        overStrip = overStrip || hot;
-        if (hot != axis->hot) {
-            axis->hot = hot;
-            changed = true;
-        }
-    }
-    if (changed)
-        update();
-    if (m_ia.quickMoveOn)
-        return;
-    const bool dragging = m_leftAxis.dragging || m_rightAxis.dragging;
-    if (dragging && m_dragCursor)
-        setCursor(*m_dragCursor);
-    else if (overStrip && m_normalCursor)
-        setCursor(*m_normalCursor);
-    else
-        unsetCursor();
-}
-
-void PlotBase::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_ia.readoutDragging = false;
-    m_ia.cursorDragging = false;
-    m_leftAxis.dragging = m_rightAxis.dragging = false;
-    handleExtraRelease();
-    if (!m_ia.quickMoveOn)
-        unsetCursor();
-}
-
-void PlotBase::wheelEvent(QWheelEvent* event)
-{
-    const int delta = event->angleDelta().y();
-    if (delta == 0)
-        return;
-    const bool away = delta > 0;
-    if (m_leftAxis.hot || m_rightAxis.hot)
-        axisWheel(m_rightAxis.hot, away);
-    else if (away)
-        zoomXIn();
-    else
-        zoomXOut();
-    event->accept();
-}
-
-void PlotBase::keyPressEvent(QKeyEvent* event)
-{
-    // Shift may have gone down while another window had the focus.
-    if (event->modifiers() & Qt::ShiftModifier)
-        m_ia.rightAxisKey = true;
-    switch (event->key()) {
-    case Qt::Key_Tab: {
-        QString next;
-        if (m_series.size() > 1 && NextVisibleSeries(m_active, next))
-            m_active = next;
-        update();
-        break;
-    }
-    case Qt::Key_Shift:
-        m_ia.rightAxisKey = true;
-        break;
-    case Qt::Key_Left:
-        moveLeft(arrowKeyPixels());
-        break;
-    case Qt::Key_Right:
-        moveRight(arrowKeyPixels());
-        break;
-    case Qt::Key_Up:
-        moveUp();
-        break;
-    case Qt::Key_Down:
-        moveDown();
-        break;
-    default:
-        QWidget::keyPressEvent(event);
-        break;
-    }
-}
-
-void PlotBase::keyReleaseEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Shift)
-        m_ia.rightAxisKey = false;
-    QWidget::keyReleaseEvent(event);
-}
-
-void PlotBase::focusOutEvent(QFocusEvent* event)
-{
-    // The release of a Shift held while the focus leaves goes elsewhere: the vertical commands must not
-    // stay on the right axis.
-    m_ia.rightAxisKey = false;
-    QWidget::focusOutEvent(event);
-}
-
-void PlotBase::leaveEvent(QEvent* event)
-{
-    // A quick exit from an arrow strip out of the control sends no move outside it: hide the arrows here.
-    if (m_leftAxis.hot || m_rightAxis.hot) {
-        m_leftAxis.hot = m_rightAxis.hot = false;
-        update();
-    }
-    QWidget::leaveEvent(event);
-}
-
-void PlotBase::timerEvent(QTimerEvent* event)
-{
-    if (event->timerId() != m_quickTimer || !m_ia.quickMoveOn) {
-        QWidget::timerEvent(event);
-        return;
-    }
-    const int d = m_ia.currentX - m_ia.anchorX;
-    m_ia.movingRight = d > 0;
-    m_ia.movingLeft = d < 0;
-    if (d != 0)
-        quickMoveStep(d);
-    update();
-}
-
-// Tab chooses the active series instead of moving the focus.
-bool PlotBase::focusNextPrevChild(bool)
-{
-    return false;
-}
-
-bool PlotBase::handleExtraPress(int, int)
-{
-    return false;
-}
-bool PlotBase::handleExtraMove(int, int)
-{
-    return false;
-}
-void PlotBase::handleExtraRelease() {}
-
-void PlotBase::quickMoveStep(int dx)
-{
-    if (dx > 0)
-        moveRight(dx);
-    else if (dx < 0)
-        moveLeft(-dx);
-}
-
-void PlotBase::axisStripStep(bool, bool) {}
-void PlotBase::axisWheel(bool, bool) {}
-bool PlotBase::quickMoveAllowed() const
-{
-    return seriesCount() > 0;
-}
-
-void PlotBase::stopQuickMove()
-{
-    if (m_quickTimer)
-        killTimer(m_quickTimer);
-    m_quickTimer = 0;
-    m_ia.quickMoveOn = false;
-    m_ia.anchorX = m_ia.anchorY = m_ia.currentX = m_ia.currentY = -1;
-    m_ia.movingLeft = m_ia.movingRight = false;
-    unsetCursor();
-    update();
 }
 
 // ---- painting steps ----

@@ -10,18 +10,20 @@
 #include "plot/PlotTitle.h"
 #include "plot/PlotXAxis.h"
 
-#include <QCursor>
 #include <QImage>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <vector>
 
 namespace plot {
 
-// What CPfxPlot and CPlot share: the axis, title and look records, the series list, the layout, the
-// off-screen picture and the mouse and keyboard handling.
+class PlotInteractor;
+
+// What CPfxPlot and CPlot share: the axis, title and look records, the series list, the layout and the
+// off-screen picture. The plot paints and carries out operations; its mouse and keyboard are read by
+// the PlotInteractor attached to it, which calls those operations.
 //
 // Threading: a plot lives on the user-interface thread and every call to it is made there, as are its
 // painting and its input. Capture, playback and serial threads never call a plot: they hand their
@@ -47,14 +49,19 @@ public:
     const PlotTitle& titleRecord() const { return m_title; }
     PlotLook& look() { return m_look; }
     const PlotLook& look() const { return m_look; }
+    // The interaction state the plot paints (readout, area-selection cursors, quick move, Shift), kept
+    // up to date by its interactor.
+    PlotInteraction& interaction() { return m_ia; }
     const PlotInteraction& interaction() const { return m_ia; }
     const PlotLayout& plotLayout() const { return m_layout; }
+    // The mouse and keyboard handling attached to the plot; null when it has none.
+    const PlotInteractor* interactor() const { return m_interactor.get(); }
 
     void SetTitle(const QString& text, bool redraw = true);
     void SetInfoTextLeft(const QString& text, bool redraw = true);
     void SetInfoTextRight(const QString& text, bool redraw = true);
     void SetInfoTextCenter(const QString& text, bool redraw = true);
-    // Creates the two interaction cursors (normal, and while dragging an arrow strip or the strip marker).
+    // Gives the interactor its two pointer shapes over the arrow strips (normal, and while dragging).
     bool LoadCursors();
 
     // Series list. Names are compared without regard to letter case.
@@ -101,7 +108,17 @@ public:
     bool readoutOn() const { return m_ia.readoutOn; }
     bool areaSelectionOn() const { return m_ia.cursorBandOn; }
     void setCursors(int x1, int x2); // area-selection cursor positions in client pixels
-    void setRightAxisKey(bool down) { m_ia.rightAxisKey = down; }
+
+    // Operations of the mouse and keys (client pixels).
+    // Moves the curves of one value axis by one division (down: they move down on the screen).
+    virtual void moveAxisCurves(bool rightAxis, bool down) = 0;
+    // Zooms one value axis in or out by one step.
+    virtual void zoomAxis(bool rightAxis, bool zoomIn) = 0;
+    // Places the readout at (x, y); when no series is active the first one becomes active. Returns
+    // false, and changes nothing, while the plot holds no series.
+    bool startReadout(int x, int y);
+    // With more than one series, the next visible series after the active one becomes active.
+    void activateNextSeries();
 
     // Composes the picture now, as a paint would, and returns it (device-pixel ratio of the screen).
     // For tools and tests; the widget itself paints through update().
@@ -123,26 +140,8 @@ protected:
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
-
-    // Hooks of the mouse handling that differ between the two controls.
-    virtual bool handleExtraPress(int x, int y); // true when the press was consumed
-    virtual bool handleExtraMove(int x, int y);
-    virtual void handleExtraRelease();
-    virtual void quickMoveStep(int dx); // moves the view by dx pixels (negative: left)
-    virtual void axisStripStep(bool rightAxis, bool down);
-    virtual void axisWheel(bool rightAxis, bool zoomIn);
-    virtual int arrowKeyPixels() const { return 1; }
-    virtual bool quickMoveAllowed() const;
+    // Attaches the mouse and keyboard handling (the plot owns it), replacing any attached before.
+    void setInteractor(std::unique_ptr<PlotInteractor> interactor);
 
     // Shared painting steps.
     void drawBackgroundAndGrid(QPainter& p) const;
@@ -192,15 +191,10 @@ protected:
 
 private:
     void updateInfoBand();
-    void stopQuickMove();
-    bool inPlot(int x, int y) const;
-    void updateHot(int x, int y);
 
     QImage m_picture;            // last composed picture
     mutable QImage m_curveLayer; // cleared copy of the plot area the curves are drawn into
-    std::optional<QCursor> m_normalCursor;
-    std::optional<QCursor> m_dragCursor;
-    int m_quickTimer = 0;
+    std::unique_ptr<PlotInteractor> m_interactor;
 };
 
 } // namespace plot

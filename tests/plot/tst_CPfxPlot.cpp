@@ -1,6 +1,7 @@
 #include "plot/CPfxPlot.h"
 #include "plot/CurveMapping.h"
 #include "plot/PlotGeometry.h"
+#include "plot/PlotInteractor.h"
 #include "plot/PlotPaint.h"
 #include "plot/PlotTables.h"
 #include "plot/PlotText.h"
@@ -534,7 +535,7 @@ private slots:
             move(plot, p + QPoint(0, 10 - 3 * k));
         QCOMPARE(plot.leftAxis().minimum, -500);
         release(plot, p);
-        QVERIFY(!plot.leftAxis().dragging);
+        QVERIFY(!plot.interactor()->draggingAxis());
         // The wheel over a hot strip zooms that axis.
         QWheelEvent wheel(QPointF(p), plot.mapToGlobal(QPointF(p)), QPoint(), QPoint(0, 120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);

@@ -25,6 +25,8 @@ public:
     void moveRight(int pixels) override { calls << QStringLiteral("moveRight %1").arg(pixels); }
     void moveUp() override { calls << "moveUp"; }
     void moveDown() override { calls << "moveDown"; }
+    void moveAxisCurves(bool, bool) override { calls << "moveAxisCurves"; }
+    void zoomAxis(bool, bool) override { calls << "zoomAxis"; }
 
 protected:
     void compose(QPainter&) override {}
