@@ -1,5 +1,7 @@
 #include "instrument/recording/CImageFile.h"
 
+#include "instrument/recording/engine/ImageFileHeader.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +16,6 @@ namespace {
 const QString kCannotOpen = QStringLiteral("无法打开文件！");
 const QString kNotBmp = QStringLiteral("非BMP文件！");
 const QString kDamaged = QStringLiteral("文件已损坏，请检查！");
-const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
 
 void put16(QByteArray& out, int at, quint16 v)
 {
@@ -111,32 +112,17 @@ bool CImageFile::load(const QString& path, QImage& image, QString& error)
 
 bool CImageFile::decode(const QByteArray& bytes, QImage& image, QString& error)
 {
-    const bool png = bytes.startsWith(kPngSignature);
-    if (!png) {
-        if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M') {
-            error = kNotBmp;
-            return false;
-        }
-        if (bytes.size() < 6 || qFromLittleEndian<quint32>(bytes.constData() + 2) != quint32(bytes.size())) {
-            error = kDamaged;
-            return false;
-        }
-        // Uncompressed pixels must all be there (the decoder would pad a cut-off file silently).
-        if (bytes.size() >= 34 && qFromLittleEndian<quint32>(bytes.constData() + 14) >= 40) {
-            const qint64 offset = qFromLittleEndian<quint32>(bytes.constData() + 10);
-            const qint64 width = qFromLittleEndian<qint32>(bytes.constData() + 18);
-            const qint64 height = qFromLittleEndian<qint32>(bytes.constData() + 22);
-            const qint64 bits = qFromLittleEndian<quint16>(bytes.constData() + 28);
-            const quint32 compression = qFromLittleEndian<quint32>(bytes.constData() + 30);
-            if ((compression == 0 || compression == 3) && width > 0 && bits > 0 && bits <= 32) {
-                const qint64 stride = (width * bits + 31) / 32 * 4;
-                if (offset + stride * qAbs(height) > bytes.size()) {
-                    error = kDamaged;
-                    return false;
-                }
-            }
-        }
+    const ImageFileHeader::Verdict verdict =
+        ImageFileHeader::judge(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+    if (verdict == ImageFileHeader::Verdict::NotBmp) {
+        error = kNotBmp;
+        return false;
     }
+    if (verdict == ImageFileHeader::Verdict::Damaged) {
+        error = kDamaged;
+        return false;
+    }
+    const bool png = verdict == ImageFileHeader::Verdict::Png;
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

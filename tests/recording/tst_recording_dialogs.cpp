@@ -158,6 +158,11 @@ private slots:
         QByteArray hugeImage = good;
         qToLittleEndian<quint32>(1000000u, hugeImage.data() + 18);
         qToLittleEndian<quint32>(1000000u, hugeImage.data() + 22);
+        // 64 bytes announcing the largest width and height: their pixel bytes exceed 64 bits.
+        QByteArray largest = good.left(64);
+        qToLittleEndian<quint32>(64u, largest.data() + 2);
+        qToLittleEndian<qint32>(0x7FFFFFFF, largest.data() + 18);
+        qToLittleEndian<qint32>(0x7FFFFFFF, largest.data() + 22);
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
         QTest::newRow("empty") << QByteArray() << QStringLiteral("非BMP文件！");
@@ -165,6 +170,7 @@ private slots:
         QTest::newRow("size field differs") << wrongSize << QStringLiteral("文件已损坏，请检查！");
         QTest::newRow("pixels missing") << truncated << QStringLiteral("文件已损坏，请检查！");
         QTest::newRow("a million by a million") << hugeImage << QStringLiteral("文件已损坏，请检查！");
+        QTest::newRow("largest image in 64 bytes") << largest << QStringLiteral("文件已损坏，请检查！");
         QTest::newRow("broken png") << QByteArray("\x89PNG\r\n\x1a\n garbage", 17)
                                     << QStringLiteral("文件已损坏，请检查！");
     }
