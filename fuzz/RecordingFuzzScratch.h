@@ -5,17 +5,28 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
-// A scratch folder of this fuzzing process for the files a recording reader opens.
+// A scratch folder of this fuzzing process for the files a recording reader opens, in the
+// temporary folder ($TMPDIR, else /tmp); it is removed when the process ends normally.
 class RecordingFuzzScratch
 {
 public:
     explicit RecordingFuzzScratch(const std::string& tag)
-        : m_folder("/tmp/fuzz_" + tag + "_" + std::to_string(::getpid()))
+        : m_folder(
+              (std::filesystem::temp_directory_path() / ("fuzz_" + tag + "_" + std::to_string(::getpid())))
+                  .string())
     {
         std::filesystem::create_directories(m_folder);
     }
+    ~RecordingFuzzScratch()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+    RecordingFuzzScratch(const RecordingFuzzScratch&) = delete;
+    RecordingFuzzScratch& operator=(const RecordingFuzzScratch&) = delete;
 
     std::string file(const std::string& name) const { return m_folder + "/" + name; }
 
