@@ -91,8 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                 "the announced format");
     const uint64_t ka1Values = readChannel(*single, 0);
     const uint64_t ch2Values = readChannel(*single, 1);
-    // Each value needs at least two characters (text: a digit and a line end; hex: two digits).
-    RecordingFuzzScratch::check(ka1Values <= ka1.size() / 2 && ch2Values <= ch2.size() / 2,
+    // Each value needs at least two characters (text: a digit and a line end, which the last line
+    // may lack; hex: two digits).
+    RecordingFuzzScratch::check(ka1Values <= (ka1.size() + 1) / 2 && ch2Values <= (ch2.size() + 1) / 2,
                                 "no values beyond the data");
     RecordingFuzzScratch::check(ka1Values <= contents.counts[0] && ch2Values <= contents.counts[1],
                                 "at most the announced counts");
