@@ -87,6 +87,7 @@ bool MeasureAnalysis::loadFilter(int channel, const std::string& path, std::stri
 
 void MeasureAnalysis::setFormat(const SourceFormat& format)
 {
+    m_sampleRate = format.sampleRate;
     CAnalyzer::Context context;
     context.sampleRate = format.sampleRate;
     context.fftSize = format.fftSize;
@@ -98,6 +99,8 @@ void MeasureAnalysis::setFormat(const SourceFormat& format)
 
 void MeasureAnalysis::analyseBlock(int channel, const int32_t* samples, int count, const ValueScale& scale)
 {
+    if (m_pipeline.timeOp() == CChannelPipeline::NoOp && (channel == 0 || channel == 1))
+        m_waves[channel] = m_measurements.measure(samples, count, m_sampleRate, scale.factor());
     if (!m_analysis)
         return;
     if (m_analyzer.context().scale.numerator != scale.numerator ||

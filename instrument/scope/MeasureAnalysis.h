@@ -4,6 +4,7 @@
 #include "instrument/scope/engine/CAnalysisSink.h"
 #include "instrument/scope/engine/CAnalyzer.h"
 #include "instrument/scope/engine/CChannelFilters.h"
+#include "instrument/scope/engine/CWaveMeasurements.h"
 #include "instrument/scope/engine/SourceFormat.h"
 
 #include <optional>
@@ -12,8 +13,9 @@
 namespace scope {
 
 // The analyses and channel filters of `KA1 measure`: the window's analysis chosen by
-// --analysis/--window, the filters of --filter-ka1/--filter-ch2, the readouts the JSON line gains
-// and the curves of --curves.
+// --analysis/--window, the filters of --filter-ka1/--filter-ch2, the readouts the JSON line gains,
+// the curves of --curves, and the automatic measurements of each channel's block (without a
+// combination of the channels).
 class MeasureAnalysis : public CAnalysisSink
 {
 public:
@@ -57,6 +59,8 @@ public:
         return m_analyzer.result(c).amplitude;
     }
     std::optional<double> combinedFrequency() const;
+    // The automatic measurements of the channel's last block, after its filter (levels in mV).
+    const WaveMeasures& waveMeasures(CChannelPipeline::Channel c) const { return m_waves[c]; }
     std::optional<double> phaseDifference() const { return m_analyzer.phaseDifference(); }
 
     // Writes the last plotted values of the curves the analysis shows, one column per curve with a
@@ -69,6 +73,9 @@ private:
     CAnalysisSelection m_selection;
     CAnalyzer m_analyzer;
     CChannelFilters m_filters;
+    CWaveMeasurements m_measurements;
+    WaveMeasures m_waves[2];
+    int m_sampleRate = 0;
 };
 
 } // namespace scope

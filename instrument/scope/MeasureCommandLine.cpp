@@ -77,6 +77,9 @@ void MeasureCommandLine::declare(platform::CommandLine& line)
         "\"usb\":{\"rate_Hz\",\"range\",\"freq_Hz\"}. A silent module ends after ten watchdog periods.\n"
         "--source demo measures the function generator's own output without any device (a channel\n"
         "without --ka1 or --ch2 is a 1000 Hz sine of amplitude 10000).\n"
+        "Without --op each channel's object also carries the automatic measurements of its block:\n"
+        "vpp_mV, mean_mV, ac_rms_mV, period_us, duty_pct, rise_us, fall_us (10-90 %), thd_pct,\n"
+        "thdn_pct, snr_dB, sinad_dB and enob_bits.\n"
         "Exit status 0 after N blocks, 1 on any failure, 2 for a wrong command line."));
     line.addOption(kSource, kSources.join(QLatin1Char('|')),
                    QStringLiteral("where the blocks come from (default soundcard)"));

@@ -26,6 +26,30 @@ enum SourceKind { SoundCard = 0, UsbModule = 1, Demonstration = 2 };
 
 const QString kNotMeasured = QStringLiteral("not measured");
 
+// The automatic measurements of a channel's block; a value the block cannot give is null.
+void addMeasures(MeasureLine& line, const QString& name, const WaveMeasures& m)
+{
+    const auto micro = [](std::optional<double> seconds) {
+        return seconds ? std::optional<double>(*seconds * 1e6) : std::nullopt;
+    };
+    const QString noPeriod = QStringLiteral("no period (fewer than two rising crossings)");
+    const QString noEdge = QStringLiteral("no complete edge");
+    const QString noTone = QStringLiteral("no tone to measure against");
+    line.setReadout(name, QStringLiteral("vpp_mV"), m.vpp, 2, kNotMeasured);
+    line.setReadout(name, QStringLiteral("mean_mV"), m.mean, 2, kNotMeasured);
+    line.setReadout(name, QStringLiteral("ac_rms_mV"), m.acRms, 2, kNotMeasured);
+    line.setReadout(name, QStringLiteral("period_us"), micro(m.periodS), 3, noPeriod);
+    line.setReadout(name, QStringLiteral("duty_pct"), m.dutyPct, 2, noPeriod);
+    line.setReadout(name, QStringLiteral("rise_us"), micro(m.riseS), 2, noEdge);
+    line.setReadout(name, QStringLiteral("fall_us"), micro(m.fallS), 2, noEdge);
+    line.setReadout(name, QStringLiteral("thd_pct"), m.thdPct, 4,
+                    QStringLiteral("no tone, or no harmonic below half the rate"));
+    line.setReadout(name, QStringLiteral("thdn_pct"), m.thdnPct, 4, noTone);
+    line.setReadout(name, QStringLiteral("snr_dB"), m.snrDb, 2, noTone);
+    line.setReadout(name, QStringLiteral("sinad_dB"), m.sinadDb, 2, noTone);
+    line.setReadout(name, QStringLiteral("enob_bits"), m.enobBits, 2, noTone);
+}
+
 // The fields of one channel: extremes and RMS as the screen shows them, and the analysis' frequency.
 void addChannel(MeasureLine& line, const QString& name, const CChannelPipeline& pipeline,
                 CChannelPipeline::Channel c, const MeasureAnalysis* analysis, int timeOp)
@@ -35,6 +59,8 @@ void addChannel(MeasureLine& line, const QString& name, const CChannelPipeline& 
     line.setInteger(name, QStringLiteral("max_mV"), s.scaleTruncated(r.extremes.maximum));
     line.setInteger(name, QStringLiteral("min_mV"), s.scaleTruncated(r.extremes.minimum));
     line.setReadout(name, QStringLiteral("rms_mV"), r.rms * s.factor(), 2, kNotMeasured);
+    if (analysis)
+        addMeasures(line, name, analysis->waveMeasures(c));
     if (analysis && analysis->givesFrequencies(timeOp)) {
         line.setReadout(name, QStringLiteral("freq_Hz"), analysis->frequency(c), 2, kNotMeasured);
         line.setReadout(name, QStringLiteral("amp_mV"), analysis->amplitude(c), 3, kNotMeasured);

@@ -9,9 +9,10 @@
 #include "tests/support/SineFit.h"
 
 #include <QAudioDevice>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMediaDevices>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <cstring>
@@ -171,14 +172,12 @@ private slots:
         const QStringList lines =
             QString::fromUtf8(measure.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY(!lines.isEmpty());
-        const auto m =
-            QRegularExpression(
-                QStringLiteral("\"KA1\":\\{\"max_mV\":(-?\\d+),\"min_mV\":(-?\\d+),\"rms_mV\":([\\d.]+)"))
-                .match(lines.last());
-        QVERIFY2(m.hasMatch(), qPrintable(lines.last()));
+        const QJsonObject ka1 =
+            QJsonDocument::fromJson(lines.last().toUtf8()).object().value("KA1").toObject();
+        QVERIFY2(ka1.value("max_mV").isDouble() && ka1.value("rms_mV").isDouble(), qPrintable(lines.last()));
         // 500 mV peak: 353.6 mV RMS.
-        QVERIFY2(std::abs(m.captured(3).toDouble() - 353.6) < 8, qPrintable(lines.last()));
-        QVERIFY2(std::abs(m.captured(1).toInt() - 500) <= 10, qPrintable(lines.last()));
+        QVERIFY2(std::abs(ka1.value("rms_mV").toDouble() - 353.6) < 8, qPrintable(lines.last()));
+        QVERIFY2(std::abs(ka1.value("max_mV").toInt() - 500) <= 10, qPrintable(lines.last()));
         player.waitForFinished(15000);
         QCOMPARE(player.exitCode(), 0);
     }

@@ -1,9 +1,10 @@
 // `KA1 generate` and `KA1 measure --source demo` as processes: refused arguments end with one line
 // and exit 2, a missing output with a message and exit 1 (never a hang), and the demonstration
 // source measures the generator's own signal without any device.
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -133,13 +134,12 @@ private slots:
         const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 3);
         const QString last = lines.last();
-        const QRegularExpression pattern(
-            QStringLiteral("\"%1\":\\{\"max_mV\":(-?\\d+),\"min_mV\":(-?\\d+),\"rms_mV\":([\\d.]+)\\}")
-                .arg(channel));
-        const auto m = pattern.match(last);
-        QVERIFY2(m.hasMatch(), qPrintable(last));
-        QVERIFY2(std::abs(m.captured(3).toDouble() - rms) < 0.6, qPrintable(last));
-        QVERIFY2(std::abs(m.captured(1).toInt() - max) <= 1, qPrintable(last));
+        const QJsonObject readouts =
+            QJsonDocument::fromJson(last.toUtf8()).object().value(channel).toObject();
+        QVERIFY2(readouts.value("max_mV").isDouble() && readouts.value("rms_mV").isDouble(),
+                 qPrintable(last));
+        QVERIFY2(std::abs(readouts.value("rms_mV").toDouble() - rms) < 0.6, qPrintable(last));
+        QVERIFY2(std::abs(readouts.value("max_mV").toInt() - max) <= 1, qPrintable(last));
     }
 };
 

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <limits>
 
 using scope::MeasureCommandLine;
@@ -211,6 +212,92 @@ private slots:
             for (const QString& name : nulls)
                 QVERIFY2(line.value("error").toString().contains(name + QStringLiteral(": ")),
                          text.constData());
+        }
+    }
+
+    // The automatic measurements of the demonstration source's signals, whose values are known: a
+    // square of 1250 Hz, ±500 mV and 30 % duty (38.4 samples a period at 48000 Hz: the duty can be
+    // off by a fraction of a sample, and a span is not a whole number of periods, so its mean moves
+    // by a few mV), a triangle of 250 Hz and ±800 mV (AC RMS 800 ÷ √3, 10-90 %
+    // in 0.8 of half a period, odd harmonics of 1/k²: THD √(Σ 1/k⁴, k = 3, 5, 7, 9) = 12.047 %), a
+    // sine of 1000 Hz and ±700 mV (10-90 % in 2·asin(0.8) ÷ 2π ms) and a flat line, whose timing
+    // and distortion are null and named in "error".
+    void automaticMeasurementsOfTheDemonstrationSource()
+    {
+        struct Expected {
+            const char* key;
+            double value;
+            double tolerance;
+        };
+        struct Case {
+            QStringList args;
+            const char* channel;
+            QList<Expected> values;
+        };
+        const double pi = 4 * std::atan(1.0);
+        const QList<Case> cases = {
+            {{"--ka1", "square,1250,500,duty=30", "--ch2", "triangle,250,800"},
+             "KA1",
+             {{"vpp_mV", 1000, 1},
+              {"mean_mV", -200, 5},
+              {"ac_rms_mV", 1000 * std::sqrt(0.3 * 0.7), 3},
+              {"period_us", 800, 0.05},
+              {"duty_pct", 30, 0.5},
+              {"rise_us", 20.8, 20.8},
+              {"fall_us", 20.8, 20.8}}},
+            {{"--ka1", "square,1250,500,duty=30", "--ch2", "triangle,250,800"},
+             "CH2",
+             {{"vpp_mV", 1600, 1},
+              {"mean_mV", 0, 1},
+              {"ac_rms_mV", 800 / std::sqrt(3.0), 1},
+              {"period_us", 4000, 0.1},
+              {"duty_pct", 50, 0.1},
+              {"rise_us", 1600, 2},
+              {"fall_us", 1600, 2},
+              {"thd_pct", 12.047, 0.05}}},
+            {{"--ka1", "sine,1000,700", "--ch2", "sine,0,300"},
+             "KA1",
+             {{"vpp_mV", 1400, 1},
+              {"mean_mV", 0, 0.5},
+              {"ac_rms_mV", 700 / std::sqrt(2.0), 0.5},
+              {"period_us", 1000, 0.01},
+              {"duty_pct", 50, 0.1},
+              {"rise_us", 2e3 * std::asin(0.8) / (2 * pi), 1.5},
+              {"fall_us", 2e3 * std::asin(0.8) / (2 * pi), 1.5},
+              {"thd_pct", 0, 0.01},
+              // A 16-bit sine: a SINAD near the ideal 98 dB.
+              {"sinad_dB", 95, 4},
+              {"enob_bits", 15.5, 0.7}}},
+        };
+        for (const Case& c : cases) {
+            QProcess process;
+            process.start(QStringLiteral(KA1_BIN_DIR "/KA1"),
+                          QStringList{"measure", "--source", "demo", "--blocks", "2"} + c.args);
+            QVERIFY(process.waitForFinished(30000));
+            QCOMPARE(process.exitCode(), 0);
+            const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
+            QCOMPARE(lines.size(), 3);
+            const QJsonObject line = object(lines[1]);
+            const QJsonObject readouts = line.value(c.channel).toObject();
+            for (const Expected& e : c.values) {
+                const QJsonValue v = readouts.value(e.key);
+                QVERIFY2(v.isDouble() && std::abs(v.toDouble() - e.value) <= e.tolerance,
+                         qPrintable(QStringLiteral("%1.%2 should be %3: %4")
+                                        .arg(c.channel, e.key)
+                                        .arg(e.value)
+                                        .arg(QString::fromUtf8(lines[1]))));
+            }
+            if (c.args.contains(QStringLiteral("sine,0,300"))) {
+                const QJsonObject flat = line.value("CH2").toObject();
+                QCOMPARE(flat.value("vpp_mV").toDouble(), 0.0);
+                QCOMPARE(flat.value("ac_rms_mV").toDouble(), 0.0);
+                for (const char* key : {"period_us", "duty_pct", "rise_us", "fall_us", "thd_pct", "thdn_pct",
+                                        "snr_dB", "sinad_dB", "enob_bits"}) {
+                    QVERIFY2(flat.contains(key) && flat.value(key).isNull(), key);
+                    QVERIFY2(line.value("error").toString().contains(QStringLiteral("CH2.%1: ").arg(key)),
+                             key);
+                }
+            }
         }
     }
 
