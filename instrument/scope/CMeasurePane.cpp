@@ -1,0 +1,138 @@
+#include "instrument/scope/CMeasurePane.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace scope {
+
+namespace {
+
+using Measure = CMeasureStatistics::Measure;
+
+struct Row {
+    const char* name;
+    const char* unit;
+    double factor; // shown value = measured value × factor
+    int decimals;
+};
+// In the order of CMeasureStatistics::Measure.
+const Row kRows[CMeasureStatistics::MeasureCount] = {
+    {QT_TRANSLATE_NOOP("scope::CMeasurePane", "峰峰值"), "mV", 1.0, 2},
+    {QT_TRANSLATE_NOOP("scope::CMeasurePane", "最大值"), "mV", 1.0, 2},
+    {QT_TRANSLATE_NOOP("scope::CMeasurePane", "最小值"), "mV", 1.0, 2},
+    {QT_TRANSLATE_NOOP("scope::CMeasurePane", "平均值"), "mV", 1.0, 2},
+    {QT_TRANSLATE_NOOP("scope::CMeasurePane", "有效值"), "mV", 1.0, 2},
+    {QT_TRANSLATE_NOOP("scope::CMeasurePane", "交流有效值"), "mV", 1.0, 2},
+    {QT_TRANSLATE_NOOP("scope::CMeasurePane", "频率"), "Hz", 1.0, 2},
+    {QT_TRANSLATE_NOOP("scope::CMeasurePane", "周期"), "µs", 1e6, 2},
+    {QT_TRANSLATE_NOOP("scope::CMeasurePane", "占空比"), "%", 1.0, 2},
+    {QT_TRANSLATE_NOOP("scope::CMeasurePane", "上升时间"), "µs", 1e6, 2},
+    {QT_TRANSLATE_NOOP("scope::CMeasurePane", "下降时间"), "µs", 1e6, 2},
+    {"THD", "%", 1.0, 4},
+    {"THD+N", "%", 1.0, 4},
+    {"SNR", "dB", 1.0, 2},
+    {"SINAD", "dB", 1.0, 2},
+    {"ENOB", "bit", 1.0, 2},
+};
+
+QString valueText(std::optional<double> v, const Row& row)
+{
+    if (!v || !std::isfinite(*v))
+        return QStringLiteral("—");
+    return QLocale().toString(*v * row.factor, 'f', row.decimals);
+}
+
+} // namespace
+
+CMeasurePane::CMeasurePane(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    const QStringList columns{tr("当前"), tr("最小"), tr("最大"), tr("平均"), tr("次数")};
+    for (int c = 0; c < 2; ++c) {
+        layout->addWidget(new QLabel(c == 0 ? QStringLiteral("KA1") : QStringLiteral("CH2"), this));
+        auto* table = new QTableWidget(CMeasureStatistics::MeasureCount, ColumnCount, this);
+        table->setHorizontalHeaderLabels(columns);
+        QStringList rows;
+        for (const Row& row : kRows)
+            rows << QStringLiteral("%1 (%2)").arg(tr(row.name), QString::fromUtf8(row.unit));
+        table->setVerticalHeaderLabels(rows);
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table->verticalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(table->verticalHeader(), &QWidget::customContextMenuRequested, this,
+                [this, c](const QPoint& at) { showRowMenu(c, at); });
+        m_tables[c] = table;
+        layout->addWidget(table);
+        showChannel(c);
+    }
+    auto* resetButton = new QPushButton(tr("复位"), this);
+    connect(resetButton, &QPushButton::clicked, this, &CMeasurePane::reset);
+    layout->addWidget(resetButton);
+}
+
+void CMeasurePane::addMeasures(int channel, const WaveMeasures& m)
+{
+    if (channel < 0 || channel > 1)
+        return;
+    m_statistics[channel].add(m);
+    showChannel(channel);
+}
+
+void CMeasurePane::reset()
+{
+    for (int c = 0; c < 2; ++c) {
+        m_statistics[c].reset();
+        showChannel(c);
+    }
+}
+
+void CMeasurePane::setRowHidden(Measure row, bool hidden)
+{
+    for (QTableWidget* table : m_tables)
+        table->setRowHidden(row, hidden);
+}
+
+bool CMeasurePane::isRowHidden(Measure row) const
+{
+    return m_tables[0]->isRowHidden(row);
+}
+
+void CMeasurePane::showChannel(int channel)
+{
+    QTableWidget* table = m_tables[channel];
+    for (int r = 0; r < CMeasureStatistics::MeasureCount; ++r) {
+        const auto& s = m_statistics[channel].statistic(Measure(r));
+        const QString texts[ColumnCount] = {valueText(s.current, kRows[r]), valueText(s.minimum, kRows[r]),
+                                            valueText(s.maximum, kRows[r]), valueText(s.mean, kRows[r]),
+                                            QString::number(s.count)};
+        for (int c = 0; c < ColumnCount; ++c) {
+            QTableWidgetItem* item = table->item(r, c);
+            if (!item) {
+                item = new QTableWidgetItem;
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                table->setItem(r, c, item);
+            }
+            item->setText(texts[c]);
+        }
+    }
+}
+
+void CMeasurePane::showRowMenu(int channel, const QPoint& at)
+{
+    QMenu menu(this);
+    for (int r = 0; r < CMeasureStatistics::MeasureCount; ++r) {
+        QAction* action = menu.addAction(tr(kRows[r].name));
+        action->setCheckable(true);
+        action->setChecked(!isRowHidden(Measure(r)));
+        connect(action, &QAction::toggled, this, [this, r](bool shown) { setRowHidden(Measure(r), !shown); });
+    }
+    menu.exec(m_tables[channel]->verticalHeader()->mapToGlobal(at));
+}
+
+} // namespace scope
