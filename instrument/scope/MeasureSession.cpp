@@ -34,7 +34,7 @@ void addMeasures(MeasureLine& line, const QString& name, const WaveMeasures& m)
     };
     const QString noPeriod = QStringLiteral("no period (fewer than two rising crossings)");
     const QString noEdge = QStringLiteral("no complete edge");
-    const QString noTone = QStringLiteral("no tone to measure against");
+    const QString noTone = QStringLiteral("no tone, or one too low for the span's spectrum");
     line.setReadout(name, QStringLiteral("vpp_mV"), m.vpp, 2, kNotMeasured);
     line.setReadout(name, QStringLiteral("mean_mV"), m.mean, 2, kNotMeasured);
     line.setReadout(name, QStringLiteral("ac_rms_mV"), m.acRms, 2, kNotMeasured);
@@ -43,7 +43,7 @@ void addMeasures(MeasureLine& line, const QString& name, const WaveMeasures& m)
     line.setReadout(name, QStringLiteral("rise_us"), micro(m.riseS), 2, noEdge);
     line.setReadout(name, QStringLiteral("fall_us"), micro(m.fallS), 2, noEdge);
     line.setReadout(name, QStringLiteral("thd_pct"), m.thdPct, 4,
-                    QStringLiteral("no tone, or no harmonic below half the rate"));
+                    QStringLiteral("no tone clear of DC, or no harmonic below half the rate"));
     line.setReadout(name, QStringLiteral("thdn_pct"), m.thdnPct, 4, noTone);
     line.setReadout(name, QStringLiteral("snr_dB"), m.snrDb, 2, noTone);
     line.setReadout(name, QStringLiteral("sinad_dB"), m.sinadDb, 2, noTone);
