@@ -1,6 +1,6 @@
 #include "instrument/generator/CCreatWave.h"
 
-#include "platform/audio/CQtPlaybackBackend.h"
+#include "platform/audio/CPulsePlaybackBackend.h"
 #include "platform/audio/CWaveError.h"
 
 #include <QMetaObject>
@@ -32,7 +32,7 @@ CCreatWave::CCreatWave(QObject* owner, Handlers handlers, std::unique_ptr<platfo
     m_shared->owner = owner;
     m_shared->handlers = std::move(handlers);
     if (!m_backend)
-        m_backend = std::make_unique<platform::CQtPlaybackBackend>();
+        m_backend = std::make_unique<platform::CPulsePlaybackBackend>();
 }
 
 CCreatWave::~CCreatWave()

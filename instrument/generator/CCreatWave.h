@@ -40,7 +40,7 @@ public:
     };
 
     // owner: the object on whose thread the handlers run (the generator view). backend: the audio
-    // service; the Qt Multimedia one when null.
+    // service; the sound server's (CPulsePlaybackBackend) when null.
     CCreatWave(QObject* owner, Handlers handlers,
                std::unique_ptr<platform::CPlaybackBackend> backend = nullptr);
     ~CCreatWave();

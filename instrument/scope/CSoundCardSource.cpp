@@ -3,9 +3,6 @@
 #include "platform/audio/CCaptureBackend.h"
 #include "platform/audio/CWaveError.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
-
 namespace scope {
 
 CSoundCardSource::CSoundCardSource(std::unique_ptr<platform::CCaptureBackend> backend, QObject* parent)
@@ -35,15 +32,13 @@ CSoundCardSource::~CSoundCardSource()
     m_capture.reset();
 }
 
-bool CSoundCardSource::present(const QByteArray& id) const
+int CSoundCardSource::lookUp(const QByteArray& id) const
 {
     if (m_presence)
-        return m_presence(id);
-    if (id.isEmpty())
-        return !QMediaDevices::defaultAudioInput().isNull();
+        return m_presence(id) ? platform::CWaveError::NoError : platform::CWaveError::NoDevice;
     platform::CWaveDevice device;
     device.id = id;
-    return !device.inputDevice().isNull();
+    return device.findInput(nullptr);
 }
 
 void CSoundCardSource::note(const QString& text)
@@ -59,15 +54,23 @@ bool CSoundCardSource::prepare()
         note(m_output.GetErrorText());
     platform::CWaveDevice device;
     if (!m_chosenId.isEmpty()) {
-        if (present(m_chosenId)) {
+        const int found = lookUp(m_chosenId);
+        if (found == platform::CWaveError::NoError) {
             device.id = m_chosenId;
             m_missingNoted.clear();
+        } else if (found != platform::CWaveError::NoDevice) {
+            // No audio server, or one that does not answer: asking again would not help.
+            m_error = platform::CWaveError::Text(found);
+            return false;
         }
     }
     // Without any input (no audio service, no sound card) there is nothing to ask about formats.
-    if (device.id.isEmpty() && !present(QByteArray())) {
-        m_error = platform::CWaveError::Text(platform::CWaveError::NoDevice);
-        return false;
+    if (device.id.isEmpty()) {
+        const int found = lookUp(QByteArray());
+        if (found != platform::CWaveError::NoError) {
+            m_error = platform::CWaveError::Text(found);
+            return false;
+        }
     }
     if (!m_chosenId.isEmpty() && device.id.isEmpty() && m_missingNoted != m_chosenId) {
         m_missingNoted = m_chosenId;

@@ -33,7 +33,7 @@ public:
     // Whether an input device is listed: the one with this id, or (empty id) any default input.
     using DevicePresence = std::function<bool(const QByteArray& id)>;
 
-    // backend: the audio service (Qt Multimedia when null; tests pass a fake).
+    // backend: the audio service (the sound server's when null; tests pass a fake).
     explicit CSoundCardSource(std::unique_ptr<platform::CCaptureBackend> backend = nullptr,
                               QObject* parent = nullptr);
     ~CSoundCardSource() override;
@@ -64,7 +64,9 @@ public:
 
 private:
     bool restart();
-    bool present(const QByteArray& id) const;
+    // NoError when the input with this id (empty: a default input) is listed, else a CWaveError
+    // code saying why not (no such device, no audio server, one that does not answer).
+    int lookUp(const QByteArray& id) const;
     void note(const QString& text);
 
     std::unique_ptr<platform::CWaveIn> m_capture;

@@ -8,8 +8,9 @@
 
 namespace platform {
 
-// The audio service under a capture device. The Qt Multimedia back end is the real one; tests put a
-// fake in its place to reach the buffer edge cases that the service never produces on demand.
+// The audio service under a capture device. The sound server's back end (CPulseCaptureBackend) is
+// the real one; tests put a fake in its place to reach the buffer edge cases that the service never
+// produces on demand.
 class CCaptureBackend
 {
 public:

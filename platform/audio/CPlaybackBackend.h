@@ -8,9 +8,9 @@
 
 namespace platform {
 
-// The audio service under a playback device. The Qt Multimedia back end is the real one; tests put
-// a fake in its place that asks for buffers on demand, so the synthesizer is driven without a
-// sound card.
+// The audio service under a playback device. The sound server's back end (CPulsePlaybackBackend) is
+// the real one; tests put a fake in its place that asks for buffers on demand, so the synthesizer
+// is driven without a sound card.
 //
 // The device plays a stream of whole buffers: whenever it has room for the next one it asks the
 // fill callback for exactly bufferBytes bytes, and plays the whole frames of them (bytes past the

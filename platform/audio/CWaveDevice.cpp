@@ -1,53 +1,77 @@
 #include "platform/audio/CWaveDevice.h"
 
-#include <QMediaDevices>
+#include "platform/audio/CAudioDevices.h"
+#include "platform/audio/CWaveError.h"
 
 namespace platform {
 
 namespace {
 
-QAudioDevice pick(const QList<QAudioDevice>& devices, const QAudioDevice& fallback, const CWaveDevice& d)
+int find(CAudioDevices::Direction direction, const CWaveDevice& d, CAudioEndpoint* found)
 {
+    if (found)
+        *found = CAudioEndpoint();
+    std::vector<CAudioEndpoint> devices;
+    const int listed = CAudioDevices::list(direction, devices);
+    if (listed != CWaveError::NoError)
+        return listed;
+    const CAudioEndpoint* pick = nullptr;
     if (!d.id.isEmpty()) {
-        for (const QAudioDevice& device : devices) {
-            if (device.id() == d.id)
-                return device;
+        for (const CAudioEndpoint& device : devices) {
+            if (device.id == d.id)
+                pick = &device;
         }
-        return {};
+    } else if (d.number == CWaveDevice::kDefaultDevice) {
+        for (const CAudioEndpoint& device : devices) {
+            if (device.isDefault)
+                pick = &device;
+        }
+        if (!pick && !devices.empty())
+            pick = &devices.front();
+    } else if (d.number < devices.size()) {
+        pick = &devices[d.number];
     }
-    if (d.number == CWaveDevice::kDefaultDevice)
-        return fallback;
-    if (d.number < uint32_t(devices.size()))
-        return devices.at(int(d.number));
-    return {};
-}
-
-bool supports(const QAudioDevice& device, const CWaveFormat& format)
-{
-    const QAudioFormat audio = format.toAudioFormat();
-    return !device.isNull() && audio.isValid() && device.isFormatSupported(audio);
+    if (!pick)
+        return CWaveError::NoDevice;
+    if (found)
+        *found = *pick;
+    return CWaveError::NoError;
 }
 
 } // namespace
 
-QAudioDevice CWaveDevice::inputDevice() const
+int CWaveDevice::findInput(CAudioEndpoint* found) const
 {
-    return pick(QMediaDevices::audioInputs(), QMediaDevices::defaultAudioInput(), *this);
+    return find(CAudioDevices::Input, *this, found);
 }
 
-QAudioDevice CWaveDevice::outputDevice() const
+int CWaveDevice::findOutput(CAudioEndpoint* found) const
 {
-    return pick(QMediaDevices::audioOutputs(), QMediaDevices::defaultAudioOutput(), *this);
+    return find(CAudioDevices::Output, *this, found);
+}
+
+CAudioEndpoint CWaveDevice::inputDevice() const
+{
+    CAudioEndpoint found;
+    findInput(&found);
+    return found;
+}
+
+CAudioEndpoint CWaveDevice::outputDevice() const
+{
+    CAudioEndpoint found;
+    findOutput(&found);
+    return found;
 }
 
 bool CWaveDevice::QueryInputFormat(const CWaveFormat& format, const CWaveDevice& device)
 {
-    return supports(device.inputDevice(), format);
+    return format.check() == CWaveError::NoError && device.findInput(nullptr) == CWaveError::NoError;
 }
 
 bool CWaveDevice::QueryOutputFormat(const CWaveFormat& format, const CWaveDevice& device)
 {
-    return supports(device.outputDevice(), format);
+    return format.check() == CWaveError::NoError && device.findOutput(nullptr) == CWaveError::NoError;
 }
 
 } // namespace platform

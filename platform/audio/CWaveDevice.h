@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/audio/CAudioEndpoint.h"
 #include "platform/audio/CWaveFormat.h"
 
-#include <QAudioDevice>
 #include <QByteArray>
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 namespace platform {
 
 // A sound-card device: a number (all bits set: the default device) or, when the user picked one,
-// the device's id as Qt Multimedia lists it. The id wins over the number.
+// the device's id as the sound server lists it. The id wins over the number.
 class CWaveDevice
 {
 public:
@@ -21,12 +21,17 @@ public:
 
     bool isDefault() const { return id.isEmpty() && number == kDefaultDevice; }
 
-    // The capture or playback device this names; a null device when there is none (no audio
-    // server, an id or number that is not listed).
-    QAudioDevice inputDevice() const;
-    QAudioDevice outputDevice() const;
+    // The capture or playback device this names, asked of the server now (CAudioDevices): the
+    // default device is the server's default, or the first listed when the default is not a device
+    // of that direction. Returns a CWaveError code: NoError, NoDevice (not listed), NoService or
+    // NoResponse (no server, or one that does not answer); found may be null.
+    int findInput(CAudioEndpoint* found) const;
+    int findOutput(CAudioEndpoint* found) const;
+    // The same, a null device when there is none.
+    CAudioEndpoint inputDevice() const;
+    CAudioEndpoint outputDevice() const;
 
-    // Whether the device can capture (play) in the format, without opening it.
+    // Whether the device is there and the format one it can capture (play), without opening it.
     static bool QueryInputFormat(const CWaveFormat& format, const CWaveDevice& device);
     static bool QueryOutputFormat(const CWaveFormat& format, const CWaveDevice& device);
 };

@@ -17,28 +17,13 @@ CWaveFormat CWaveFormat::pcm16(uint32_t rate, uint16_t channelCount)
     return f;
 }
 
-QAudioFormat CWaveFormat::toAudioFormat() const
+int CWaveFormat::check() const
 {
-    QAudioFormat format;
-    if (formatTag != kPcm || channels == 0 || samplesPerSec == 0)
-        return format;
-    format.setSampleRate(int(samplesPerSec));
-    format.setChannelCount(channels);
-    if (bitsPerSample == 16)
-        format.setSampleFormat(QAudioFormat::Int16);
-    else if (bitsPerSample == 8)
-        format.setSampleFormat(QAudioFormat::UInt8);
-    return format;
-}
-
-int CWaveFormat::checkDevice(const QAudioDevice& device, QAudioFormat& audioFormat) const
-{
-    if (device.isNull())
-        return CWaveError::NoDevice;
-    audioFormat = toAudioFormat();
-    if (!audioFormat.isValid() || !device.isFormatSupported(audioFormat))
-        return CWaveError::FormatRefused;
-    return CWaveError::NoError;
+    const bool bits = bitsPerSample == 8 || bitsPerSample == 16;
+    const bool usable = formatTag == kPcm && bits && (channels == 1 || channels == 2) &&
+                        blockAlign == channels * bitsPerSample / 8 && samplesPerSec >= 1 &&
+                        samplesPerSec <= kMaxRate;
+    return usable ? CWaveError::NoError : CWaveError::FormatRefused;
 }
 
 } // namespace platform

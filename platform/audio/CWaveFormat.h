@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-
 #include <cstdint>
 
 namespace platform {
@@ -21,17 +18,16 @@ public:
     uint16_t extraSize = 0;      // 0
 
     static constexpr uint16_t kPcm = 1;
+    static constexpr uint32_t kMaxRate = 384000; // Hz, the most the sound server takes
 
     // 16-bit PCM with the given channel count and rate, every field filled in.
     static CWaveFormat pcm16(uint32_t rate, uint16_t channelCount = 2);
 
     bool isPcm16Stereo() const { return bitsPerSample == 16 && channels == 2 && blockAlign == 4; }
-    // The same format for Qt Multimedia (8 bits: unsigned, 16 bits: signed); invalid when the
-    // record describes nothing Qt can take.
-    QAudioFormat toAudioFormat() const;
-    // Whether the device takes this format: CWaveError::NoError with the Qt format in audioFormat,
-    // NoDevice for a null device, FormatRefused for a format it cannot play or record.
-    int checkDevice(const QAudioDevice& device, QAudioFormat& audioFormat) const;
+    // Whether the sound card layer can play or record the format: PCM of 8 bits (unsigned) or 16
+    // bits (signed), one or two channels, whole frames, 1 to kMaxRate Hz. CWaveError::NoError or
+    // FormatRefused.
+    int check() const;
 
     bool operator==(const CWaveFormat&) const = default;
 };

@@ -1,6 +1,6 @@
 #include "platform/audio/CWaveIn.h"
 
-#include "platform/audio/CQtCaptureBackend.h"
+#include "platform/audio/CPulseCaptureBackend.h"
 #include "platform/audio/CWaveError.h"
 
 #include <QMetaObject>
@@ -34,7 +34,7 @@ CWaveIn::CWaveIn(QObject* owner, Handlers handlers, std::unique_ptr<CCaptureBack
     : m_shared(std::make_shared<Shared>()), m_backend(std::move(backend))
 {
     if (!m_backend)
-        m_backend = std::make_unique<CQtCaptureBackend>();
+        m_backend = std::make_unique<CPulseCaptureBackend>();
     m_shared->owner = owner;
     m_shared->handlers = std::move(handlers);
 }

@@ -42,7 +42,7 @@ public:
     };
 
     // owner: the object on whose thread the handlers run (the oscilloscope view). backend: the audio
-    // service; the Qt Multimedia one when null.
+    // service; the sound server's (CPulseCaptureBackend) when null.
     CWaveIn(QObject* owner, Handlers handlers, std::unique_ptr<CCaptureBackend> backend = nullptr);
     ~CWaveIn();
     CWaveIn(const CWaveIn&) = delete;

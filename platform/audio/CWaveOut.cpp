@@ -2,8 +2,6 @@
 
 #include "platform/audio/CWaveError.h"
 
-#include <QAudioSink>
-
 namespace platform {
 
 CWaveOut::CWaveOut() = default;
@@ -15,16 +13,15 @@ CWaveOut::~CWaveOut()
 
 bool CWaveOut::StopOutput()
 {
-    if (m_sink) {
+    if (m_backend) {
         {
             std::lock_guard guard(m_lock);
             m_stopping = true;
         }
-        m_sink->stop();
-        if (m_sink->error() != QAudio::NoError && m_sink->error() != QAudio::UnderrunError)
-            m_result = int(m_sink->error());
+        m_backend->stop();
+        m_backend->close();
         m_blockBytes = 0;
-        m_sink.reset();
+        m_backend.reset();
     }
     m_left.clear();
     m_right.clear();

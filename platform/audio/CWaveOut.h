@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio/CPlaybackBackend.h"
 #include "platform/audio/CWaveDevice.h"
 #include "platform/audio/CWaveFormat.h"
 
@@ -9,8 +10,6 @@
 #include <memory>
 #include <mutex>
 #include <vector>
-
-class QAudioSink;
 
 namespace platform {
 
@@ -28,7 +27,7 @@ public:
     bool StopOutput();
     QString GetErrorText() const;
 
-    bool IsOpen() const { return m_sink != nullptr; }
+    bool IsOpen() const { return m_backend != nullptr; }
     bool IsStopping() const;
     int BlockBytes() const { return m_blockBytes; }
 
@@ -39,7 +38,7 @@ private:
     mutable std::mutex m_lock;
     bool m_stopping = true;
     int m_blockBytes = 4096;
-    std::unique_ptr<QAudioSink> m_sink;
+    std::unique_ptr<CPlaybackBackend> m_backend; // open while it plays; the oscilloscope never opens it
     int m_result = 0;
     std::vector<int32_t> m_left, m_right;
     bool m_firstFlag = true;

@@ -1,11 +1,12 @@
-// The Qt Multimedia playback back end through the private audio server: a ramp is played into the
+// The sound server's playback back end through the private audio server: a ramp is played into the
 // null sink and read back from its monitor. Every buffer must continue the ramp exactly where the
 // last one ended, also when a buffer's length is not a whole number of frames. Needs the server
 // that scripts/test starts (label "audio").
-#include "platform/audio/CQtPlaybackBackend.h"
+#include "platform/audio/CPulsePlaybackBackend.h"
 #include "platform/audio/CWaveError.h"
 #include "tests/support/AudioTestMain.h"
 
+#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QProcess>
 #include <QTest>
@@ -13,7 +14,7 @@
 #include <atomic>
 #include <cstring>
 
-using platform::CQtPlaybackBackend;
+using platform::CPulsePlaybackBackend;
 using platform::CWaveDevice;
 using platform::CWaveError;
 using platform::CWaveFormat;
@@ -60,7 +61,7 @@ private slots:
 
         std::atomic<int64_t> nextFrame{0};
         std::atomic<int> fills{0};
-        CQtPlaybackBackend backend;
+        CPulsePlaybackBackend backend;
         QCOMPARE(backend.open(CWaveFormat::pcm16(48000), CWaveDevice()), int(CWaveError::NoError));
         const int started = backend.start(
             bufferBytes,
@@ -116,7 +117,7 @@ private slots:
 
     void noDeviceIsRefused()
     {
-        CQtPlaybackBackend backend;
+        CPulsePlaybackBackend backend;
         CWaveDevice missing;
         missing.id = "no-such-output";
         QCOMPARE(backend.open(CWaveFormat::pcm16(48000), missing), int(CWaveError::NoDevice));

@@ -11,6 +11,7 @@
 #include "instrument/scope/CSbqView.h"
 #include "plot/CPlot.h"
 
+#include <QAudioDevice>
 #include <QDir>
 #include <QFile>
 #include <QMediaDevices>
