@@ -50,10 +50,10 @@ QIcon lampIcon(bool on)
 CHsfsqView::CHsfsqView(api::ShellFrame* frame, QWidget* parent,
                        std::unique_ptr<platform::CPlaybackBackend> backend)
     : QWidget(parent), m_frame(frame), m_formatQuery(&platform::CWaveDevice::QueryOutputFormat),
-      m_presence([](const QByteArray& id) {
+      m_lookUp([](const QByteArray& id) {
           platform::CWaveDevice device;
           device.id = id;
-          return !device.outputDevice().isNull();
+          return device.findOutput(nullptr);
       })
 {
     setWindowTitle(QStringLiteral("函数发生器"));
@@ -117,6 +117,13 @@ void CHsfsqView::message(const QString& text)
     QMessageBox::warning(m_frame ? m_frame->frameWindow() : this, QStringLiteral("KA1"), text);
 }
 
+void CHsfsqView::setDevicePresence(DevicePresence presence)
+{
+    m_lookUp = [presence = std::move(presence)](const QByteArray& id) {
+        return presence(id) ? platform::CWaveError::NoError : platform::CWaveError::NoDevice;
+    };
+}
+
 int CHsfsqView::channelOf(const QString& name)
 {
     if (name.compare(QLatin1String("KA1"), Qt::CaseInsensitive) == 0)
@@ -133,9 +140,11 @@ bool CHsfsqView::setupFormat()
         return true;
     const platform::CWaveFormat format = platform::CWaveFormat::pcm16(uint32_t(m_sampleRate));
     if (!m_formatQuery(format, m_device)) {
-        // No output at all (no audio server, a device that has gone) is told as such.
-        message(!m_presence(m_device.id) ? platform::CWaveError::Text(platform::CWaveError::NoDevice)
-                                         : QStringLiteral("Format non support!"));
+        // No output at all (no audio server, one that does not answer, a device that has gone) is
+        // told as such.
+        const int found = m_lookUp(m_device.id);
+        message(found != platform::CWaveError::NoError ? platform::CWaveError::Text(found)
+                                                       : QStringLiteral("Format non support!"));
         return false;
     }
     m_format = format;

@@ -107,7 +107,7 @@ public:
     void setFormatQuery(FormatQuery query) { m_formatQuery = std::move(query); }
     // Whether an output device is listed: the one with this id, or (empty id) a default output.
     using DevicePresence = std::function<bool(const QByteArray& id)>;
-    void setDevicePresence(DevicePresence presence) { m_presence = std::move(presence); }
+    void setDevicePresence(DevicePresence presence);
 
     void UpdateStatusBar();
 
@@ -152,7 +152,9 @@ private:
     api::ScopeLink* m_scope = nullptr;
     std::function<void(const QString&)> m_messageSink;
     FormatQuery m_formatQuery;
-    DevicePresence m_presence;
+    // Why a format was refused: a CWaveError code for the output with this id (NoError when it is
+    // listed; NoDevice, NoService or NoResponse when not).
+    std::function<int(const QByteArray& id)> m_lookUp;
 };
 
 } // namespace generator

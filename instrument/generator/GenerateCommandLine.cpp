@@ -105,8 +105,9 @@ int GenerateCommandLine::run(platform::CommandLine& line, int argc, char* argv[]
     };
     platform::CWaveDevice device;
     device.id = options->output.toUtf8();
-    if (device.outputDevice().isNull())
-        return failWith(platform::CWaveError::Text(platform::CWaveError::NoDevice));
+    // No output, no server or one that does not answer: said as such, before anything starts.
+    if (const int found = device.findOutput(nullptr); found != platform::CWaveError::NoError)
+        return failWith(platform::CWaveError::Text(found));
     const auto format = platform::CWaveFormat::pcm16(uint32_t(options->setup.rate));
     if (!platform::CWaveDevice::QueryOutputFormat(format, device))
         return failWith(QStringLiteral("Format non support!"));

@@ -249,6 +249,31 @@ private slots:
         startAll("server continued");
     }
 
+    void startWhileTheServerHangsFailsWithinSeconds()
+    {
+        // Fresh views: the generator has not checked its format yet, so it asks the server first.
+        g_server->pause();
+        QElapsedTimer refused;
+        refused.start();
+        const bool scopeOn = m_scope->SwitchLeftOn();
+        const bool generatorOn = m_generator->Start(CWaveSynthesizer::KA1, kSine, kPeak[0], kFrequency[0]);
+        const qint64 took = refused.elapsed();
+        g_server->resume();
+        QVERIFY(!scopeOn);
+        QVERIFY(!generatorOn);
+        QVERIFY2(took < 12000, qPrintable(QString::number(took)));
+        QVERIFY(!anythingOn());
+        QCOMPARE(m_scopeMessages, QStringList{CWaveError::Text(CWaveError::NoResponse)});
+        QCOMPARE(m_generatorMessages, QStringList{CWaveError::Text(CWaveError::NoResponse)});
+        for (int c = 0; c < 2; ++c) {
+            QCOMPARE(m_scopeFrame.lamp(c), m_lampOff[c]);
+            QCOMPARE(m_generatorFrame.lamp(c), m_lampOff[c]);
+        }
+        m_scopeMessages.clear();
+        m_generatorMessages.clear();
+        startAll("server continued");
+    }
+
     void generateEndsWithStatusOneWhenPlaybackStalls()
     {
         QProcess generate;
@@ -286,7 +311,8 @@ private slots:
         QVERIFY2(told.elapsed() < 15000, qPrintable(QString::number(told.elapsed())));
         QCOMPARE(generate.exitStatus(), QProcess::NormalExit);
         QCOMPARE(generate.exitCode(), 1);
-        QVERIFY(!generate.readAllStandardError().trimmed().isEmpty());
+        const QString err = QString::fromUtf8(generate.readAllStandardError());
+        QVERIFY2(err.contains(CWaveError::Text(CWaveError::NoResponse)), qPrintable(err));
     }
 
 private:

@@ -84,9 +84,9 @@ private slots:
         QVERIFY(r.out.startsWith(QStringLiteral("usage: KA1 generate")));
     }
 
-    void noOutputDeviceExitsOne()
+    void noAudioServerExitsOne()
     {
-        // An audio server that is not there: no output device.
+        // An audio server that is not there: said as such.
         QTemporaryDir empty;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), empty.path());
@@ -97,7 +97,7 @@ private slots:
                     QStringLiteral("--seconds"), QStringLiteral("1")},
                    env);
         QCOMPARE(r.code, 1);
-        QVERIFY2(r.err.contains(QStringLiteral("没有找到音频设备")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("无法连接音频服务")), qPrintable(r.err));
     }
 
     void demoSourceMeasuresTheGeneratedSine_data()
