@@ -15,7 +15,9 @@ CAcquisition::CAcquisition(std::unique_ptr<CSoundCardSource> soundCard, Client& 
     m_soundCard = soundCard.get();
     m_current = m_soundCard;
     addSource(std::move(soundCard));
-    m_pipeline.setScale(m_current->format().scale);
+    const SourceFormat format = m_current->format();
+    m_pipeline.setScale(format.scale);
+    m_pipeline.setSampleRange(format.range);
 }
 
 CAcquisition::~CAcquisition()
@@ -94,6 +96,7 @@ void CAcquisition::applyFormat()
 {
     const SourceFormat format = m_current->format();
     m_pipeline.setScale(format.scale);
+    m_pipeline.setSampleRange(format.range);
     m_client.formatApplied(format);
 }
 

@@ -37,7 +37,7 @@ public:
         // Something the user should know that stops nothing (a fallback was taken).
         virtual void acquisitionNote(const QString& text) { acquisitionMessage(text); }
         // The current source's format is in force (a source chosen, a channel switched on, a new rate);
-        // the pipeline's value scale follows it already.
+        // the pipeline's value scale and sample range follow it already.
         virtual void formatApplied(const SourceFormat& format) { (void)format; }
         // The sound card's rate or device changed while it is not set up: only the rate is new.
         virtual void rateChanged() {}

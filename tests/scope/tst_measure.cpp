@@ -1,5 +1,6 @@
-// `KA1 measure`: its arguments, its JSON lines (also of readouts beyond range), and a run without any
-// audio server, which must end with status 1 and a message well within its time-out.
+// `KA1 measure`: its arguments, its JSON lines (also of readouts beyond range), a run without any
+// audio server, which must end with status 1 and a message well within its time-out, and filter
+// files on the generator's blocks.
 #include "instrument/scope/MeasureCommandLine.h"
 #include "instrument/scope/MeasureLine.h"
 #include "instrument/scope/MeasureSession.h"
@@ -337,6 +338,41 @@ private slots:
         const QString err = QString::fromUtf8(process.readAllStandardError());
         QVERIFY2(err.contains(QStringLiteral("--rate")), qPrintable(err));
         QCOMPARE(err.count(QLatin1Char('\n')), 1);
+    }
+
+    // A filter whose taps are near 1e13 (five of them: a file of 69 bytes) drives every filtered
+    // sample to the end of the 16-bit range; the readouts stay numbers, at most full scale.
+    void hugeTapsGiveFiniteReadouts()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString filter = dir.filePath(QStringLiteral("huge.fdd"));
+        QVERIFY(filterfiles::writeFirTaps(filter.toStdString(), {1e13, 1e13, 1e13, 1e13, 1e13}));
+        QCOMPARE(QFileInfo(filter).size(), qint64(69));
+        QProcess process;
+        process.start(QStringLiteral(KA1_BIN_DIR "/KA1"),
+                      {"measure", "--source", "demo", "--blocks", "2", "--filter-ka1", filter, "--filter-ch2",
+                       filter, "--analysis", "spectrum"});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(process.exitCode() == 0, qPrintable(err));
+        const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
+        QCOMPARE(lines.size(), 2);
+        for (const QByteArray& line : lines) {
+            QJsonParseError error;
+            const QJsonObject json = QJsonDocument::fromJson(line, &error).object();
+            QVERIFY2(error.error == QJsonParseError::NoError, line.constData());
+            for (const char* channel : {"KA1", "CH2"}) {
+                const QJsonObject c = json.value(QLatin1String(channel)).toObject();
+                QVERIFY2(c.value("rms_mV").isDouble(), line.constData());
+                QVERIFY(c.value("rms_mV").toDouble() > 900.0 && c.value("rms_mV").toDouble() <= 1000.0);
+                QCOMPARE(c.value("max_mV").toInt(), 1000);
+                QCOMPARE(c.value("min_mV").toInt(), -1000);
+            }
+            QVERIFY2(json.value("pf").isDouble(), line.constData());
+            QVERIFY(std::abs(json.value("pf").toDouble()) <= 1.0);
+        }
     }
 };
 

@@ -85,8 +85,10 @@ void CChannelPipeline::processBlock(Channel c, int32_t* x, int n, bool screenVis
         m_recorder->recordBlock(c, x, n);
     if (m_timeOp != NoOp)
         combine(c, x, n);
-    else if (m_filters && m_filters->isOn(c))
+    else if (m_filters && m_filters->isOn(c)) {
         m_filters->filterBlock(c, x, n);
+        m_range.clamp(x, n);
+    }
     if (screenVisible && ch.on)
         triggerAndDraw(c, x, n);
     if (analysisVisible && ch.on && m_analysis)
@@ -109,8 +111,10 @@ void CChannelPipeline::combine(Channel c, const int32_t* x, int n)
     for (int i = 0; i < count; ++i)
         left[i] = combineSamples(m_timeOp, left[i], right[i]);
     // KA1's filter runs on the combined signal; the readout describes the trace that is drawn.
-    if (m_filters && m_filters->isOn(Left))
+    if (m_filters && m_filters->isOn(Left)) {
         m_filters->filterBlock(Left, left.data(), count);
+        m_range.combined(m_timeOp).clamp(left.data(), count);
+    }
     m_combined.timeOp = m_timeOp;
     m_combined.extremes = CReadouts::FindExtremes(left.data(), count);
     m_combined.valid = true;

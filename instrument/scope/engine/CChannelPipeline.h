@@ -5,6 +5,7 @@
 #include "instrument/scope/engine/CReadouts.h"
 #include "instrument/scope/engine/CRecorderSink.h"
 #include "instrument/scope/engine/CScreenSink.h"
+#include "instrument/scope/engine/SampleRange.h"
 #include "instrument/scope/engine/ValueScale.h"
 
 #include <cstdint>
@@ -17,8 +18,10 @@ namespace scope {
 // passes, in this order: the recorder (the samples as they arrived), the channel's filter or the
 // channel combination (then KA1's filter on the combined signal), trigger search, the shift into
 // the display buffers, the time-domain readouts and the screen, and last the analysis. Samples and
-// levels are in sample units (sound card: 16-bit values). The stages are borrowed: whoever sets
-// one removes it (sets null) before destroying it.
+// levels are in sample units (sound card: 16-bit values). A filter's output is held to the source's
+// sample range (to the combination's range when KA1's filter runs on the combined signal), so the
+// readouts and analyses only ever see values the source could deliver. The stages are borrowed:
+// whoever sets one removes it (sets null) before destroying it.
 //
 // Blocks of one acquisition arrive as KA1 then CH2, each valid only during processBlock(). The KA1
 // block is kept (a copy of at most the display length) so that the power factor is taken over the
@@ -73,6 +76,9 @@ public:
     int timeOp() const { return m_timeOp; }
     void setScale(const ValueScale& scale) { m_scale = scale; }
     const ValueScale& scale() const { return m_scale; }
+    // The values the source's samples take (SourceFormat::range); 16-bit until set.
+    void setSampleRange(const SampleRange& range) { m_range = range; }
+    const SampleRange& sampleRange() const { return m_range; }
     void setTextOptions(CReadouts::TextOptions options) { m_textOptions = options; }
     CReadouts::TextOptions textOptions() const { return m_textOptions; }
 
@@ -117,6 +123,7 @@ private:
     int m_timeOp = NoOp;
     int m_sharedOffset = 0;
     ValueScale m_scale = ValueScale::soundCard();
+    SampleRange m_range = SampleRange::sixteenBit();
     CReadouts::TextOptions m_textOptions;
     std::optional<double> m_powerFactor;
     CombinedReadout m_combined;

@@ -17,14 +17,18 @@ CReadouts::Extremes CReadouts::FindExtremes(const int32_t* d, int n)
     return e;
 }
 
+// The sums are taken in double precision: exact while they stay below 2^53 (every block of the
+// sound card, the generator and the module: 8192 squares of 16-bit values stay below 2^43, 4096
+// of the module's ±100000 below 2^46), and finite for any 32-bit samples, where 64-bit integers
+// overflow after two squares of full 32-bit values.
 double CReadouts::Rms(const int32_t* x, int n)
 {
     if (n <= 0)
         return 0.0;
-    int64_t sum = 0;
+    double sum = 0.0;
     for (int i = 0; i < n; ++i)
-        sum += int64_t(x[i]) * x[i];
-    return std::sqrt(double(sum) / n);
+        sum += double(x[i]) * double(x[i]);
+    return std::sqrt(sum / n);
 }
 
 std::optional<double> CReadouts::PowerFactor(const int32_t* a, const int32_t* b, int n, double rmsA,
@@ -32,10 +36,10 @@ std::optional<double> CReadouts::PowerFactor(const int32_t* a, const int32_t* b,
 {
     if (n <= 0 || rmsA <= 0.0 || rmsB <= 0.0)
         return std::nullopt;
-    int64_t sum = 0;
+    double sum = 0.0;
     for (int i = 0; i < n; ++i)
-        sum += int64_t(a[i]) * b[i];
-    return double(sum) / n / (rmsA * rmsB);
+        sum += double(a[i]) * double(b[i]);
+    return sum / n / (rmsA * rmsB);
 }
 
 std::string CReadouts::ExtremesText(const std::string& name, Extremes e, const ValueScale& scale,

@@ -30,10 +30,10 @@ public:
     // Extremes of d[0..n-1] with both starting at 0 (a block of positive samples has a minimum of 0).
     static Extremes FindExtremes(const int32_t* d, int n);
 
-    // √(Σ x² ÷ n), squares summed in 64 bits; 0 for n ≤ 0.
+    // √(Σ x² ÷ n), exact for the blocks of every source and finite for any samples; 0 for n ≤ 0.
     static double Rms(const int32_t* x, int n);
 
-    // Σ a[i]·b[i] ÷ n ÷ (rmsA·rmsB) with products summed in 64 bits; a and b must be the same
+    // Σ a[i]·b[i] ÷ n ÷ (rmsA·rmsB), summed as Rms sums; a and b must be the same
     // instants (the unshifted blocks of both channels). Nothing when n ≤ 0 or an RMS is 0.
     static std::optional<double> PowerFactor(const int32_t* a, const int32_t* b, int n, double rmsA,
                                              double rmsB);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "instrument/scope/engine/SampleRange.h"
 #include "instrument/scope/engine/ValueScale.h"
 
 #include <cstdint>
@@ -14,6 +15,7 @@ struct SourceFormat {
     int sampleRate = 0;  // samples per second and channel
     int blockLength = 0; // samples per block and channel (the display buffers' length)
     ValueScale scale;    // display units (mV for the sound card) per sample value
+    SampleRange range;   // the values a sample can take (filtered samples are held to it)
     int64_t timeBaseNs = 0;
     bool offersCh2 = true; // the USB module offers channel KA1 only
     // Blocks go to a running recording, as values of bitsPerSample bits (the USB module's do not).
@@ -39,7 +41,8 @@ struct SourceFormat {
     static SourceFormat demonstration(int rate, int blockBytes, int blockAlign, int bitsPerSample = 16,
                                       int fullScaleMilliVolts = 1000);
     // The USB module: channel KA1 only, 4096 samples of value scale 1 per block, not recorded; the
-    // time base is (10^9 ÷ rate, integer division) × 4096 ns.
+    // time base is (10^9 ÷ rate, integer division) × 4096 ns. Its samples are input units, within
+    // ±usbmodule::kSampleLimit (a full reading on the widest range).
     static SourceFormat usbModule(int rate);
 };
 

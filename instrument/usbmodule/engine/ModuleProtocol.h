@@ -57,6 +57,9 @@ struct RangeFactor {
 constexpr RangeFactor kRangeFactors[kRangeCount] = {{100, 1}, {50, 1}, {20, 1}, {10, 1}, {5, 1},
                                                     {2, 1},   {1, 1},  {1, 2},  {1, 5}};
 
+// The largest magnitude a sample reaches: a full reading (1000) on the widest range.
+constexpr int32_t kSampleLimit = 1000 * kRangeFactors[0].numerator / kRangeFactors[0].denominator;
+
 // The factors as numbers with a tenth entry 0.1, used only to predict the swing one range beyond
 // the most sensitive one, and their reciprocals.
 constexpr double kRangeGain[kRangeCount + 1] = {100, 50, 20, 10, 5, 2, 1, 0.5, 0.2, 0.1};
