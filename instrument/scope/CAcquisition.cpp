@@ -1,7 +1,5 @@
 #include "instrument/scope/CAcquisition.h"
 
-#include "instrument/scope/engine/CTrigger.h"
-
 namespace scope {
 
 namespace {
@@ -142,8 +140,8 @@ bool CAcquisition::switchOn(Channel c)
     if (m_on[c])
         return true;
     if (c == CChannelPipeline::Right && !m_current->format().offersCh2) {
-        // A source of KA1 alone: CH2 stays off and takes no trigger.
-        m_pipeline.setTriggerMode(c, CTrigger::None);
+        // A source of KA1 alone: CH2 stays off. Its trigger stays the one the pane shows, so that
+        // CH2 triggers as chosen once a source that offers it comes back.
         return true;
     }
     if (!m_current->prepare()) {

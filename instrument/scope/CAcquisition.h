@@ -84,7 +84,7 @@ public:
     bool setInputDevice(const QByteArray& id);
 
     // Switches a channel on through the current source. False: it stays off (the user was told why).
-    // A source without CH2 leaves CH2 off with trigger "none" and returns true.
+    // A source without CH2 leaves CH2 off (its trigger as it was) and returns true.
     bool switchOn(Channel c);
     void switchOff(Channel c);
     void switchBothOff();

@@ -58,12 +58,12 @@ CSbqPropertyCtrl::CSbqPropertyCtrl(QWidget* parent) : QWidget(parent)
                                                DataRightChannel)));
 
     group = m_grid->addGroup(QStringLiteral("触发条件"));
-    m_grid->addProperty(group,
-                        std::make_unique<CListProp>(QStringLiteral("触发条件"), kTriggers.first(), kTriggers,
-                                                    QStringLiteral("设置触发条件"), DataTrigger));
-    m_grid->addProperty(
+    m_trigger = static_cast<CListProp*>(m_grid->addProperty(
+        group, std::make_unique<CListProp>(QStringLiteral("触发条件"), kTriggers.first(), kTriggers,
+                                           QStringLiteral("设置触发条件"), DataTrigger)));
+    m_level = static_cast<CSimBoundedNumberSubProp*>(m_grid->addProperty(
         group, std::make_unique<CSimBoundedNumberSubProp>(QStringLiteral("触发电平"), 0, -32768, 32767,
-                                                          QStringLiteral("设置触发电平"), DataTriggerLevel));
+                                                          QStringLiteral("设置触发电平"), DataTriggerLevel)));
 
     group = m_grid->addGroup(QStringLiteral("声卡属性"));
     m_sampleRate = static_cast<CListProp*>(m_grid->addProperty(
@@ -124,9 +124,9 @@ void CSbqPropertyCtrl::setView(CSbqView* view)
     m_view = view;
     if (!view)
         return;
-    connect(view, &CSbqView::channelsChanged, this, &CSbqPropertyCtrl::syncChannels);
+    connect(view, &CSbqView::channelsChanged, this, &CSbqPropertyCtrl::syncFromView);
     view->SetInputDevice(m_inputDevice->valueData().toUtf8());
-    syncChannels();
+    syncFromView();
 }
 
 void CSbqPropertyCtrl::restoreSettings()
@@ -194,10 +194,10 @@ void CSbqPropertyCtrl::onPropertyChanged(CProperty* property)
             return;
         m_paneSampleRate = kRateValues[index];
         keep(kSampleRateKey, m_paneSampleRate);
-        if (m_view)
+        if (m_view) {
             m_view->SetSampleRate(m_paneSampleRate);
-        if (m_view)
-            syncChannels(); // a restart that failed switched channels off
+            syncFromView(); // a restart that failed switched channels off
+        }
         return;
     }
     case DataTrigger: {
@@ -205,24 +205,29 @@ void CSbqPropertyCtrl::onPropertyChanged(CProperty* property)
         if (mode < 0)
             return;
         keep(kTriggerKey, int(mode));
-        if (m_view)
+        if (m_view) {
             m_view->SetTriggerMode(int(mode));
+            syncFromView();
+        }
         return;
     }
     case DataSource: {
         const qsizetype source = kSources.indexOf(value);
         if (source < 0 || !m_view)
             return;
-        if (!m_view->SetSource(int(source)) && list)
-            list->setValue(kSources.first());
+        // A refused choice leaves the sound card as the source, and the list shows it.
+        m_view->SetSource(int(source));
+        syncFromView();
         keep(kSourceKey, m_view->source());
         return;
     }
     case DataTriggerLevel:
         if (auto* number = qobject_cast<CSimBoundedNumberSubProp*>(property)) {
             keep(kTriggerLevelKey, number->value());
-            if (m_view)
+            if (m_view) {
                 m_view->SetTriggerLevel(number->value());
+                syncFromView();
+            }
         }
         return;
     case DataInputDevice:
@@ -235,7 +240,7 @@ void CSbqPropertyCtrl::onPropertyChanged(CProperty* property)
                 settings.setValue(QString::fromLatin1(kInputDeviceKey), id);
             if (m_view) {
                 m_view->SetInputDevice(id.toUtf8());
-                syncChannels();
+                syncFromView();
             }
         }
         return;
@@ -250,21 +255,18 @@ void CSbqPropertyCtrl::onCheckBoxClicked(int data, CProperty* property)
     if (!box || !m_view)
         return;
     switch (data) {
+    // A refused switch, and CH2 of a source without it, leave the box off: it shows what runs.
     case DataLeftChannel:
-        if (box->value()) {
-            if (!m_view->SwitchLeftOn())
-                box->setValue(false);
-        } else {
+        if (box->value())
+            m_view->SwitchLeftOn();
+        else
             m_view->SwitchLeftOff();
-        }
         break;
     case DataRightChannel:
-        if (box->value()) {
-            if (!m_view->SwitchRightOn())
-                box->setValue(false);
-        } else {
+        if (box->value())
+            m_view->SwitchRightOn();
+        else
             m_view->SwitchRightOff();
-        }
         break;
     case DataShowMaximum:
         keepSwitch(kShowMaximumKey, box->value());
@@ -277,7 +279,7 @@ void CSbqPropertyCtrl::onCheckBoxClicked(int data, CProperty* property)
     default:
         return;
     }
-    updateEnabling();
+    syncFromView();
 }
 
 // "模块选择", "采样率" and the input are greyed while either channel is on.
@@ -289,11 +291,28 @@ void CSbqPropertyCtrl::updateEnabling()
     m_inputDevice->setEnabled(idle);
 }
 
-void CSbqPropertyCtrl::syncChannels()
+// The items show what the view runs: its source, its channels, the trigger of its channels and the
+// sound card's rate. Called after every change the pane makes (the view may refuse it or fall
+// back) and whenever the view switches channels by itself.
+void CSbqPropertyCtrl::syncFromView()
 {
     if (m_view) {
+        const int source = m_view->source();
+        if (source >= 0 && source < kSources.size())
+            m_source->setValue(kSources.at(source));
         m_left->setValue(m_view->leftOn());
         m_right->setValue(m_view->rightOn());
+        const int mode = m_view->pipeline().triggerMode(CChannelPipeline::Left);
+        if (mode >= 0 && mode < kTriggers.size())
+            m_trigger->setValue(kTriggers.at(mode));
+        m_level->setValue(m_view->pipeline().triggerLevel(CChannelPipeline::Left));
+        const int rate = m_view->soundCard().sampleRate();
+        for (int i = 0; i < kRates.size(); ++i) {
+            if (kRateValues[i] == rate) {
+                m_sampleRate->setValue(kRates.at(i));
+                m_paneSampleRate = rate;
+            }
+        }
     }
     updateEnabling();
 }

@@ -17,9 +17,11 @@ class CSbqView;
 
 // The oscilloscope's settings pane "属性设置": source, channel switches, trigger, the sound card's
 // sample rate and input device, and which extremes the screen shows. Every change goes to the
-// oscilloscope view set with setView(). The chosen input device is remembered in the settings; after
-// restoreSettings() so are the source, the rate, the trigger and the extremes shown (the channel
-// switches never are: nothing is captured until the user switches a channel on).
+// oscilloscope view set with setView(), and the items then show what the view runs (a refused
+// source or switch, a fallback, CH2 of a source that has none). The chosen input device is
+// remembered in the settings; after restoreSettings() so are the source, the rate, the trigger and
+// the extremes shown (the channel switches never are: nothing is captured until the user switches a
+// channel on).
 class CSbqPropertyCtrl : public QWidget
 {
     Q_OBJECT
@@ -68,7 +70,7 @@ private:
     void onPropertyChanged(props::CProperty* property);
     void onCheckBoxClicked(int data, props::CProperty* property);
     void updateEnabling();
-    void syncChannels();
+    void syncFromView();
     void keep(const char* key, int value);
     void keepSwitch(const char* key, bool on);
 
@@ -78,6 +80,8 @@ private:
     props::CListProp* m_source = nullptr;
     props::CListProp* m_sampleRate = nullptr;
     props::CListProp* m_inputDevice = nullptr;
+    props::CListProp* m_trigger = nullptr;
+    props::CSimBoundedNumberSubProp* m_level = nullptr;
     props::CCheckBoxProp* m_left = nullptr;
     props::CCheckBoxProp* m_right = nullptr;
     bool m_remember = false; // restoreSettings() ran: the user's changes are kept

@@ -5,7 +5,6 @@
 #include "instrument/scope/CSbqRecording.h"
 #include "instrument/scope/CUsbSource.h"
 #include "instrument/scope/engine/CAnalyzer.h"
-#include "instrument/scope/engine/CTrigger.h"
 #include "platform/audio/CCaptureBackend.h"
 #include "plot/CPfxPlot.h"
 #include "plot/CPlot.h"

@@ -3,6 +3,7 @@
 // the USB module's block format, a refusing one), switched through SetSource.
 #include "FakeCaptureBackend.h"
 #include "FakeShellFrame.h"
+#include "StandInSource.h"
 #include "instrument/api/CommandIds.h"
 #include "instrument/scope/CChannelSource.h"
 #include "instrument/scope/CSbqView.h"
@@ -17,51 +18,11 @@
 
 #include <vector>
 
+using fake::StandInSource;
 using scope::CChannelPipeline;
 using scope::CChannelSource;
 using scope::CSbqView;
 using scope::SourceFormat;
-
-namespace {
-
-// A source driven by the test: it delivers what the test hands it and refuses when told to.
-class StandInSource : public CChannelSource
-{
-public:
-    StandInSource(int kind, SourceFormat format) : m_kind(kind), m_format(format) {}
-
-    int kind() const override { return m_kind; }
-    bool select() override
-    {
-        selected = !refusal.has_value();
-        return selected;
-    }
-    void deselect() override { selected = false; }
-    SourceFormat format() const override { return m_format; }
-    bool startChannel(Channel c) override
-    {
-        delivering[c] = true;
-        return true;
-    }
-    void stopChannel(Channel c) override { delivering[c] = false; }
-    bool isDelivering(Channel c) const override { return delivering[c]; }
-    QString errorText() const override { return refusal.value_or(QString()); }
-
-    void deliver(Channel c, std::vector<int32_t> block)
-    {
-        receiver()->sourceBlock(c, block.data(), int(block.size()));
-    }
-
-    std::optional<QString> refusal;
-    bool selected = false;
-    bool delivering[2] = {false, false};
-
-private:
-    int m_kind;
-    SourceFormat m_format;
-};
-
-} // namespace
 
 class TestChannelSource : public QObject
 {
@@ -190,7 +151,8 @@ private slots:
         QVERIFY(m_view->SwitchLeftOn());
         QVERIFY(m_view->SwitchRightOn()); // accepted, but there is no CH2
         QVERIFY(!m_view->rightOn());
-        QCOMPARE(m_view->pipeline().triggerMode(CChannelPipeline::Right), 2);
+        // CH2 keeps the trigger chosen for both channels, for a source that offers it again.
+        QCOMPARE(m_view->pipeline().triggerMode(CChannelPipeline::Right), 0);
         QVERIFY(module->delivering[CChannelPipeline::Left]);
         QVERIFY(!module->delivering[CChannelPipeline::Right]);
         QVERIFY(!m_view->capture().IsOpen());

@@ -1,7 +1,9 @@
 // The settings pane and the oscilloscope view together, offscreen, over a fake audio service:
-// greying, the check-box rules, the bounded number, refused switches and a lost capture.
+// greying, the check-box rules, the bounded number, refused switches, a lost capture, and the
+// pane's items against what runs through source switches, refusals and fallbacks.
 #include "FakeCaptureBackend.h"
 #include "FakeShellFrame.h"
+#include "StandInSource.h"
 #include "instrument/api/CommandIds.h"
 #include "instrument/api/ShellFrame.h"
 #include "instrument/properties/CCheckBoxProp.h"
@@ -21,6 +23,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
+using scope::CChannelPipeline;
 using scope::CSbqPropertyCtrl;
 using scope::CSbqView;
 
@@ -189,6 +194,92 @@ private slots:
         m_fake->feed(fake::frames(8192, 1000));
         QTRY_COMPARE(m_view->blocksHandled(), uint64_t(1));
         QVERIFY(m_view->screen()->look().infoLeft.startsWith(QStringLiteral("KA1: 最大值 280 有效值 ")));
+    }
+
+    // What the pane shows is what runs, after every source switch, refusal and fallback: the source,
+    // each channel's switch against its delivery, the trigger mode and level of both channels.
+    void paneShowsWhatRuns()
+    {
+        auto module = std::make_unique<fake::StandInSource>(CSbqView::UsbModule,
+                                                            scope::SourceFormat::usbModule(50000000));
+        fake::StandInSource* usb = module.get();
+        m_view->addSource(std::move(module));
+        auto generator = std::make_unique<fake::StandInSource>(
+            CSbqView::Demonstration, scope::SourceFormat::demonstration(48000, 48000, 4));
+        generator->refusal = QStringLiteral("你开启了函数发生器！请先关闭！");
+        m_view->addSource(std::move(generator));
+        auto* level = qobject_cast<props::CSimBoundedNumberSubProp*>(
+            m_pane->property(CSbqPropertyCtrl::DataTriggerLevel));
+        auto choose = [this](int data, const char* text) { list(data)->choose(QString::fromUtf8(text)); };
+
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+        };
+        const Step steps[] = {
+            {"falling edge", [&] { choose(CSbqPropertyCtrl::DataTrigger, "下降沿"); }},
+            {"module chosen", [&] { choose(CSbqPropertyCtrl::DataSource, "USB模块"); }},
+            {"KA1 on the module", [&] { clickBox(CSbqPropertyCtrl::DataLeftChannel); }},
+            {"CH2 refused by the module", [&] { clickBox(CSbqPropertyCtrl::DataRightChannel); }},
+            {"module lost", [&] { usb->lose(QStringLiteral("和USB模块的通信中断！请重新启动！")); }},
+            {"sound card back", [&] { choose(CSbqPropertyCtrl::DataSource, "声卡"); }},
+            {"CH2 on the sound card",
+             [&] {
+                 clickBox(CSbqPropertyCtrl::DataRightChannel);
+                 // CH2 = 4096 − i falls through 0 between frames 4096 and 4097: a falling edge at
+                 // level 0 starts the trace at frame 4095 (no trigger would start it at 0).
+                 m_fake->feed(fake::frames(8192, -4096));
+                 QTRY_COMPARE(m_view->blocksHandled(), uint64_t(1));
+                 QCOMPARE(m_view->pipeline().lastOffset(CChannelPipeline::Right), 4095);
+             }},
+            {"CH2 off", [&] { clickBox(CSbqPropertyCtrl::DataRightChannel); }},
+            {"generator refused", [&] { choose(CSbqPropertyCtrl::DataSource, "演示模式"); }},
+            {"module again", [&] { choose(CSbqPropertyCtrl::DataSource, "USB模块"); }},
+            {"level 500",
+             [&] {
+                 level->lineEdit()->setText(QStringLiteral("500"));
+                 QTest::keyClick(level->lineEdit(), Qt::Key_Return);
+             }},
+            {"KA1 on the module again", [&] { clickBox(CSbqPropertyCtrl::DataLeftChannel); }},
+            {"KA1 off", [&] { clickBox(CSbqPropertyCtrl::DataLeftChannel); }},
+            {"generator refused: back to the sound card",
+             [&] { choose(CSbqPropertyCtrl::DataSource, "演示模式"); }},
+            {"no trigger", [&] { choose(CSbqPropertyCtrl::DataTrigger, "不触发"); }},
+            {"both on",
+             [&] {
+                 clickBox(CSbqPropertyCtrl::DataLeftChannel);
+                 clickBox(CSbqPropertyCtrl::DataRightChannel);
+             }},
+        };
+        const QStringList sources{QStringLiteral("声卡"), QStringLiteral("USB模块"),
+                                  QStringLiteral("演示模式")};
+        const QStringList triggers{QStringLiteral("上升沿"), QStringLiteral("下降沿"),
+                                   QStringLiteral("不触发")};
+        for (const Step& step : steps) {
+            step.act();
+            const char* what = step.what;
+            QVERIFY2(list(CSbqPropertyCtrl::DataSource)->valueText() == sources.value(m_view->source()),
+                     what);
+            for (auto c : {CChannelPipeline::Left, CChannelPipeline::Right}) {
+                const bool shown = box(c == CChannelPipeline::Left ? CSbqPropertyCtrl::DataLeftChannel
+                                                                   : CSbqPropertyCtrl::DataRightChannel)
+                                       ->value();
+                QVERIFY2(shown == m_view->currentSource().isDelivering(c), what);
+                QVERIFY2(shown == m_view->pipeline().isOn(c), what);
+                QVERIFY2(triggers.indexOf(list(CSbqPropertyCtrl::DataTrigger)->valueText()) ==
+                             m_view->pipeline().triggerMode(c),
+                         what);
+                QVERIFY2(level->value() == m_view->pipeline().triggerLevel(c), what);
+            }
+            QVERIFY2(m_pane->property(CSbqPropertyCtrl::DataSource)->isEnabled() ==
+                         !(m_view->leftOn() || m_view->rightOn()),
+                     what);
+        }
+        QCOMPARE(m_view->source(), int(CSbqView::SoundCard));
+        QCOMPARE(m_view->pipeline().triggerLevel(CChannelPipeline::Right), 500);
+        QCOMPARE(m_messages, (QStringList{QStringLiteral("和USB模块的通信中断！请重新启动！"),
+                                          QStringLiteral("你开启了函数发生器！请先关闭！"),
+                                          QStringLiteral("你开启了函数发生器！请先关闭！")}));
     }
 
     void noTriggerShowsInStatusBar()

@@ -103,8 +103,10 @@ private slots:
         QVERIFY(m_view->SwitchRightOn());
         QVERIFY(!m_view->rightOn()); // the module has channel KA1 only
         QVERIFY(m_view->SwitchLeftOn());
-        // CH2 asked for: its trigger is none now, so the status names no common trigger.
-        QVERIFY2(m_frame->texts[0].startsWith(QStringLiteral("USB模块  采样率 50000000        ")),
+        // CH2 asked for stays off and keeps its trigger (rising edge, as KA1's) for a source that
+        // offers it, so the status still names the common trigger.
+        QVERIFY2(m_frame->texts[0].startsWith(
+                     QStringLiteral("USB模块  采样率 50000000  触发条件：上升沿        ")),
                  qPrintable(m_frame->texts[0]));
         QVERIFY(m_frame->texts[0].contains(sim.path()));
         api::CommandState state;
