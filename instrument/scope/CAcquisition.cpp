@@ -211,6 +211,7 @@ void CAcquisition::sourceLost(const QString& text)
 void CAcquisition::sourceFormatChanged()
 {
     applyFormat();
+    m_client.sourceChangedFormat();
 }
 
 void CAcquisition::sourceNote(const QString& text)

@@ -41,6 +41,9 @@ public:
         virtual void formatApplied(const SourceFormat& format) { (void)format; }
         // The sound card's rate or device changed while it is not set up: only the rate is new.
         virtual void rateChanged() {}
+        // The current source changed its format by itself (the module's range control picked
+        // another rate); formatApplied has run.
+        virtual void sourceChangedFormat() {}
         // Channel c delivers into a display of `length` samples from now on (the source starts it
         // right after; a failed start switches it off again).
         virtual void channelSwitchedOn(Channel c, int length)

@@ -23,6 +23,9 @@ public:
     // The channel filters its blocks through a private copy of `filter`, from rest.
     virtual void setChannelFilter(int channel, const dsp::CBasicFilter& filter) = 0;
     virtual void switchChannelFilterOff(int channel) = 0;
+    // The rate the channels run at (Hz): filters designed for another rate are marked and asked
+    // about.
+    virtual int sampleRate() const = 0;
 };
 
 } // namespace scope

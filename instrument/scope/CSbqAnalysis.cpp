@@ -144,6 +144,11 @@ void CSbqAnalysis::switchChannelFilterOff(int channel)
     m_view.UpdateStatusBar();
 }
 
+int CSbqAnalysis::sampleRate() const
+{
+    return m_view.sampleRate();
+}
+
 void CSbqAnalysis::captureRestarted()
 {
     m_filters.resetHistory();
@@ -182,6 +187,8 @@ void CSbqAnalysis::fillStatus(CStatusText::State& state) const
     state.analysis = m_selection.statusSelection();
     state.leftFilterOn = m_filters.isOn(0);
     state.rightFilterOn = m_filters.isOn(1);
+    state.leftFilterRate = m_filters.isOn(0) ? m_filters.filter(0)->GetSampleRate() : 0;
+    state.rightFilterRate = m_filters.isOn(1) ? m_filters.filter(1)->GetSampleRate() : 0;
 }
 
 } // namespace scope

@@ -28,6 +28,7 @@ public:
     void setWindowType(int type) override;
     void setChannelFilter(int channel, const dsp::CBasicFilter& filter) override;
     void switchChannelFilterOff(int channel) override;
+    int sampleRate() const override;
 
     // CAnalysisSink: a block of a channel that is on, after its filter (the pipeline's last stage).
     void analyseBlock(int channel, const int32_t* samples, int count, const ValueScale& scale) override;

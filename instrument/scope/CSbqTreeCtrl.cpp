@@ -8,6 +8,7 @@
 #include "instrument/scope/CAnalysisTarget.h"
 #include "instrument/scope/CDropListCombo.h"
 #include "instrument/scope/CTextProp.h"
+#include "instrument/scope/engine/CFilterRate.h"
 #include "platform/core/AppSettings.h"
 #include "platform/core/HandoverReceiver.h"
 
@@ -260,10 +261,12 @@ void CSbqTreeCtrl::buildTree()
         auto* list = new CDropListCombo;
         m_lists[channel] = list;
         addList(filteringItem, QString::fromUtf8(kChannelLists[channel]), list);
-        list->addItem(m_choice[channel]);
+        list->addItem(m_choice[channel], m_choice[channel]);
         connect(list, &CDropListCombo::aboutToShowPopup, this, [this, channel] { openChannelList(channel); });
-        connect(list, &QComboBox::activated, this,
-                [this, channel, list](int index) { chooseChannelFilter(channel, list->itemText(index)); });
+        // An entry's data is the choice it stands for; its text may carry a filter's rate mark.
+        connect(list, &QComboBox::activated, this, [this, channel, list](int index) {
+            chooseChannelFilter(channel, list->itemData(index).toString());
+        });
     }
 
     QTreeWidgetItem* data = addGroup(nullptr, QStringLiteral("数据操作"));
@@ -496,10 +499,77 @@ void CSbqTreeCtrl::showLibrary()
 
 void CSbqTreeCtrl::showFilterEntry(QTreeWidgetItem* item, const CFilterLibrary::Entry& entry)
 {
-    // The label tells filters of one name apart; the tip gives the whole path.
-    item->setText(0, entry.label);
+    // The label tells filters of one name apart; the tip gives the whole path. A filter designed
+    // for another rate than the channels run at carries its design rate after the label.
+    const QString mark = rateMark(entry.path);
+    item->setText(0, mark.isEmpty() ? entry.label : entry.label + QStringLiteral("  ") + mark);
     item->setData(0, kTextRole, entry.label);
-    item->setToolTip(0, entry.path);
+    item->setToolTip(0, mark.isEmpty() ? entry.path : entry.path + QLatin1Char('\n') + mark);
+}
+
+QString CSbqTreeCtrl::rateMark(const QString& key) const
+{
+    const dsp::CBasicFilter* filter = m_library.filter(key);
+    const int rate = m_target ? m_target->sampleRate() : 0;
+    if (!filter || rate <= 0 || CFilterRate::Fits(*filter, rate))
+        return QString();
+    return QString::fromStdString(CFilterRate::Mark(filter->GetSampleRate()));
+}
+
+void CSbqTreeCtrl::showRateMarks()
+{
+    for (const CFilterLibrary::Entry& entry : m_library.entries())
+        if (QTreeWidgetItem* item = filterItemForPath(entry.path))
+            showFilterEntry(item, entry);
+    for (int channel = 0; channel < 2; ++channel)
+        showChoice(channel, m_choice[channel]);
+}
+
+void CSbqTreeCtrl::setTarget(CAnalysisTarget* target)
+{
+    m_target = target;
+    showRateMarks();
+}
+
+// A filter that fits the channels' rate runs without a word; one designed for another rate runs
+// only when the user agrees, as its band edges move with the rate.
+bool CSbqTreeCtrl::agreeToRate(const QString& key)
+{
+    const dsp::CBasicFilter* filter = m_library.filter(key);
+    const int rate = m_target ? m_target->sampleRate() : 0;
+    if (!filter || rate <= 0 || CFilterRate::Fits(*filter, rate))
+        return true;
+    return ask(QString::fromStdString(CFilterRate::Question(*filter, rate)));
+}
+
+void CSbqTreeCtrl::followSampleRate(bool chosen)
+{
+    showRateMarks();
+    if (!chosen || !filteringChecked())
+        return;
+    for (int channel = 0; channel < 2; ++channel)
+        if (!m_choiceKey[channel].isEmpty() && !agreeToRate(m_choiceKey[channel]))
+            chooseChannelFilter(channel, QString::fromUtf8(CFilterSlots::kNoFiltering));
+}
+
+// The closed list of a channel shows its choice, with the rate mark of the filter it names.
+void CSbqTreeCtrl::showChoice(int channel, const QString& choice)
+{
+    CDropListCombo* list = m_lists[channel];
+    if (!list)
+        return;
+    const QString key =
+        CFilterSlots::ChoiceNamesFilter(choice.toStdString()) ? m_library.keyForLabel(choice) : QString();
+    const QString mark = key.isEmpty() ? QString() : rateMark(key);
+    const QString text = mark.isEmpty() ? choice : choice + QStringLiteral("  ") + mark;
+    const QSignalBlocker block(list);
+    int index = list->findData(choice);
+    if (index < 0) {
+        list->addItem(text, choice);
+        index = list->count() - 1;
+    }
+    list->setItemText(index, text);
+    list->setCurrentIndex(index);
 }
 
 void CSbqTreeCtrl::followChoice(int channel)
@@ -517,17 +587,25 @@ void CSbqTreeCtrl::followChoice(int channel)
     if (label == m_choice[channel])
         return;
     m_choice[channel] = label;
-    const QSignalBlocker block(m_lists[channel]);
-    m_lists[channel]->clear();
-    m_lists[channel]->addItem(label);
+    {
+        const QSignalBlocker block(m_lists[channel]);
+        m_lists[channel]->clear();
+    }
+    showChoice(channel, label);
 }
 
 void CSbqTreeCtrl::onFilterReloaded(const QString& key)
 {
-    // A channel filtering through the file's filter takes the new one.
-    for (int channel = 0; channel < 2; ++channel)
-        if (m_choiceKey[channel] == key && filteringChecked())
+    // A channel filtering through the file's filter takes the new one (asking again when its
+    // design rate no longer fits).
+    for (int channel = 0; channel < 2; ++channel) {
+        if (m_choiceKey[channel] != key || !filteringChecked())
+            continue;
+        if (agreeToRate(key))
             applyChannelFilter(channel);
+        else
+            chooseChannelFilter(channel, QString::fromUtf8(CFilterSlots::kNoFiltering));
+    }
     if (m_gridKey == key && gridShown())
         showFilterParameters(key);
 }
@@ -553,7 +631,13 @@ QStringList CSbqTreeCtrl::openChannelList(int channel)
     CDropListCombo* list = m_lists[channel];
     const QSignalBlocker block(list);
     list->clear();
-    list->addItems(entries);
+    // Each entry's data is the choice; a filter designed for another rate shows its mark.
+    for (const QString& entry : entries) {
+        const QString key =
+            CFilterSlots::ChoiceNamesFilter(entry.toStdString()) ? m_library.keyForLabel(entry) : QString();
+        const QString mark = key.isEmpty() ? QString() : rateMark(key);
+        list->addItem(mark.isEmpty() ? entry : entry + QStringLiteral("  ") + mark, entry);
+    }
     list->setCurrentIndex(std::max<int>(0, int(entries.indexOf(m_choice[channel]))));
     return entries;
 }
@@ -567,14 +651,13 @@ void CSbqTreeCtrl::chooseChannelFilter(int channel, const QString& choice)
     const QString key = namesFilter ? m_library.keyForLabel(choice) : QString();
     if (namesFilter && key.isEmpty())
         return; // no loaded filter is listed under this text
+    if (!key.isEmpty() && !agreeToRate(key)) {
+        showChoice(channel, m_choice[channel]); // the list goes back to what runs
+        return;
+    }
     m_choice[channel] = choice;
     m_choiceKey[channel] = key;
-    {
-        const QSignalBlocker block(m_lists[channel]);
-        if (m_lists[channel]->findText(choice) < 0)
-            m_lists[channel]->addItem(choice);
-        m_lists[channel]->setCurrentText(choice);
-    }
+    showChoice(channel, choice);
     if (key.isEmpty()) {
         // This channel is no longer filtered; with neither channel naming a filter the
         // filtering is off altogether.
@@ -614,8 +697,14 @@ void CSbqTreeCtrl::setFilteringChecked(bool checked)
         m_filtering->setChecked(false);
         return;
     }
-    for (int channel = 0; channel < 2; ++channel)
-        applyChannelFilter(channel);
+    for (int channel = 0; channel < 2; ++channel) {
+        if (m_choiceKey[channel].isEmpty())
+            continue;
+        if (agreeToRate(m_choiceKey[channel]))
+            applyChannelFilter(channel);
+        else
+            chooseChannelFilter(channel, QString::fromUtf8(CFilterSlots::kNoFiltering));
+    }
     keepChannelFilters();
 }
 

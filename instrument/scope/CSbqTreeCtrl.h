@@ -72,7 +72,7 @@ public:
     ~CSbqTreeCtrl() override;
 
     // The oscilloscope view the pane drives; null: none is active.
-    void setTarget(CAnalysisTarget* target) { m_target = target; }
+    void setTarget(CAnalysisTarget* target);
     // The view whose commands the "数据操作" items run, with the states and messages of its menu
     // commands; null: none is active (the items are greyed).
     void setCommandTarget(api::DocumentView* view);
@@ -94,6 +94,10 @@ public:
     void deleteFilter(QTreeWidgetItem* item); // "删除" on a filter's item
     void chooseChannelFilter(int channel, const QString& choice);
     void setFilteringChecked(bool checked); // "滤波处理" clicked
+    // The rate the channels run at changed (the view's sampleRateChanged). The marks of filters
+    // designed for another rate follow; when the user made the change, each channel filtering
+    // through a filter that no longer fits asks whether to go on (No: it is no longer filtered).
+    void followSampleRate(bool chosen);
     void chooseTimeOp(int op);
     void chooseAnalysis(CAnalysisSelection::Item item, bool checked);
     void chooseWindow(int index); // index in the window list
@@ -118,6 +122,10 @@ public:
     QStringList openChannelList(int channel);
     QString channelChoice(int channel) const { return m_choice[channel]; }
     bool filteringChecked() const;
+    // What follows a filter's label in the tree and in the channels' lists when it was designed
+    // for another rate than the channels run at ("设计采样率 48000 Hz"); empty when it fits, and
+    // while no view is active.
+    QString rateMark(const QString& key) const;
     bool marked(const QString& itemText) const;
     const CFilterSlots& filterSlots() const { return m_library.filterSlots(); }
     CFilterLibrary& library() { return m_library; }
@@ -158,6 +166,9 @@ private:
     void followChoice(int channel);
     void onFilterReloaded(const QString& key);
     void applyChannelFilter(int channel);
+    bool agreeToRate(const QString& key);
+    void showRateMarks();
+    void showChoice(int channel, const QString& choice);
     void showFilterParameters(const QString& key);
     void hideGrid();
     void layoutChildren();

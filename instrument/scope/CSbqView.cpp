@@ -149,6 +149,7 @@ CSbqView::CSbqView(api::ShellFrame* frame, QWidget* parent,
 
     // Device-change notifications for the USB module are registered by the module's link; nothing
     // here can fail, so the rest of the start-up always runs.
+    m_rate = sampleRate();
     layoutPlots();
 }
 
@@ -184,6 +185,7 @@ void CSbqView::message(const QString& text)
 bool CSbqView::SetSource(int source)
 {
     const bool chosen = m_acquisition->selectSource(source);
+    followRate(true);
     UpdateStatusBar();
     return chosen;
 }
@@ -206,7 +208,19 @@ void CSbqView::rateChanged()
 void CSbqView::SetSampleRate(int rate)
 {
     m_acquisition->setSampleRate(rate);
+    followRate(true);
     UpdateStatusBar();
+}
+
+// Tells the analysis pane when the rate the channels run at changes (filters designed for another
+// rate are marked, and one that runs is questioned when the user made the change).
+void CSbqView::followRate(bool chosen)
+{
+    const int rate = sampleRate();
+    if (rate == m_rate)
+        return;
+    m_rate = rate;
+    emit sampleRateChanged(rate, chosen);
 }
 
 void CSbqView::SetInputDevice(const QByteArray& id)
@@ -355,6 +369,13 @@ bool CSbqView::screenShown() const
 bool CSbqView::analysisShown() const
 {
     return !m_analysis->isHidden();
+}
+
+// The source changed its own format (the module's range control picked another rate): the marks
+// of filters designed for another rate move, but nobody is asked.
+void CSbqView::sourceChangedFormat()
+{
+    followRate(false);
 }
 
 // ---- status bar --------------------------------------------------------------------------------

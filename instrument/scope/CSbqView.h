@@ -135,6 +135,9 @@ signals:
     void channelsChanged();
     // A block of both channels (or the only one on) has been handled.
     void blockHandled();
+    // The rate the channels run at changed: chosen by the user (a source, the sound card's rate)
+    // or by the source itself (the module's range control).
+    void sampleRateChanged(int rate, bool chosen);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -152,7 +155,9 @@ private:
     bool screenShown() const override;
     bool analysisShown() const override;
     void blockDone() override { emit blockHandled(); }
+    void sourceChangedFormat() override;
 
+    void followRate(bool chosen);
     bool switchOn(CChannelPipeline::Channel c);
     void addChannelSeries(CChannelPipeline::Channel c, int count);
     void removeChannelSeries(CChannelPipeline::Channel c);
@@ -176,6 +181,7 @@ private:
     int m_layout = SingleLayout;
     bool m_showAnalysis = false;
     bool m_firstResize = true;
+    int m_rate = 0; // the rate last announced by sampleRateChanged
     std::unique_ptr<CSbqRecording> m_recording;
     QTimer* m_recordingTimer = nullptr;
     int m_recordingFrame = 0;

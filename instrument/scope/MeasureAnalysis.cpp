@@ -1,6 +1,7 @@
 #include "instrument/scope/MeasureAnalysis.h"
 
 #include "dsp/filters/CBasicFilter.h"
+#include "instrument/scope/engine/CFilterRate.h"
 
 #include <cmath>
 #include <fstream>
@@ -73,12 +74,18 @@ MeasureAnalysis::MeasureAnalysis(const CChannelPipeline& pipeline,
     m_selection.setWindowType(window);
 }
 
-bool MeasureAnalysis::loadFilter(int channel, const std::string& path, std::string& error)
+bool MeasureAnalysis::loadFilter(int channel, const std::string& path, int rate, std::string& error)
 {
     std::unique_ptr<dsp::CBasicFilter> filter = dsp::CBasicFilter::LoadFile(path, error);
     if (!filter) {
         if (error.empty())
             error = dsp::CBasicFilter::kFileFormatError;
+        return false;
+    }
+    // Without anyone to ask, a filter designed for another rate is refused: its band edges would
+    // move with the rate.
+    if (const auto mismatch = rate > 0 ? CFilterRate::Mismatch(filter.get(), rate) : std::nullopt) {
+        error = *mismatch;
         return false;
     }
     m_filters.setFilter(channel, *filter);

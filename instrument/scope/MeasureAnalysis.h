@@ -31,8 +31,10 @@ public:
     MeasureAnalysis(const CChannelPipeline& pipeline, std::optional<CAnalysisSelection::Item> analysis,
                     int window);
 
-    // Loads the filter of a channel (0 KA1, 1 CH2); false with the message in `error`.
-    bool loadFilter(int channel, const std::string& path, std::string& error);
+    // Loads the filter of a channel (0 KA1, 1 CH2) for blocks of `rate` Hz; false with the
+    // message in `error` when the file is refused or the filter was designed for another rate
+    // (rate 0: not known yet, any design rate is taken).
+    bool loadFilter(int channel, const std::string& path, int rate, std::string& error);
 
     // The source's block format: rate, FFT sizes, correlation step and value scale.
     void setFormat(const SourceFormat& format);

@@ -203,11 +203,16 @@ bool MeasureSession::startRecording()
 
 bool MeasureSession::start()
 {
-    // A filter file that cannot be read ends the command before anything is captured.
+    // A filter file that cannot be read, or was designed for another rate than the blocks come
+    // at, ends the command before anything is captured. The USB module picks its rate itself once
+    // it runs, so its filters are not held to a rate here.
+    const int rate = m_options.source == Demonstration ? m_options.generator.rate
+                     : m_options.source == SoundCard   ? m_options.rate
+                                                       : 0;
     for (int c = 0; c < 2; ++c) {
         std::string error;
         const QString& path = m_options.filters[c];
-        if (!path.isEmpty() && !m_analysis->loadFilter(c, path.toStdString(), error)) {
+        if (!path.isEmpty() && !m_analysis->loadFilter(c, path.toStdString(), rate, error)) {
             finish(1, QStringLiteral("%1: %2").arg(path, QString::fromStdString(error)));
             return false;
         }

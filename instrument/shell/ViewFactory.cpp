@@ -34,6 +34,9 @@ QWidget* ViewFactory::createScopeView(api::ShellFrame& frame, QWidget* parent, c
     // The tree owns the designer's hand-over (--ipc-suffix gives tests names of their own).
     auto* tree = new scope::CSbqTreeCtrl(settings.ipcSuffix);
     tree->setTarget(&view->analyses());
+    // Filters designed for another rate than the channels run at are marked and asked about.
+    QObject::connect(view, &scope::CSbqView::sampleRateChanged, tree,
+                     [tree](int, bool chosen) { tree->followSampleRate(chosen); });
     // Its "数据操作" items run the view's recording and image commands.
     tree->setCommandTarget(view);
     QObject::connect(view, &QObject::destroyed, tree, [tree] {

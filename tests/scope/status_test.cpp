@@ -72,6 +72,32 @@ TEST(StatusText, LampsAndFilters)
     EXPECT_TRUE(panes.pane[5].animation);
 }
 
+// A running filter designed for another rate than the channels run at carries its design rate.
+TEST(StatusText, FilterOfAnotherRate)
+{
+    struct Case {
+        bool on;
+        int filterRate, sampleRate;
+        const char* text;
+    };
+    const Case cases[] = {
+        {true, 48000, 48000, "左通道  启动滤波"},
+        {true, 48000, 11025, "左通道  启动滤波  设计采样率 48000 Hz"},
+        {true, 11025, 50000000, "左通道  启动滤波  设计采样率 11025 Hz"},
+        {false, 48000, 11025, "左通道  没有启动滤波"},
+        {true, 0, 11025, "左通道  启动滤波"},
+    };
+    for (const Case& c : cases) {
+        CStatusText::State s;
+        s.sampleRate = c.sampleRate;
+        s.leftFilterOn = s.rightFilterOn = c.on;
+        s.leftFilterRate = s.rightFilterRate = c.filterRate;
+        const auto panes = CStatusText::Build(s, 800);
+        EXPECT_EQ(panes.pane[2].text, c.text) << c.filterRate << " at " << c.sampleRate;
+        EXPECT_EQ(panes.pane[4].text, "右" + panes.pane[2].text.substr(std::string("左").size()));
+    }
+}
+
 TEST(StatusText, LoadedFile)
 {
     CStatusText::State s;

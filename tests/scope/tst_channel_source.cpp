@@ -4,6 +4,7 @@
 #include "FakeCaptureBackend.h"
 #include "FakeShellFrame.h"
 #include "StandInSource.h"
+#include "dsp/filters/CFirFilter.h"
 #include "instrument/api/CommandIds.h"
 #include "instrument/scope/CChannelSource.h"
 #include "instrument/scope/CSbqView.h"
@@ -210,6 +211,31 @@ private slots:
         QVERIFY(m_view->SwitchRightOn());
         QCOMPARE(m_view->pipeline().display(CChannelPipeline::Right).size(), size_t(1024));
         QVERIFY(m_view->rightOn());
+    }
+
+    // The rate the channels run at is announced when it changes, chosen by the user or by the
+    // source itself; a filter designed for another rate is marked in its channel's status pane.
+    void rateChangesAnnouncedAndFilterMarked()
+    {
+        StandInSource* module = addStandIn(CSbqView::UsbModule, SourceFormat::usbModule(50000000));
+        QSignalSpy spy(m_view.get(), &CSbqView::sampleRateChanged);
+        dsp::CFirFilter filter;
+        filter.SetSampleRate(48000);
+        filter.SetCoefficients({1.0});
+        m_view->analyses().setChannelFilter(0, filter);
+        QCOMPARE(m_frame->texts[2], QStringLiteral("左通道  启动滤波"));
+
+        m_view->SetSampleRate(11025);
+        QVERIFY(m_view->SetSource(CSbqView::UsbModule));
+        module->changeRate(1000000);
+        module->changeRate(1000000);
+        QVERIFY(m_view->SetSource(CSbqView::SoundCard));
+        const QList<QList<QVariant>> expected{
+            {11025, true}, {50000000, true}, {1000000, false}, {11025, true}};
+        QCOMPARE(QList<QList<QVariant>>(spy.begin(), spy.end()), expected);
+        QCOMPARE(m_frame->texts[2], QStringLiteral("左通道  启动滤波  设计采样率 48000 Hz"));
+        m_view->SetSampleRate(48000);
+        QCOMPARE(m_frame->texts[2], QStringLiteral("左通道  启动滤波"));
     }
 };
 

@@ -340,6 +340,31 @@ private slots:
         QCOMPARE(err.count(QLatin1Char('\n')), 1);
     }
 
+    // A filter designed for another rate than the blocks come at is refused before anything is
+    // captured (no sound card is needed), naming both rates; the same file at its own rate runs.
+    void filterOfAnotherRateRefused()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString filter = dir.filePath(QStringLiteral("lp.fdd"));
+        QVERIFY(filterfiles::writeFirLowpass(filter.toStdString(), 48000, 3000, 5000));
+        QProcess process;
+        process.start(QStringLiteral(KA1_BIN_DIR "/KA1"),
+                      {"measure", "--rate", "11025", "--blocks", "1", "--filter-ch2", filter});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(process.readAllStandardOutput().isEmpty());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("设计采样率为 48000 Hz，与采样率 11025 Hz 不符")),
+                 qPrintable(err));
+
+        process.start(QStringLiteral(KA1_BIN_DIR "/KA1"),
+                      {"measure", "--source", "demo", "--blocks", "1", "--filter-ch2", filter});
+        QVERIFY(process.waitForFinished(30000));
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    }
+
     // A filter whose taps are near 1e13 (five of them: a file of 69 bytes) drives every filtered
     // sample to the end of the 16-bit range; the readouts stay numbers, at most full scale.
     void hugeTapsGiveFiniteReadouts()

@@ -44,6 +44,7 @@ public:
         filters[channel].clear();
         channels.switchOff(channel);
     }
+    int sampleRate() const override { return rate; }
 
     // A block through the channel's filter, from rest.
     std::vector<int32_t> filtered(int channel, std::vector<int32_t> x)
@@ -53,6 +54,7 @@ public:
         return x;
     }
 
+    int rate = 48000;
     int timeOp = 0;
     int window = -1;
     std::vector<std::pair<Item, bool>> selections;
@@ -268,6 +270,72 @@ private slots:
         QVERIFY(m_target.filters[1].isEmpty());
         tree->setFilteringChecked(true);
         QCOMPARE(m_target.filters[1], QStringLiteral("fir_lp"));
+    }
+
+    // A filter designed for another rate than the channels run at is marked in the tree and the
+    // channels' lists and runs only when the user agrees; a rate the user changes asks again.
+    void filterOfAnotherRate()
+    {
+        auto tree = makeTree();
+        m_target.rate = 11025;
+        tree->loadFilterFile(file("fir_lp.fdd")); // designed for 48000 Hz
+        QVERIFY(filterfiles::writeFirLowpass(file("slow.fdd").toStdString(), 11025, 1000, 2000));
+        tree->loadFilterFile(file("slow.fdd"));
+        const QString mark = QStringLiteral("设计采样率 48000 Hz");
+        QCOMPARE(tree->filterItem("fir_lp")->text(0), QStringLiteral("fir_lp  ") + mark);
+        QCOMPARE(tree->filterItem("slow")->text(0), QStringLiteral("slow"));
+        QCOMPARE(tree->openChannelList(0), (QStringList{"不滤波", "fir_lp", "slow"}));
+        auto* list = tree->tree()->findChild<QComboBox*>(QStringLiteral("KA1滤波"));
+        QVERIFY(list);
+        QCOMPARE(list->itemText(1), QStringLiteral("fir_lp  ") + mark);
+        QCOMPARE(list->itemText(2), QStringLiteral("slow"));
+
+        // Refused: nothing runs and the list goes back; a fitting filter runs without a question.
+        m_answer = false;
+        const QString before = tree->channelChoice(0);
+        tree->chooseChannelFilter(0, "fir_lp");
+        QCOMPARE(m_questions.size(), 1);
+        QVERIFY2(m_questions.first().contains(QStringLiteral("48000 Hz，与采样率 11025 Hz 不符")),
+                 qPrintable(m_questions.first()));
+        QVERIFY(m_target.filters[0].isEmpty());
+        QVERIFY(!tree->filteringChecked());
+        QCOMPARE(tree->channelChoice(0), before);
+        QCOMPARE(list->currentText(), before);
+        tree->chooseChannelFilter(1, "slow");
+        QCOMPARE(m_questions.size(), 1);
+        QCOMPARE(m_target.filters[1], QStringLiteral("slow"));
+
+        // Agreed: it runs, and the closed list shows its mark.
+        m_answer = true;
+        tree->chooseChannelFilter(0, "fir_lp");
+        QCOMPARE(m_questions.size(), 2);
+        QCOMPARE(m_target.filters[0], QStringLiteral("fir_lp"));
+        QCOMPARE(list->currentText(), QStringLiteral("fir_lp  ") + mark);
+
+        // The user goes to 48000 Hz: the marks move to the other filter, which is asked about.
+        m_answer = false;
+        m_target.rate = 48000;
+        tree->followSampleRate(true);
+        QCOMPARE(tree->filterItem("fir_lp")->text(0), QStringLiteral("fir_lp"));
+        QCOMPARE(tree->filterItem("slow")->text(0), QStringLiteral("slow  设计采样率 11025 Hz"));
+        QCOMPARE(m_questions.size(), 3);
+        QVERIFY(m_questions.last().contains(QStringLiteral("“slow”")));
+        QVERIFY(m_target.filters[1].isEmpty());
+        QCOMPARE(m_target.filters[0], QStringLiteral("fir_lp"));
+        QVERIFY(tree->filteringChecked());
+
+        // A rate the source changed by itself only moves the marks.
+        m_target.rate = 44100;
+        tree->followSampleRate(false);
+        QCOMPARE(m_questions.size(), 3);
+        QCOMPARE(m_target.filters[0], QStringLiteral("fir_lp"));
+        QCOMPARE(list->currentText(), QStringLiteral("fir_lp  ") + mark);
+        // Ticking the box again asks before a filter that does not fit runs.
+        tree->setFilteringChecked(false);
+        tree->setFilteringChecked(true);
+        QCOMPARE(m_questions.size(), 4);
+        QVERIFY(m_target.filters[0].isEmpty());
+        QVERIFY(!tree->filteringChecked());
     }
 
     void deleteOnlyUnusedFilters()

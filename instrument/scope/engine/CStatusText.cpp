@@ -1,5 +1,7 @@
 #include "instrument/scope/engine/CStatusText.h"
 
+#include "instrument/scope/engine/CFilterRate.h"
+
 #include <cstdio>
 
 namespace scope {
@@ -105,13 +107,21 @@ CStatusText::Panes CStatusText::Build(const State& state, int frameWidth)
     const bool soundCard = state.source == SoundCard;
     panes.pane[0] = {Summary(state), w / 2, NoIcon, false};
     panes.pane[1] = {std::string(), 0, soundCard && state.leftDelivering ? LampOn : LampOff, false};
-    panes.pane[2] = {std::string("左通道  ") + (state.leftFilterOn ? "启动滤波" : "没有启动滤波"), w / 5 - 16,
-                     NoIcon, false};
+    panes.pane[2] = {FilterText("左通道", state.leftFilterOn, state.leftFilterRate, state.sampleRate),
+                     w / 5 - 16, NoIcon, false};
     panes.pane[3] = {std::string(), 0, soundCard && state.rightDelivering ? LampOn : LampOff, false};
-    panes.pane[4] = {std::string("右通道  ") + (state.rightFilterOn ? "启动滤波" : "没有启动滤波"),
+    panes.pane[4] = {FilterText("右通道", state.rightFilterOn, state.rightFilterRate, state.sampleRate),
                      w / 5 - 16, NoIcon, false};
     panes.pane[5] = {std::string(), w / 8, NoIcon, state.recording};
     return panes;
+}
+
+std::string CStatusText::FilterText(const char* channel, bool on, int filterRate, int sampleRate)
+{
+    std::string text = std::string(channel) + (on ? "  启动滤波" : "  没有启动滤波");
+    if (on && filterRate > 0 && filterRate != sampleRate)
+        text += "  " + CFilterRate::Mark(filterRate);
+    return text;
 }
 
 } // namespace scope

@@ -40,6 +40,9 @@ public:
         int timeOp = 0;
         AnalysisSelection analysis;
         bool leftFilterOn = false, rightFilterOn = false;
+        // The sample rate each running filter was designed for (0: none or unknown); a filter
+        // designed for another rate than sampleRate is marked in its channel's pane.
+        int leftFilterRate = 0, rightFilterRate = 0;
         bool leftDelivering = false, rightDelivering = false; // the capture device delivers the channel
         bool recording = false;
         std::optional<LoadedFile> loadedFile;
@@ -64,6 +67,9 @@ public:
     static std::string TriggerText(int mode);  // "触发条件：上升沿  " …
     static std::string TimeOpText(int timeOp); // "  时域处理：示波特性  " …
     static std::string AnalysisText(const AnalysisSelection& a);
+    // Pane 2 or 4: "左通道  启动滤波", with "  设计采样率 48000 Hz" after it when the channel's
+    // filter was designed for another rate than the channels run at.
+    static std::string FilterText(const char* channel, bool on, int filterRate, int sampleRate);
 };
 
 } // namespace scope
