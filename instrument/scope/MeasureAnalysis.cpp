@@ -3,8 +3,9 @@
 #include "dsp/filters/CBasicFilter.h"
 #include "instrument/scope/engine/CFilterRate.h"
 
+#include <QSaveFile>
+
 #include <cmath>
-#include <fstream>
 
 namespace scope {
 
@@ -149,12 +150,7 @@ bool MeasureAnalysis::writeCurves(const std::string& path, int timeOp, std::stri
         if (it != m_analyzer.curves().end())
             columns.emplace_back(name, &it->second);
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = "cannot write " + path;
-        return false;
-    }
-    // The text is made with std::to_string, never by the stream, whose numbers follow the
+    // The text is made with std::to_string, never by a stream, whose numbers follow the
     // global C++ locale ("1.234" under a German one).
     std::string text;
     size_t rows = 0;
@@ -173,9 +169,11 @@ bool MeasureAnalysis::writeCurves(const std::string& path, int timeOp, std::stri
         }
         text += "\n";
     }
-    out.write(text.data(), std::streamsize(text.size()));
-    out.flush();
-    if (!out) {
+    // Written beside the file and renamed over it only when complete: a full disk or any other
+    // failure leaves the old file, or none, never a truncated table.
+    QSaveFile out(QString::fromStdString(path));
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(text.data(), qint64(text.size())) != qint64(text.size()) || !out.commit()) {
         error = "cannot write " + path;
         return false;
     }

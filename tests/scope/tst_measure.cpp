@@ -7,6 +7,7 @@
 #include "instrument/scope/engine/CChannelPipeline.h"
 #include "tests/scope/FilterFiles.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -363,6 +364,40 @@ private slots:
                       {"measure", "--source", "demo", "--blocks", "1", "--filter-ch2", filter});
         QVERIFY(process.waitForFinished(30000));
         QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    }
+
+    // --curves is complete or absent: with the file size limited to 4 KiB (writes beyond it fail
+    // as on a full disk; the shell ignores the limit's signal) the command fails, and neither a
+    // truncated table nor a scratch file is left; an older table at the path stays as it was.
+    void curvesCompleteOrAbsent()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString curves = dir.filePath(QStringLiteral("curves.csv"));
+        const QString measure = QStringLiteral("trap '' XFSZ; ulimit -f 4; exec \"$0\" measure --source demo "
+                                               "--blocks 1 --analysis spectrum --curves \"$1\"");
+        auto run = [&] {
+            QProcess process;
+            process.start(QStringLiteral("/bin/bash"),
+                          {"-c", measure, QStringLiteral(KA1_BIN_DIR "/KA1"), curves});
+            if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+                return -1;
+            return process.exitCode();
+        };
+        QCOMPARE(run(), 1);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+        const QByteArray older("old table\n");
+        {
+            QFile file(curves);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(older), qint64(older.size()));
+        }
+        QCOMPARE(run(), 1);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"curves.csv"});
+        QFile file(curves);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), older);
     }
 
     // A filter whose taps are near 1e13 (five of them: a file of 69 bytes) drives every filtered
