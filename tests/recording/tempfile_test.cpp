@@ -142,6 +142,32 @@ TEST(TempfileTest, ReadWindowArithmetic)
     }
 }
 
+TEST(TempfileTest, ReadRangeGivesConsecutiveSamples)
+{
+    // Sample k holds k (KA1) and −k (CH2).
+    const struct {
+        const char* name;
+        uint16_t channels;
+        uint64_t first;
+        int count, result;
+    } cases[] = {
+        {"inside", 2, 5, 7, 7},
+        {"up to the end", 2, 990, 20, 10},
+        {"past the end", 2, 1000, 5, 0},
+        {"one channel", 1, 300, 64, 64},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Loaded loaded(c.channels, 1000);
+        std::vector<int32_t> ka1(size_t(c.count), 12345), ch2(size_t(c.count), 12345);
+        ASSERT_EQ(loaded.store.readRange(ka1.data(), ch2.data(), c.first, c.count), c.result);
+        for (int i = 0; i < c.result; ++i) {
+            EXPECT_EQ(ka1[size_t(i)], int32_t(c.first) + i) << i;
+            EXPECT_EQ(ch2[size_t(i)], c.channels == 2 ? -(int32_t(c.first) + i) : 12345) << i;
+        }
+    }
+}
+
 // The points a window fetch must return, computed straight from the thinning rule: start =
 // trunc(T × a), step = trunc(T × b ÷ n) (0: step 1 and trunc(b × T) points), point i at
 // start + i × step plus a rand() offset modulo the step when the step exceeds 50; a channel ends at

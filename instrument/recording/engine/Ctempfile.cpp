@@ -210,4 +210,14 @@ int Ctempfile::readWindow(int32_t* ka1, int32_t* ch2, int n, double start, doubl
     return result;
 }
 
+int Ctempfile::readRange(int32_t* ka1, int32_t* ch2, uint64_t first, int count)
+{
+    if (!m_loaded || !ka1 || count <= 0 || first >= m_total.load())
+        return 0;
+    const int read = readChannel(0, ka1, count, first, 1, count);
+    if (m_format.channels == 2 && ch2)
+        return readChannel(1, ch2, count, first, 1, count);
+    return read;
+}
+
 } // namespace recording

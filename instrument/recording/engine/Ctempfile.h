@@ -54,6 +54,10 @@ public:
     // channel could not read (it ended a point before the other) are zeros. ch2 may be null for one
     // channel. Close points are read from the store in few large pieces.
     int readWindow(int32_t* ka1, int32_t* ch2, int n, double start, double span);
+    // Reads count consecutive samples of each channel from sample `first` on (no thinning). Returns
+    // the number read (for two channels those of CH2), fewer at the end of the recording. ch2 may be
+    // null for one channel.
+    int readRange(int32_t* ka1, int32_t* ch2, uint64_t first, int count);
 
     bool isLoaded() const { return m_loaded; }
     uint64_t total() const { return m_total; }
