@@ -132,6 +132,21 @@ void CPlot::PanTimeRight(int pixels)
         timeBaseChanged();
 }
 
+void CPlot::PanTimeDivisions(int steps)
+{
+    checkThread();
+    if (scope::panTimeDivisions(m_xAxis, steps, m_look.horizontalDivisions, m_scope.track, m_scope.marker))
+        timeBaseChanged();
+}
+
+void CPlot::DragOverviewMarker(std::int64_t viewStartAtPress, int dx)
+{
+    checkThread();
+    if (scope::dragMarker(m_xAxis, viewStartAtPress, dx, m_look.horizontalDivisions, m_scope.track,
+                          m_scope.marker))
+        timeBaseChanged();
+}
+
 void CPlot::ZoomTimeToCursors()
 {
     checkThread();

@@ -27,6 +27,11 @@ public:
     void ZoomTimeOut();
     void PanTimeLeft(int pixels);
     void PanTimeRight(int pixels);
+    // Moves the window by whole divisions (negative: left), as far as the record goes.
+    void PanTimeDivisions(int steps);
+    // Record view: the overview marker dragged dx pixels from where it was pressed moves the window in
+    // proportion to the whole record, from the view start at the press (viewStartAtPress).
+    void DragOverviewMarker(std::int64_t viewStartAtPress, int dx);
     void ZoomTimeToCursors();
     // leftAxis true: the left axis, false: the right axis.
     void ZoomVoltsIn(bool leftAxis);
@@ -70,6 +75,8 @@ public:
     void zoomYOut() override;
     void moveLeft(int pixels = 1) override;
     void moveRight(int pixels = 1) override;
+    void stepLeft() override { PanTimeDivisions(-1); }
+    void stepRight() override { PanTimeDivisions(1); }
     void moveUp() override;
     void moveDown() override;
     void moveAxisCurves(bool rightAxis, bool down) override;

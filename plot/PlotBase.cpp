@@ -268,10 +268,10 @@ void PlotBase::run(PlotOperation operation)
         zoomYOut();
         break;
     case PlotOperation::MoveLeft:
-        moveLeft(1);
+        stepLeft();
         break;
     case PlotOperation::MoveRight:
-        moveRight(1);
+        stepRight();
         break;
     case PlotOperation::MoveUp:
         moveUp();

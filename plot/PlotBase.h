@@ -99,6 +99,9 @@ public:
     virtual void zoomYOut() = 0;
     virtual void moveLeft(int pixels = 1) = 0;
     virtual void moveRight(int pixels = 1) = 0;
+    // One step of the "左移" and "右移" commands: a pixel here, a division on the oscilloscope screen.
+    virtual void stepLeft() { moveLeft(1); }
+    virtual void stepRight() { moveRight(1); }
     virtual void moveUp() = 0; // curves up one division, axis as for zoomYIn
     virtual void moveDown() = 0;
     void toggleReadout();       // switches area selection off

@@ -14,7 +14,8 @@ bool ScopeInteractor::pressOwnArea(int x, int y)
     if (m_screen.overviewStrip()) {
         if (strip.marker.contains(x, y)) {
             m_markerDragging = true;
-            m_markerLastX = x;
+            m_markerAnchorX = x;
+            m_viewStartAtPress = m_screen.xAxis().viewStart;
             m_screen.setCursor(Qt::ClosedHandCursor);
             return true;
         }
@@ -40,19 +41,14 @@ void ScopeInteractor::moveOwnArea(int x, int)
 {
     if (!m_markerDragging)
         return;
-    // The window moves by the mouse's movement, in the plot's pixels.
-    const int dx = x - m_markerLastX;
-    if (dx > 0)
-        m_screen.PanTimeRight(dx);
-    else if (dx < 0)
-        m_screen.PanTimeLeft(-dx);
-    m_markerLastX = x;
+    // The marker stands for the window within the whole record: it follows the mouse across the strip.
+    m_screen.DragOverviewMarker(m_viewStartAtPress, x - m_markerAnchorX);
 }
 
 void ScopeInteractor::releaseOwnArea()
 {
     m_markerDragging = false;
-    m_markerLastX = -1;
+    m_markerAnchorX = -1;
 }
 
 } // namespace plot

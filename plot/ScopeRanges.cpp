@@ -144,6 +144,42 @@ bool panTimeRight(PlotXAxis& x, int pixels, int divisions, int plotWidth, const 
     return true;
 }
 
+namespace {
+
+// Puts the view start at `start`, kept between the set minimum and the last start whose window still
+// ends inside the record; false when that is where it was.
+bool moveViewStart(PlotXAxis& x, double start, int divisions, const PlotRect& track, PlotRect& marker)
+{
+    const double last = std::max(static_cast<double>(x.setMinimum),
+                                 static_cast<double>(x.setMaximum - visibleSpan(x, divisions)));
+    const auto s = static_cast<std::int64_t>(std::clamp(start, static_cast<double>(x.setMinimum), last));
+    if (s == x.viewStart)
+        return false;
+    x.viewStart = s;
+    placeMarker(x, divisions, track, marker);
+    return true;
+}
+
+} // namespace
+
+bool panTimeDivisions(PlotXAxis& x, int steps, int divisions, const PlotRect& track, PlotRect& marker)
+{
+    if (steps == 0)
+        return false;
+    return moveViewStart(x, static_cast<double>(x.viewStart) + static_cast<double>(timePerDiv(x)) * steps,
+                         divisions, track, marker);
+}
+
+bool dragMarker(PlotXAxis& x, std::int64_t startAtPress, int dx, int divisions, const PlotRect& track,
+                PlotRect& marker)
+{
+    const int full = markerFullWidth(track);
+    if (full <= 0 || x.setMaximum <= 0)
+        return false;
+    const double moved = static_cast<double>(x.setMaximum) * dx / full;
+    return moveViewStart(x, static_cast<double>(startAtPress) + moved, divisions, track, marker);
+}
+
 bool zoomTimeToCursors(PlotXAxis& x, int cursor1, int cursor2, int plotLeft, int plotWidth, int divisions,
                        const PlotRect& track, PlotRect& marker)
 {

@@ -26,6 +26,14 @@ bool panTimeLeft(PlotXAxis& x, int pixels, int divisions, int plotWidth, const P
                  PlotRect& marker);
 bool panTimeRight(PlotXAxis& x, int pixels, int divisions, int plotWidth, const PlotRect& track,
                   PlotRect& marker);
+// Moves the view start by `steps` divisions (negative: left), stopping at either end of the record.
+// False when the window cannot move that way.
+bool panTimeDivisions(PlotXAxis& x, int steps, int divisions, const PlotRect& track, PlotRect& marker);
+// Dragging the overview marker: the view start becomes startAtPress moved by dx pixels of the marker's
+// full width (the track width - 4) in proportion to the whole record, kept inside the record. False
+// when the start does not change.
+bool dragMarker(PlotXAxis& x, std::int64_t startAtPress, int dx, int divisions, const PlotRect& track,
+                PlotRect& marker);
 // Zooms to the span between two cursor columns and centres it; the view start stays inside the record.
 bool zoomTimeToCursors(PlotXAxis& x, int cursor1, int cursor2, int plotLeft, int plotWidth, int divisions,
                        const PlotRect& track, PlotRect& marker);

@@ -117,6 +117,59 @@ TEST_F(Record, PansStopAtBothEndsAndMoveTheMarker)
     EXPECT_FALSE(scope::panTimeLeft(x, 1, 10, 0, track, marker));
 }
 
+TEST_F(Record, DivisionMovesGoOneDivisionAndStopAtTheEnds)
+{
+    x.zoom = 27; // 1 s per division, 10 s of the 60 s shown
+    const struct {
+        const char* name;
+        std::int64_t from;
+        int steps;
+        bool moved;
+        std::int64_t to;
+    } cases[] = {
+        {"one right", 0, 1, true, kSecond},
+        {"three right", 2 * kSecond, 3, true, 5 * kSecond},
+        {"one left", 7 * kSecond, -1, true, 6 * kSecond},
+        {"right up to the end", 49 * kSecond + kSecond / 2, 1, true, 50 * kSecond},
+        {"right at the end", 50 * kSecond, 1, false, 50 * kSecond},
+        {"left down to the start", 2 * kSecond / 5, -1, true, 0},
+        {"left at the start", 0, -1, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        x.viewStart = c.from;
+        EXPECT_EQ(scope::panTimeDivisions(x, c.steps, 10, track, marker), c.moved);
+        EXPECT_EQ(x.viewStart, c.to);
+    }
+    x.viewStart = 0;
+    ASSERT_TRUE(scope::panTimeDivisions(x, 6, 10, track, marker));
+    EXPECT_EQ(marker.left, 102 + 796 * 6 / 60); // 6 s of 60 along the 796 pixels of the track
+}
+
+TEST_F(Record, MarkerDragMovesInProportionToTheRecord)
+{
+    x.zoom = 27; // 10 s of the 60 s shown; the marker's full width is 900 − 100 − 4 = 796 pixels
+    const struct {
+        const char* name;
+        std::int64_t atPress;
+        int dx;
+        std::int64_t to;
+    } cases[] = {
+        {"half the strip", 0, 398, 30 * kSecond},
+        {"a tenth back", 30 * kSecond, -80, 30 * kSecond - 60 * kSecond * 80 / 796},
+        {"the whole strip", 0, 796, 50 * kSecond},
+        {"past the start", 5 * kSecond, -400, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        x.viewStart = c.atPress;
+        EXPECT_TRUE(scope::dragMarker(x, c.atPress, c.dx, 10, track, marker));
+        EXPECT_NEAR(double(x.viewStart), double(c.to), 1.0);
+    }
+    EXPECT_FALSE(scope::dragMarker(x, 0, -5, 10, track, marker)); // already at the start
+    EXPECT_FALSE(scope::dragMarker(x, 0, 5, 10, PlotRect{}, marker));
+}
+
 TEST_F(Record, ZoomToCursorsCentresTheSelectionInsideTheRecord)
 {
     x.zoom = 27; // 10 s on 800 pixels from x = 100

@@ -224,8 +224,48 @@ private slots:
         sendMouse(plot, QEvent::MouseButtonPress, m, Qt::LeftButton, Qt::LeftButton);
         sendMouse(plot, QEvent::MouseMove, m + QPoint(40, 0), Qt::NoButton, Qt::LeftButton);
         sendMouse(plot, QEvent::MouseButtonRelease, m + QPoint(40, 0), Qt::LeftButton, Qt::NoButton);
-        QCOMPARE(plot.xAxis().viewStart, 10 * kSecond * 40 / plot.plotLayout().plot.width());
+        // The marker stands for the window inside the whole record: 40 of its full width's pixels
+        // (the track less 4) are that share of the 60 s.
+        const int full = s.track.width() - 4;
+        QVERIFY(std::abs(plot.xAxis().viewStart - 60 * kSecond * 40 / full) <= 1);
         QVERIFY(s.marker.left > plot.scopeLayout().track.left + 2);
+        QCOMPARE(spy.count(), 3);
+        QCOMPARE(spy.last().at(1).toLongLong(), plot.startFraction());
+        // Dragged across the whole strip, the window ends at the end of the record.
+        const QPoint m2 = centre(s.marker);
+        sendMouse(plot, QEvent::MouseButtonPress, m2, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(plot, QEvent::MouseMove, m2 + QPoint(full, 0), Qt::NoButton, Qt::LeftButton);
+        sendMouse(plot, QEvent::MouseButtonRelease, m2 + QPoint(full, 0), Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(plot.xAxis().viewStart, 50 * kSecond);
+        QVERIFY(std::abs(s.marker.right - (s.track.right - 2)) <= 1);
+    }
+
+    // "左移" and "右移" move one division of the ladder, in record view and in live operation.
+    void moveCommandsGoOneDivision()
+    {
+        CPlot plot;
+        prepare(plot);
+        loadRecord(plot);
+        plot.ZoomTimeIn();
+        plot.ZoomTimeIn(); // 1 s per division
+        QSignalSpy spy(&plot, &CPlot::recordWindowMoved);
+        plot.run(PlotOperation::MoveRight);
+        plot.run(PlotOperation::MoveRight);
+        QCOMPARE(plot.xAxis().viewStart, 2 * kSecond);
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.last().at(1).toLongLong(), 33333333LL); // 2 s of 60 in units of 1e-9
+        plot.run(PlotOperation::MoveLeft);
+        QCOMPARE(plot.xAxis().viewStart, kSecond);
+
+        CPlot live;
+        prepare(live);
+        live.SetTimeBase(kSecond); // 100 ms per division
+        live.ZoomTimeIn();         // 50 ms per division, half the frame shown
+        live.run(PlotOperation::MoveRight);
+        QCOMPARE(live.xAxis().viewStart, kSecond / 20);
+        live.run(PlotOperation::MoveLeft);
+        live.run(PlotOperation::MoveLeft);
+        QCOMPARE(live.xAxis().viewStart, 0);
     }
 
     void readoutInRecordViewUsesTheValidCount()
