@@ -47,6 +47,8 @@ public:
     const CChannelFilters& filters() const { return m_filters; }
     CChannelFilters& filters() { return m_filters; }
     void fillStatus(CStatusText::State& state) const;
+    // Shows the analysis curves of the current choice and hides the others (also those just added).
+    void applyCurveVisibility();
 
     // The screen's title for a time-domain processing: "示波特性", "波形相加", "波形相减 KA1-CH2",
     // "波形相乘".
@@ -56,7 +58,6 @@ private:
     CAnalysisSelection::PlotContext plotContext() const;
     void showRightAxis(bool shown);
     void updateContext(const ValueScale& scale);
-    void applyCurveVisibility();
 
     CSbqView& m_view;
     CPlotAnalysisSink m_sink;

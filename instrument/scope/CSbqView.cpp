@@ -313,7 +313,18 @@ void CSbqView::addChannelSeries(Channel c, int count)
     const QString name = QString::fromLatin1(channelName(c));
     m_screen->RemoveSeries(name);
     m_screen->AddSeries(left ? kKa1Colour : kCh2Colour, left ? -1 : 1, name, nullptr, count);
-    const SourceFormat format = m_acquisition->format();
+    addAnalysisSeries(c, m_acquisition->format());
+}
+
+void CSbqView::removeChannelSeries(Channel c)
+{
+    m_screen->RemoveSeries(QString::fromLatin1(channelName(c)));
+    removeAnalysisSeries(c);
+}
+
+void CSbqView::addAnalysisSeries(Channel c, const SourceFormat& format)
+{
+    const bool left = c == CChannelPipeline::Left;
     // The spectra are drawn below half the sample rate: N ÷ 2 bins.
     m_analysis->AddSeries(curveName("幅频", c), format.fftSize / 2, left ? kKa1Colour : kCh2Colour, nullptr,
                           -1);
@@ -321,11 +332,13 @@ void CSbqView::addChannelSeries(Channel c, int count)
     m_analysis->AddSeries(curveName("功率谱", c), 1024, left ? kKa1Colour : kCh2Blue, nullptr, -1);
     m_analysis->AddSeries(curveName("相关", c), format.correlationCurveLength(), left ? kYellow : kCh2Blue,
                           nullptr, -1);
+    // New curves start visible: only those of the chosen analysis may stay so (the zeros of a phase
+    // curve would draw a line across the middle of the plot).
+    m_analyses->applyCurveVisibility();
 }
 
-void CSbqView::removeChannelSeries(Channel c)
+void CSbqView::removeAnalysisSeries(Channel c)
 {
-    m_screen->RemoveSeries(QString::fromLatin1(channelName(c)));
     for (const char* kind : {"幅频", "相频", "功率谱", "相关"})
         m_analysis->RemoveSeries(curveName(kind, c));
 }

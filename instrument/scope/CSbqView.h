@@ -161,6 +161,9 @@ private:
     bool switchOn(CChannelPipeline::Channel c);
     void addChannelSeries(CChannelPipeline::Channel c, int count);
     void removeChannelSeries(CChannelPipeline::Channel c);
+    // The analysis curves of a channel, sized for `format`, shown as the chosen analysis says.
+    void addAnalysisSeries(CChannelPipeline::Channel c, const SourceFormat& format);
+    void removeAnalysisSeries(CChannelPipeline::Channel c);
     void layoutPlots();
     void showContextMenu(plot::PlotBase* plot, const QPoint& pos);
     plot::PlotBase* focusedPlot() const;

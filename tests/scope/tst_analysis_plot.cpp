@@ -19,6 +19,24 @@
 using scope::CSbqView;
 using Item = scope::CAnalysisSelection::Item;
 
+namespace {
+
+// The analysis curves the plot draws: every visible one follows some other curve in the cycle of
+// visible curves.
+QStringList visibleCurves(const plot::CPfxPlot& plot)
+{
+    QStringList shown;
+    for (const std::string& curve : scope::CAnalysisSelection::allCurves()) {
+        QString next;
+        if (plot.NextVisibleSeries(QString::fromStdString(curve), next) && !shown.contains(next))
+            shown << next;
+    }
+    shown.sort();
+    return shown;
+}
+
+} // namespace
+
 class TstAnalysisPlot : public QObject
 {
     Q_OBJECT
@@ -157,6 +175,38 @@ private slots:
         const QImage picture = plot->renderPicture();
         QVERIFY(
             picture.save(QStringLiteral(KA1_BIN_DIR "/../tests/analysis-") + name + QStringLiteral(".png")));
+    }
+
+    // Switching a channel on adds all of its analysis curves; only those of the chosen analysis are
+    // drawn (a phase curve of zeros drew a line across the middle of the plot).
+    void phaseCurvesOnlyWithAPhaseAnalysis()
+    {
+        fake::FakeFrame frame;
+        auto log = std::make_shared<fake::FakeLog>();
+        CSbqView view(&frame, nullptr, std::make_unique<fake::FakeBackend>(log));
+        view.setMessageSink([](const QString& text) { QFAIL(qPrintable(text)); });
+        view.soundCard().setFormatQuery(
+            [](const platform::CWaveFormat&, const platform::CWaveDevice&) { return true; });
+        view.soundCard().setDevicePresence([](const QByteArray&) { return true; });
+        plot::CPfxPlot* plot = view.analysisPlot();
+        const QStringList amplitudes{QStringLiteral("幅频(CH2)"), QStringLiteral("幅频(KA1)")};
+
+        QVERIFY(view.SwitchLeftOn());
+        QVERIFY(view.SwitchRightOn());
+        QCOMPARE(visibleCurves(*plot), amplitudes);
+        view.analyses().selectAnalysis(Item::PhaseSpectrum, true);
+        QCOMPARE(visibleCurves(*plot),
+                 (amplitudes + QStringList{QStringLiteral("相频(CH2)"), QStringLiteral("相频(KA1)")}));
+        view.analyses().selectAnalysis(Item::PhaseSpectrum, false);
+        view.SwitchRightOff();
+        QVERIFY(view.SwitchRightOn());
+        QCOMPARE(visibleCurves(*plot), amplitudes);
+        // Another class: its curves alone, also for a channel switched on later.
+        view.analyses().selectAnalysis(Item::AutoDbPower, true);
+        view.SwitchLeftOff();
+        QVERIFY(view.SwitchLeftOn());
+        QCOMPARE(visibleCurves(*plot),
+                 (QStringList{QStringLiteral("功率谱(CH2)"), QStringLiteral("功率谱(KA1)")}));
     }
 
     void horizontalRangeFollowsTheSource()
