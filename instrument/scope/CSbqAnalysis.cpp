@@ -4,6 +4,8 @@
 #include "plot/CPfxPlot.h"
 #include "plot/CPlot.h"
 
+#include <algorithm>
+
 namespace scope {
 
 CSbqAnalysis::CSbqAnalysis(CSbqView& view) : m_view(view), m_sink(view.analysisPlot())
@@ -20,9 +22,10 @@ CSbqAnalysis::CSbqAnalysis(CSbqView& view) : m_view(view), m_sink(view.analysisP
 CAnalysisSelection::PlotContext CSbqAnalysis::plotContext() const
 {
     CAnalysisSelection::PlotContext context;
-    context.sampleRate = m_view.sampleRate();
-    context.blockLength = m_view.blockLength();
-    context.anyChannelOn = m_view.leftOn() || m_view.rightOn();
+    const SourceFormat format = m_view.analysisFormat();
+    context.sampleRate = format.sampleRate;
+    context.blockLength = format.blockLength;
+    context.anyChannelOn = m_view.analysisHasSignal();
     return context;
 }
 
@@ -130,6 +133,7 @@ void CSbqAnalysis::applyCurveVisibility()
 void CSbqAnalysis::setWindowType(int type)
 {
     m_selection.setWindowType(type);
+    m_view.analyseRecording();
 }
 
 void CSbqAnalysis::setChannelFilter(int channel, const dsp::CBasicFilter& filter)
@@ -160,9 +164,8 @@ void CSbqAnalysis::channelSwitchedOff(Channel c)
     updateXRange();
 }
 
-void CSbqAnalysis::updateContext(const ValueScale& scale)
+void CSbqAnalysis::updateContext(const SourceFormat& format, const ValueScale& scale)
 {
-    const SourceFormat format = m_view.currentSource().format();
     CAnalyzer::Context context;
     context.sampleRate = format.sampleRate;
     context.fftSize = format.fftSize;
@@ -178,8 +181,45 @@ void CSbqAnalysis::updateContext(const ValueScale& scale)
 
 void CSbqAnalysis::analyseBlock(int channel, const int32_t* samples, int count, const ValueScale& scale)
 {
-    updateContext(scale);
+    updateContext(m_view.currentSource().format(), scale);
     m_analyzer.processBlock(m_selection, m_view.pipeline(), Channel(channel), samples, count);
+}
+
+void CSbqAnalysis::analyseRecording(const SourceFormat& format, const int32_t* ka1, const int32_t* ch2,
+                                    int count)
+{
+    if (!ka1 || count <= 0)
+        return;
+    updateContext(format, format.scale);
+    // The correlations are drawn over the lags of a whole block: a shorter span is padded with
+    // zeros, which add no products, so its lags read true and the lags beyond it read 0.
+    const bool correlation = (m_selection.analysisClass() == CAnalysisSelection::Auto &&
+                              m_selection.autoKind() == CAnalysisSelection::Correlation) ||
+                             (m_selection.analysisClass() == CAnalysisSelection::Cross &&
+                              m_selection.crossKind() == CAnalysisSelection::Correlation);
+    const int n = correlation ? std::max(count, format.blockLength) : count;
+    const int32_t* spans[2] = {ka1, ch2};
+    m_replay.setTimeOp(m_view.pipeline().timeOp());
+    m_replay.setScale(format.scale);
+    for (int c = 0; c < 2; ++c) {
+        const Channel channel = Channel(c);
+        if (!spans[c]) {
+            m_replay.switchOff(channel);
+            continue;
+        }
+        if (!m_replay.isOn(channel) || int(m_replay.display(channel).size()) != n)
+            m_replay.switchOn(channel, n);
+        m_replayBlock[c].assign(size_t(n), 0);
+        std::copy(spans[c], spans[c] + count, m_replayBlock[c].begin());
+    }
+    // KA1 first, then CH2, as a source delivers them: the combination and the cross analyses are
+    // taken at CH2's block.
+    for (int c = 0; c < 2; ++c) {
+        if (!spans[c])
+            continue;
+        m_replay.processBlock(Channel(c), m_replayBlock[c].data(), n, false, false);
+        m_analyzer.processBlock(m_selection, m_replay, Channel(c), m_replayBlock[c].data(), n);
+    }
 }
 
 void CSbqAnalysis::fillStatus(CStatusText::State& state) const

@@ -7,6 +7,9 @@
 #include "instrument/scope/engine/CAnalyzer.h"
 #include "instrument/scope/engine/CChannelFilters.h"
 #include "instrument/scope/engine/CStatusText.h"
+#include "instrument/scope/engine/SourceFormat.h"
+
+#include <vector>
 
 namespace scope {
 
@@ -32,6 +35,9 @@ public:
 
     // CAnalysisSink: a block of a channel that is on, after its filter (the pipeline's last stage).
     void analyseBlock(int channel, const int32_t* samples, int count, const ValueScale& scale) override;
+    // A span of a loaded recording in the format of its blocks: KA1's samples and CH2's (null for
+    // one channel), analysed as a block of each channel with the time-domain processing chosen.
+    void analyseRecording(const SourceFormat& format, const int32_t* ka1, const int32_t* ch2, int count);
 
     // Capture started or started again (a new rate, a new device): the filters start from rest.
     void captureRestarted();
@@ -57,13 +63,16 @@ public:
 private:
     CAnalysisSelection::PlotContext plotContext() const;
     void showRightAxis(bool shown);
-    void updateContext(const ValueScale& scale);
+    void updateContext(const SourceFormat& format, const ValueScale& scale);
 
     CSbqView& m_view;
     CPlotAnalysisSink m_sink;
     CAnalysisSelection m_selection;
     CAnalyzer m_analyzer;
     CChannelFilters m_filters;
+    // The channels of a loaded recording: the combination of its spans, without filters or screen.
+    CChannelPipeline m_replay;
+    std::vector<int32_t> m_replayBlock[2];
 };
 
 } // namespace scope

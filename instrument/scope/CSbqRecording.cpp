@@ -7,11 +7,14 @@
 #include "instrument/recording/Cdlgtemploadpro.h"
 #include "instrument/scope/CSbqView.h"
 #include "plot/CPlot.h"
+#include "plot/ScopeRanges.h"
 
 #include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace scope {
 
@@ -244,6 +247,28 @@ void CSbqRecording::fetchWindow(qint64 visibleFraction, qint64 startFraction)
     if (m_loadedChannels == 2)
         m_screen->SetSeriesData(kCh2, m_display[1].data(), n);
     ++m_windowsFetched;
+    if (m_loaded && m_host.windowShown)
+        m_host.windowShown();
+}
+
+const recording::Ctempfile* CSbqRecording::loadedStore() const
+{
+    return m_loaded && m_load ? &m_load->store() : nullptr;
+}
+
+int CSbqRecording::readShownSpan(int32_t* ka1, int32_t* ch2, int maxCount)
+{
+    if (!m_loaded || !m_load || maxCount <= 0)
+        return 0;
+    recording::Ctempfile& store = m_load->store();
+    const int64_t rate = store.format().samplesPerSec;
+    const plot::PlotXAxis& x = m_screen->xAxis();
+    // Times in ns to samples; a record of a day at 96 kHz stays far below 2^63 in these products.
+    const int64_t first = std::max<int64_t>(x.viewStart, 0) * rate / 1000000000LL;
+    const int64_t span =
+        plot::scope::visibleSpan(x, m_screen->look().horizontalDivisions) * rate / 1000000000LL;
+    const int count = int(std::clamp<int64_t>(span, 1, maxCount));
+    return store.readRange(ka1, m_loadedChannels == 2 ? ch2 : nullptr, uint64_t(first), count);
 }
 
 // A cancelled or failed load: back to live operation with no series and no temporary files.

@@ -22,6 +22,7 @@ class CPlot;
 namespace recording {
 class Cbasicfile;
 class CRecordLoad;
+class Ctempfile;
 } // namespace recording
 
 namespace scope {
@@ -49,6 +50,8 @@ public:
         // A recording or an image came or went: the view lays out its plots (none under an image)
         // and its texts of the live signals (none over a recording).
         std::function<void()> shownChanged;
+        // A loaded recording's window on the screen was fetched anew (loaded, moved or zoomed).
+        std::function<void()> windowShown;
     };
 
     CSbqRecording(CSbqView* view, plot::CPlot* screen, Host host);
@@ -79,6 +82,11 @@ public:
     recording::Cdlgtemploadpro* progressDialog() const { return m_progress; }
     // Channels of the loaded recording (0 when none).
     int loadedChannels() const { return m_loadedChannels; }
+    // The loaded recording's store (its format and length), null while none is loaded.
+    const recording::Ctempfile* loadedStore() const;
+    // Up to maxCount consecutive samples per channel of the span the screen shows of the loaded
+    // recording, from its left edge (ch2 is left alone for one channel); returns how many.
+    int readShownSpan(int32_t* ka1, int32_t* ch2, int maxCount);
     uint64_t windowsFetched() const { return m_windowsFetched; }
 
     void setPathChooser(PathChooser chooser) { m_chooser = std::move(chooser); }

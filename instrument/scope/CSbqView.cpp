@@ -2,6 +2,7 @@
 
 #include "instrument/api/CommandIds.h"
 #include "instrument/api/ShellFrame.h"
+#include "instrument/recording/engine/Ctempfile.h"
 #include "instrument/scope/CSbqRecording.h"
 #include "instrument/scope/CUsbSource.h"
 #include "instrument/scope/engine/CAnalyzer.h"
@@ -141,10 +142,8 @@ CSbqView::CSbqView(api::ShellFrame* frame, QWidget* parent,
         if (m_frame)
             m_frame->updateCommandStates();
     };
-    host.shownChanged = [this] {
-        layoutPlots();
-        refreshIdleTexts();
-    };
+    host.shownChanged = [this] { recordingShownChanged(); };
+    host.windowShown = [this] { analyseRecording(); };
     m_recording = std::make_unique<CSbqRecording>(this, m_screen, std::move(host));
 
     // Device-change notifications for the USB module are registered by the module's link; nothing
@@ -285,6 +284,54 @@ void CSbqView::SetTimeOp(int op)
     UpdateStatusBar();
 }
 
+// ---- a loaded recording in the analyses ----------------------------------------------------------
+
+SourceFormat CSbqView::analysisFormat() const
+{
+    if (const recording::Ctempfile* store = m_recording ? m_recording->loadedStore() : nullptr)
+        return SourceFormat::soundCard(int(store->format().samplesPerSec), kCaptureBytes, 4, kFullScale);
+    return m_acquisition->format();
+}
+
+bool CSbqView::analysisHasSignal() const
+{
+    return leftOn() || rightOn() || (m_recording && m_recording->isLoaded());
+}
+
+void CSbqView::recordingShownChanged()
+{
+    const bool loaded = m_recording->isLoaded();
+    if (loaded != m_recordingCurves) {
+        // Channels are off while a recording is shown: the analysis curves are the recording's.
+        m_recordingCurves = loaded;
+        for (auto c : {CChannelPipeline::Left, CChannelPipeline::Right}) {
+            m_analyses->channelSwitchedOff(c);
+            removeAnalysisSeries(c);
+            if (loaded && (c == CChannelPipeline::Left || m_recording->loadedChannels() == 2))
+                addAnalysisSeries(c, analysisFormat());
+        }
+        if (!loaded)
+            m_replay[0] = m_replay[1] = {};
+        m_analyses->updateXRange();
+    }
+    layoutPlots();
+    refreshIdleTexts();
+}
+
+void CSbqView::analyseRecording()
+{
+    if (!m_recording->isLoaded() || m_analysis->isHidden())
+        return;
+    const SourceFormat format = analysisFormat();
+    const bool two = m_recording->loadedChannels() == 2;
+    for (int c = 0; c < 2; ++c)
+        m_replay[c].resize(c == 0 || two ? size_t(format.blockLength) : 0);
+    const int n = m_recording->readShownSpan(m_replay[0].data(), two ? m_replay[1].data() : nullptr,
+                                             format.blockLength);
+    if (n > 0)
+        m_analyses->analyseRecording(format, m_replay[0].data(), two ? m_replay[1].data() : nullptr, n);
+}
+
 // ---- channels ----------------------------------------------------------------------------------
 
 bool CSbqView::SwitchLeftOn()
@@ -408,6 +455,17 @@ void CSbqView::UpdateStatusBar()
     state.rightDelivering = current.isDelivering(CChannelPipeline::Right);
     state.recording = m_recordingTimer != nullptr;
     m_analyses->fillStatus(state);
+    if (const recording::Ctempfile* store = m_recording ? m_recording->loadedStore() : nullptr) {
+        const recording::PcmFormat& f = store->format();
+        CStatusText::LoadedFile file;
+        file.path = m_recording->recordPath().toStdString();
+        file.channels = f.channels;
+        file.samplesPerSecond = int(f.samplesPerSec);
+        file.bitsPerSample = f.bitsPerSample;
+        file.dataBytes = (long long)(store->total() * f.blockAlign);
+        file.averageBytesPerSecond = f.avgBytesPerSec;
+        state.loadedFile = file;
+    }
     QWidget* window = m_frame->frameWindow();
     const int width = window ? window->width() : this->width();
     const CStatusText::Panes panes = CStatusText::Build(state, width);
@@ -589,6 +647,7 @@ void CSbqView::setLayoutMode(int layout)
         return;
     m_layout = layout;
     layoutPlots();
+    analyseRecording();
     if (m_frame)
         m_frame->updateCommandStates();
 }
@@ -597,6 +656,8 @@ void CSbqView::setShowAnalysis(bool show)
 {
     m_showAnalysis = show;
     layoutPlots();
+    // A new choice, or the plot just shown: a shown recording is analysed at once.
+    analyseRecording();
 }
 
 void CSbqView::layoutPlots()

@@ -100,6 +100,14 @@ public:
     CSbqAnalysis& analyses() { return *m_analyses; }
     const CSbqAnalysis& analyses() const { return *m_analyses; }
     int blockLength() const { return m_acquisition->format().blockLength; }
+    // What the analyses work on: the loaded recording (at its rate, in blocks of the sound card's
+    // length) while one is shown, else the current source.
+    SourceFormat analysisFormat() const;
+    // Whether the analyses have a signal: a channel is on or a recording is shown.
+    bool analysisHasSignal() const;
+    // Runs the chosen analysis on the span of the loaded recording that the screen shows (nothing
+    // while no recording is shown or the analysis plot is hidden).
+    void analyseRecording();
     // In single layout: the analysis plot instead of the screen.
     void setShowAnalysis(bool show);
     uint64_t blocksHandled() const { return m_acquisition->blocksHandled(); }
@@ -170,6 +178,8 @@ private:
     void message(const QString& text);
     void setRecordingAnimation(bool on);
     void refreshIdleTexts();
+    // A recording came or went: its analysis curves, the analysis plot's range, the layout.
+    void recordingShownChanged();
 
     api::ShellFrame* m_frame;
     plot::CPlot* m_screen = nullptr;
@@ -188,6 +198,8 @@ private:
     std::unique_ptr<CSbqRecording> m_recording;
     QTimer* m_recordingTimer = nullptr;
     int m_recordingFrame = 0;
+    bool m_recordingCurves = false;   // the analysis curves belong to a loaded recording
+    std::vector<int32_t> m_replay[2]; // the span of the recording being analysed
 };
 
 } // namespace scope

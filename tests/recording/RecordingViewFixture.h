@@ -1,9 +1,10 @@
 #pragma once
 
 // The oscilloscope view as the recording tests drive it, offscreen over the scope tests' fake audio
-// service: every format and device is there, the view's messages are collected, the path dialogs are
-// answered with m_nextPath, and the temporary stores go to a folder of the test.
+// service and main frame: every format and device is there, the view's messages are collected, the
+// path dialogs are answered with m_nextPath, and the temporary stores go to a folder of the test.
 #include "FakeCaptureBackend.h"
+#include "FakeShellFrame.h"
 
 #include "instrument/scope/CSbqRecording.h"
 #include "instrument/scope/CSbqView.h"
@@ -25,7 +26,7 @@ protected:
         auto log = std::make_shared<fake::FakeLog>();
         auto backend = std::make_unique<fake::FakeBackend>(log);
         m_fake = backend.get();
-        m_view = std::make_unique<scope::CSbqView>(nullptr, nullptr, std::move(backend));
+        m_view = std::make_unique<scope::CSbqView>(&m_frame, nullptr, std::move(backend));
         m_view->soundCard().setFormatQuery(
             [](const platform::CWaveFormat&, const platform::CWaveDevice&) { return true; });
         m_view->soundCard().setDevicePresence([](const QByteArray&) { return true; });
@@ -57,6 +58,7 @@ protected:
         return bytes;
     }
 
+    fake::FakeFrame m_frame; // outlives the view
     QTemporaryDir m_dir;
     QTemporaryDir m_temp; // the temporary stores go here
     std::unique_ptr<scope::CSbqView> m_view;

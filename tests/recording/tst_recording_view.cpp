@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -49,6 +50,54 @@ void writeWave(const QString& path, int channels, int frames, int rate = 48000)
             QVERIFY(writer.write16(1, r.data(), n));
     }
     QVERIFY(writer.closeWriting());
+}
+
+// The 14 s recording of the window's moves and analyses: KA1 a ramp that names its own sample
+// ((i mod 32000) − 16000), CH2 a 1000 Hz tone of amplitude 20000.
+constexpr int kRate = 44100;
+constexpr int kFrames = 14 * kRate;
+
+int32_t rampAt(int64_t i)
+{
+    return int32_t(i % 32000) - 16000;
+}
+
+int32_t toneAt(int64_t i)
+{
+    return int32_t(std::lround(20000 * std::sin(2 * M_PI * 1000 * double(i) / kRate)));
+}
+
+void writeRampAndTone(const QString& path)
+{
+    recording::CWaveFile writer;
+    writer.setFormat(recording::PcmFormat::pcm(2, 16, kRate));
+    QVERIFY(writer.create(path.toStdString()));
+    std::vector<int32_t> l(4096), r(4096);
+    for (int done = 0; done < kFrames; done += 4096) {
+        const int n = std::min(4096, kFrames - done);
+        for (int i = 0; i < n; ++i) {
+            l[size_t(i)] = rampAt(done + i);
+            r[size_t(i)] = toneAt(done + i);
+        }
+        QVERIFY(writer.write16(0, l.data(), n));
+        QVERIFY(writer.write16(1, r.data(), n));
+    }
+    QVERIFY(writer.closeWriting());
+}
+
+// The sample of the ramp that value v at about sample `near` stands for (−1: none within 3).
+int64_t rampSample(int32_t v, int64_t near)
+{
+    for (int64_t i = std::max<int64_t>(near - 3, 0); i <= near + 3; ++i)
+        if (rampAt(i) == v)
+            return i;
+    return -1;
+}
+
+void sendMouse(QWidget& w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(pos), w.mapToGlobal(QPointF(pos)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&w, &e);
 }
 
 } // namespace
@@ -215,6 +264,151 @@ private slots:
         QVERIFY(screen->look().infoRight.startsWith(QStringLiteral("CH2")));
         QVERIFY(m_view->SwitchLeftOn());
         QVERIFY(m_messages.isEmpty());
+    }
+
+    // The status bar describes a loaded recording (file, channels, rate and bits, duration) instead
+    // of the live channels, and goes back to them when it is unloaded.
+    void statusBarDescribesTheLoadedRecording_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("duration");
+        QTest::newRow("two channels") << "two.wav" << 2 << 44100 << 44100 * 14 << "双声道  44100Hz  16位  "
+                                      << "14.000000s";
+        QTest::newRow("one channel") << "one.wav" << 1 << 8000 << 20000 << "单声道  8000Hz  16位  "
+                                     << "2.500000s";
+    }
+    void statusBarDescribesTheLoadedRecording()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, channels);
+        QFETCH(int, rate);
+        QFETCH(int, frames);
+        QFETCH(QString, format);
+        QFETCH(QString, duration);
+        m_nextPath = path(name);
+        writeWave(m_nextPath, channels, frames, rate);
+        rec()->LoadRecording();
+        QVERIFY(waitLoaded());
+        QCOMPARE(m_frame.texts[0], QStringLiteral("载入文件  ") + m_nextPath);
+        QCOMPARE(m_frame.texts[2], format);
+        QCOMPARE(m_frame.texts[4], duration);
+        // No lamps of the live channels and no recording animation beside it.
+        QVERIFY(!m_frame.hasIcon[1] && !m_frame.hasIcon[3] && !m_frame.hasIcon[5]);
+        QCOMPARE(m_frame.widths[0], m_frame.window.width() / 2);
+
+        rec()->UnloadRecording();
+        QVERIFY(m_frame.texts[0].startsWith(QStringLiteral("声卡  采样率")));
+        QCOMPARE(m_frame.texts[2], QStringLiteral("左通道  没有启动滤波"));
+        QVERIFY(m_frame.hasIcon[1] && m_frame.hasIcon[3]);
+    }
+
+    // "左移" and "右移" move the window of a 14 s recording one division (1 s, the power of ten not
+    // above 1.4 s), up to its end; dragging the overview marker over a quarter of the strip moves the
+    // window a quarter of the recording. Each time the screen shows the samples from there on.
+    void movesFollowTheDivisionAndTheRecording()
+    {
+        const QString file = path(QStringLiteral("ramp.wav"));
+        writeRampAndTone(file);
+        m_nextPath = file;
+        rec()->LoadRecording();
+        QVERIFY(waitLoaded());
+        plot::CPlot* screen = m_view->screen();
+        screen->setFocus();
+        const int64_t second = 1000000000LL;
+        QCOMPARE(screen->xAxis().viewStart, int64_t(0));
+        auto firstShownSample = [screen](int64_t near) {
+            return rampSample(screen->seriesValues(QStringLiteral("KA1")).front(), near);
+        };
+
+        m_view->routePlotCommand(api::cmd::MoveRight);
+        QCOMPARE(screen->xAxis().viewStart, second);
+        // The window's start reaches the store as a fraction in units of 1e-9, truncated: a sample
+        // early at most.
+        QVERIFY(std::abs(firstShownSample(kRate) - kRate) <= 1);
+        for (int i = 0; i < 5; ++i)
+            m_view->routePlotCommand(api::cmd::MoveRight);
+        QCOMPARE(screen->xAxis().viewStart, 4 * second); // 10 s shown of 14: the last start
+        m_view->routePlotCommand(api::cmd::MoveLeft);
+        QCOMPARE(screen->xAxis().viewStart, 3 * second);
+
+        // 1 s shown; a quarter of the marker's full width (the track less 4 pixels) is 3.5 s.
+        for (int i = 0; i < 3; ++i)
+            screen->ZoomTimeIn();
+        m_view->routePlotCommand(api::cmd::MoveLeft);
+        m_view->routePlotCommand(api::cmd::MoveLeft);
+        m_view->routePlotCommand(api::cmd::MoveLeft);
+        QCOMPARE(screen->xAxis().viewStart, 2 * second + 7 * second / 10);
+        const plot::PlotRect track = screen->scopeLayout().track;
+        const plot::PlotRect marker = screen->scopeLayout().marker;
+        const int quarter = (track.width() - 4) / 4;
+        const QPoint at((marker.left + marker.right) / 2, (marker.top + marker.bottom) / 2);
+        sendMouse(*screen, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(*screen, QEvent::MouseMove, at + QPoint(quarter, 0), Qt::NoButton, Qt::LeftButton);
+        sendMouse(*screen, QEvent::MouseButtonRelease, at + QPoint(quarter, 0), Qt::LeftButton, Qt::NoButton);
+        const int64_t expected = 2 * second + 7 * second / 10 + 14 * second * quarter / (track.width() - 4);
+        QVERIFY2(std::abs(screen->xAxis().viewStart - expected) <= 1,
+                 qPrintable(QString::number(screen->xAxis().viewStart)));
+        const int64_t sample = expected * kRate / second;
+        QVERIFY(std::abs(firstShownSample(sample) - sample) <= 1);
+    }
+
+    // With the analysis plot shown, the chosen analysis runs on the span the screen shows of a loaded
+    // recording: the linear spectrum of each channel is |DFT| ÷ N of the span's samples in mV, N = 8192
+    // points (the span of 4410 samples padded with zeros), summed here directly.
+    void analysesRunOnTheSpanShown()
+    {
+        const QString file = path(QStringLiteral("ramp.wav"));
+        writeRampAndTone(file);
+        m_view->setLayoutMode(CSbqView::TopBottomLayout);
+        m_nextPath = file;
+        rec()->LoadRecording();
+        QVERIFY(waitLoaded());
+        plot::CPlot* screen = m_view->screen();
+        plot::CPfxPlot* plot = m_view->analysisPlot();
+        // One-sided spectra up to half the recording's rate, whatever the sound card's rate.
+        QCOMPARE(plot->xAxis().setMaximum, int64_t(kRate / 2));
+        screen->setFocus();
+        for (int i = 0; i < 6; ++i)
+            screen->ZoomTimeIn(); // 10 ms per division: 100 ms, 4410 samples shown
+        m_view->routePlotCommand(api::cmd::MoveRight);
+        m_view->routePlotCommand(api::cmd::MoveRight); // from 20 ms on: sample 882
+        QCOMPARE(screen->xAxis().viewStart, int64_t(20000000));
+
+        constexpr int N = 8192, first = 882, count = 4410;
+        const double mV = 1000.0 / 32767.0;
+        const struct {
+            QString curve;
+            int32_t (*sample)(int64_t);
+        } channels[] = {{QStringLiteral("幅频(KA1)"), rampAt}, {QStringLiteral("幅频(CH2)"), toneAt}};
+        for (const auto& channel : channels) {
+            const std::vector<int32_t> curve = plot->seriesValues(channel.curve);
+            QCOMPARE(int(curve.size()), N / 2);
+            int wrong = 0;
+            for (int k = 0; k < N / 2; ++k) {
+                double re = 0, im = 0;
+                for (int i = 0; i < count; ++i) {
+                    const double v = channel.sample(first + i) * mV;
+                    re += v * std::cos(2 * M_PI * double(k) * i / N);
+                    im -= v * std::sin(2 * M_PI * double(k) * i / N);
+                }
+                const double expected = std::hypot(re, im) / N;
+                if (std::abs(curve[size_t(k)] - expected) > 1.0)
+                    ++wrong;
+            }
+            QVERIFY2(wrong == 0, qPrintable(channel.curve + QStringLiteral(": %1 bins differ").arg(wrong)));
+        }
+        // The tone's readout: the 1000 Hz it was written with (between bins 185 and 186 of 8192 at
+        // 44100 Hz).
+        QCOMPARE(plot->look().infoRight, QStringLiteral("CH2: 频率 1000 Hz"));
+
+        // Unloaded: the recording's curves go with it.
+        rec()->UnloadRecording();
+        QVERIFY(plot->seriesValues(QStringLiteral("幅频(KA1)")).empty());
+        QVERIFY(plot->seriesValues(QStringLiteral("幅频(CH2)")).empty());
     }
 
     void oneChannelTextRecording()
