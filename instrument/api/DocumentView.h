@@ -2,12 +2,26 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace api {
 
 // Enabled and check state of a command, filled in by the view that handles it.
 struct CommandState {
     bool enabled = true;
     bool checked = false;
+};
+
+// What a view did with a file offered to it (DocumentView::openFile).
+struct FileOpenResult {
+    enum Status {
+        NotMine, // not a kind of file the view opens
+        Opened,  // shown or loaded
+        Refused, // the view's kind, but it cannot open it now or at all: message says why
+        Loading, // being loaded; the view calls `done` once it is shown or has failed
+    };
+    Status status = NotMine;
+    QString message; // Refused: the reason, for the user
 };
 
 // Implemented by the view of each document tab (a QWidget). The frame calls it; the view reaches the
@@ -40,12 +54,15 @@ public:
         return false;
     }
 
-    // A file named on the command line, chosen with "打开" or from the recent-file list. Returns true
-    // when the view took it.
-    virtual bool openFile(const QString& path)
+    // A file or folder named on the command line, chosen with "打开" or chosen
+    // from the recent-file list (an absolute path). A view that answers Loading calls done(true) once
+    // the file is shown, or done(false) when it could not be (after telling the user why, or when the
+    // user cancelled); it never calls done otherwise.
+    virtual FileOpenResult openFile(const QString& path, std::function<void(bool opened)> done)
     {
         (void)path;
-        return false;
+        (void)done;
+        return {};
     }
 };
 

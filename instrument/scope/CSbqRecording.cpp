@@ -5,12 +5,14 @@
 #include "instrument/recording/CRecordLoad.h"
 #include "instrument/recording/CSaveDlg.h"
 #include "instrument/recording/Cdlgtemploadpro.h"
+#include "instrument/recording/engine/RecordingPath.h"
 #include "instrument/scope/CSbqView.h"
 #include "plot/CPlot.h"
 #include "plot/ScopeRanges.h"
 
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTimer>
 
@@ -146,42 +148,68 @@ void CSbqRecording::abandonRecording()
 
 // ---- loading -----------------------------------------------------------------------------------
 
-void CSbqRecording::LoadRecording()
+QString CSbqRecording::loadRefusal() const
 {
     if (m_view->leftOn() || m_view->rightOn()) {
         switch (m_view->source()) {
         case CSbqView::UsbModule:
-            m_host.message(QStringLiteral("请先关闭USB模块！"));
-            break;
+            return QStringLiteral("请先关闭USB模块！");
         case CSbqView::Demonstration:
-            m_host.message(QStringLiteral("请先关闭演示模式！"));
-            break;
+            return QStringLiteral("请先关闭演示模式！");
         default:
-            m_host.message(QStringLiteral("请先关闭声卡！"));
-            break;
+            return QStringLiteral("请先关闭声卡！");
         }
-        return;
     }
-    if (m_load) {
-        m_host.message(QStringLiteral("已载入文件请先将载入的文件关闭！"));
+    if (m_load)
+        return QStringLiteral("已载入文件请先将载入的文件关闭！");
+    return {};
+}
+
+void CSbqRecording::LoadRecording()
+{
+    if (const QString refusal = loadRefusal(); !refusal.isEmpty()) {
+        m_host.message(refusal);
         return;
     }
     const QString path = choosePath(OpenRecordingPath);
     if (path.isEmpty())
         return;
+    QString error;
+    if (!startLoad(path, error))
+        m_host.message(error);
+}
+
+api::FileOpenResult CSbqRecording::openRecording(const QString& path, std::function<void(bool opened)> done)
+{
+    if (const QString refusal = loadRefusal(); !refusal.isEmpty())
+        return {api::FileOpenResult::Refused, refusal};
+    QString error;
+    if (!startLoad(path, error))
+        return {api::FileOpenResult::Refused, error};
+    // The load reports its end through queued signals, after this returns.
+    m_loadDone = std::move(done);
+    return {api::FileOpenResult::Loading, {}};
+}
+
+// Opens the reader of the recording at path (a file, its folder or its property file) and starts
+// converting it into the temporary store under the progress dialog.
+bool CSbqRecording::startLoad(const QString& path, QString& error)
+{
     m_recordPath = path;
-    const RecordKind::Kind kind = RecordKind::fromPath(path.toStdString());
-    if (kind == RecordKind::Unknown) {
-        m_host.message(
-            QStringLiteral("不支持的文件类型：%1\n只能载入WAV（.wav）、文本（.txt）和HEX（.hex）记录。")
-                .arg(path));
-        return;
+    const recording::RecordingPath::Resolved resolved = recording::RecordingPath::resolve(path.toStdString());
+    if (resolved.kind == RecordKind::Unknown) {
+        error =
+            QFileInfo(path).isDir()
+                ? QStringLiteral("文件夹“%1”中没有记录（数据属性文件和KA1的数据文件）。").arg(path)
+                : QStringLiteral("不支持的文件类型：%1\n只能载入WAV（.wav）、文本（.txt）和HEX（.hex）记录。")
+                      .arg(path);
+        return false;
     }
-    std::unique_ptr<recording::Cbasicfile> reader = RecordKind::make(kind);
-    if (!reader->open(path.toStdString())) {
-        const QString error = QString::fromStdString(reader->error());
-        m_host.message(error.isEmpty() ? QStringLiteral("无法打开文件：%1").arg(path) : error);
-        return;
+    std::unique_ptr<recording::Cbasicfile> reader = RecordKind::make(resolved.kind);
+    if (!reader->open(resolved.file)) {
+        const QString reason = QString::fromStdString(reader->error());
+        error = reason.isEmpty() ? QStringLiteral("无法打开文件：%1").arg(path) : reason;
+        return false;
     }
     m_load = std::make_unique<recording::CRecordLoad>(std::move(reader), m_tempFolder);
     m_progress = new recording::Cdlgtemploadpro(m_view);
@@ -198,6 +226,15 @@ void CSbqRecording::LoadRecording()
     connect(m_progress.data(), &QDialog::rejected, load, &recording::CRecordLoad::cancel);
     load->start();
     m_progress->open();
+    return true;
+}
+
+void CSbqRecording::endLoad(bool opened)
+{
+    std::function<void(bool)> done = std::move(m_loadDone);
+    m_loadDone = nullptr;
+    if (done)
+        done(opened);
 }
 
 void CSbqRecording::onLoadFinished()
@@ -231,6 +268,7 @@ void CSbqRecording::onLoadFinished()
     fetchWindow(m_screen->visibleFraction(), 0);
     m_screen->update();
     m_host.statusChanged();
+    endLoad(true);
     // Data that ended at a malformed part are shown up to there; the user learns why.
     if (!m_load->readerMessage().isEmpty())
         m_host.message(m_load->readerMessage());
@@ -293,6 +331,7 @@ void CSbqRecording::tearDownLoad()
     shownChanged();
     m_screen->update();
     m_host.statusChanged();
+    endLoad(false);
 }
 
 void CSbqRecording::UnloadRecording()
@@ -321,12 +360,26 @@ void CSbqRecording::LoadImage()
     const QString path = choosePath(OpenImagePath);
     if (path.isEmpty())
         return;
-    QImage image;
     QString error;
-    if (!recording::CImageFile::load(path, image, error)) {
+    if (!showImage(path, error))
         m_host.message(error);
-        return;
-    }
+}
+
+api::FileOpenResult CSbqRecording::openImage(const QString& path)
+{
+    QString error;
+    if (!showImage(path, error))
+        return {api::FileOpenResult::Refused, error};
+    return {api::FileOpenResult::Opened, {}};
+}
+
+// Shows the image at path in place of the plots, replacing one shown; false with the reason when it
+// does not decode (what was shown stays).
+bool CSbqRecording::showImage(const QString& path, QString& error)
+{
+    QImage image;
+    if (!recording::CImageFile::load(path, image, error))
+        return false;
     if (!m_image) {
         m_image = new QLabel(m_view);
         m_image->setObjectName(QStringLiteral("image"));
@@ -339,6 +392,7 @@ void CSbqRecording::LoadImage()
     m_image->raise();
     shownChanged();
     m_host.statusChanged();
+    return true;
 }
 
 void CSbqRecording::UnloadImage()

@@ -65,6 +65,14 @@ public:
     void LoadImage();
     void UnloadImage();
 
+    // Opening through the main window (command line, "打开", recent files): a recording,
+    // named by its file, its folder or its property file, is refused now for the reasons
+    // LoadRecording gives, else it starts loading and done(true) follows once it is shown (false when
+    // it turned out empty, failed or was cancelled); an image replaces the one shown only when it
+    // decodes.
+    api::FileOpenResult openRecording(const QString& path, std::function<void(bool opened)> done);
+    api::FileOpenResult openImage(const QString& path);
+
     // Ends the recording after a failure (the writer stopped itself).
     void abandonRecording();
 
@@ -95,8 +103,13 @@ public:
 
 private:
     QString choosePath(PathKind kind);
+    // Why no recording can be loaded now (a channel is on, one is loaded); empty when it can.
+    QString loadRefusal() const;
+    bool startLoad(const QString& path, QString& error);
+    bool showImage(const QString& path, QString& error);
     void onLoadFinished();
     void tearDownLoad();
+    void endLoad(bool opened);
     void fetchWindow(qint64 visibleFraction, qint64 startFraction);
     void layoutImage();
     void shownChanged();
@@ -115,6 +128,7 @@ private:
 
     // Loaded recording
     std::unique_ptr<recording::CRecordLoad> m_load;
+    std::function<void(bool)> m_loadDone; // told how a load through openRecording ended
     QPointer<recording::Cdlgtemploadpro> m_progress;
     bool m_loaded = false;
     int m_loadedChannels = 0;

@@ -460,8 +460,48 @@ void CSbqTreeCtrl::loadFilterFile(const QString& path)
         }
     }
     m_loading = false;
+    loadPendingPaths();
+}
+
+void CSbqTreeCtrl::loadPendingPaths()
+{
     if (!m_pendingPaths.isEmpty())
         loadFilterFile(m_pendingPaths.takeFirst());
+}
+
+bool CSbqTreeCtrl::openFilterFile(const QString& path, QString& error)
+{
+    if (m_loading) {
+        error = QStringLiteral("正在载入另一个滤波器，请稍后再试。");
+        return false;
+    }
+    const bool loaded = !m_library.find(path).isEmpty();
+    if (!loaded && m_library.isFull()) {
+        error = QStringLiteral("最多只能有10个滤波器！");
+        return false;
+    }
+    m_loading = true;
+    bool ok = true;
+    if (!loaded || ask(QStringLiteral("该滤波器已加载，是否重新加载！"))) {
+        const CFilterLibrary::LoadOutcome outcome = m_library.load(path);
+        ok = outcome.loaded;
+        if (ok)
+            setNote(m_handoverNote);
+        else
+            error = outcome.error;
+    }
+    m_loading = false;
+    if (ok) {
+        // The user sees where the filter went.
+        const QString key = m_library.find(path);
+        if (QTreeWidgetItem* item = filterItemForPath(key)) {
+            m_tree->setCurrentItem(item);
+            m_tree->scrollToItem(item);
+            showFilterParameters(key);
+        }
+    }
+    loadPendingPaths();
+    return ok;
 }
 
 void CSbqTreeCtrl::showLibrary()

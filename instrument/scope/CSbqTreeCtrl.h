@@ -91,6 +91,10 @@ public:
     // ---- the user's actions ----------------------------------------------------------------
     void addFilterFromDialog();               // "添加滤波器"
     void loadFilterFile(const QString& path); // the designer's hand-over and the dialog
+    // A filter file opened through the main window: loaded as "添加滤波器" loads it (a loaded one is
+    // read again if the user says so), then its item is selected with its parameters shown. False
+    // with the reason when it is not in the library afterwards.
+    bool openFilterFile(const QString& path, QString& error);
     void deleteFilter(QTreeWidgetItem* item); // "删除" on a filter's item
     void chooseChannelFilter(int channel, const QString& choice);
     void setFilteringChecked(bool checked); // "滤波处理" clicked
@@ -159,6 +163,7 @@ private:
     QAbstractButton* addButton(QTreeWidgetItem* parent, const QString& text, bool radio);
     QComboBox* addList(QTreeWidgetItem* parent, const QString& text, QComboBox* combo);
     void onItemClicked(QTreeWidgetItem* item);
+    void loadPendingPaths();
     void showContextMenu(const QPoint& pos);
     void refreshMarks();
     void showLibrary();

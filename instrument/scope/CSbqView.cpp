@@ -11,6 +11,7 @@
 #include "plot/CPlot.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
@@ -561,6 +562,26 @@ bool CSbqView::commandState(int command, api::CommandState& state) const
     default:
         return false;
     }
+}
+
+api::FileOpenResult CSbqView::openFile(const QString& path, std::function<void(bool opened)> done)
+{
+    const QFileInfo info(path);
+    const QString extension = info.suffix().toLower();
+    if (info.isFile() && extension == QLatin1String("fdd")) {
+        if (!m_filterFileOpener)
+            return {};
+        QString error;
+        if (!m_filterFileOpener(path, error))
+            return {api::FileOpenResult::Refused, error};
+        return {api::FileOpenResult::Opened, {}};
+    }
+    if (info.isFile() && (extension == QLatin1String("bmp") || extension == QLatin1String("png")))
+        return m_recording->openImage(path);
+    if (info.isDir() || extension == QLatin1String("wav") || extension == QLatin1String("txt") ||
+        extension == QLatin1String("hex"))
+        return m_recording->openRecording(path, std::move(done));
+    return {};
 }
 
 // The plot with the keyboard focus, else the plot chosen last while it is shown, else the shown

@@ -117,6 +117,9 @@ public:
     // Where the view's messages go: a modal box on the main window by default.
     void setMessageSink(std::function<void(const QString&)> sink) { m_messageSink = std::move(sink); }
     const std::function<void(const QString&)>& messageSink() const { return m_messageSink; }
+    // Opens a filter file in the analysis pane's filter library: false with the reason when it cannot.
+    using FilterFileOpener = std::function<bool(const QString& path, QString& error)>;
+    void setFilterFileOpener(FilterFileOpener opener) { m_filterFileOpener = std::move(opener); }
 
     void UpdateStatusBar();
     void setLayoutMode(int layout);
@@ -125,6 +128,9 @@ public:
     void onViewActivated() override;
     bool handleCommand(int command) override;
     bool commandState(int command, api::CommandState& state) const override;
+    // Recordings (".wav", ".txt", ".hex", a recording's folder), images (".bmp", ".png") and filter
+    // files (".fdd"), by the extension in any letter case.
+    api::FileOpenResult openFile(const QString& path, std::function<void(bool opened)> done) override;
     // api::PlotCommandTarget
     void routePlotCommand(int command) override;
     bool isPlotCommandChecked(int command) const override;
@@ -187,6 +193,7 @@ private:
     std::unique_ptr<CPlotScreenSink> m_screenSink;
     std::unique_ptr<CAcquisition> m_acquisition;
     std::function<void(const QString&)> m_messageSink;
+    FilterFileOpener m_filterFileOpener;
     std::unique_ptr<CSbqAnalysis> m_analyses;
     // The plot that the zoom, move and tracking commands act on: the one chosen last.
     QPointer<plot::PlotBase> m_commandPlot;

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -309,27 +310,66 @@ void CMainFrame::setStatusPaneIcon(int pane, const QIcon& icon)
 bool CMainFrame::openDocumentFile(const QString& path)
 {
     const QFileInfo info(path);
-    if (!info.exists() || !info.isFile() || !info.isReadable()) {
-        m_settings.removeRecentFile(path);
-        m_commands->updateRecentFiles();
-        FrameDialogs::warn(this, QStringLiteral("无法打开文件“%1”。").arg(QDir::toNativeSeparators(path)));
-        return false;
-    }
     const QString absolute = info.absoluteFilePath();
-    m_settings.addRecentFile(absolute);
+    if (!info.exists())
+        return refuseFile(path, absolute, QStringLiteral("文件不存在。"));
+    if (!info.isReadable())
+        return refuseFile(path, absolute, QStringLiteral("没有读取它的权限。"));
+    // A recording's load reports its end later; the frame may be gone by then only with its views.
+    QPointer<CMainFrame> self(this);
+    const api::FileOpenResult result = m_documents->offerFile(absolute, [self, absolute](bool opened) {
+        if (self && opened)
+            self->rememberFile(absolute);
+    });
+    switch (result.status) {
+    case api::FileOpenResult::Opened:
+        rememberFile(absolute);
+        return true;
+    case api::FileOpenResult::Loading:
+        return true;
+    case api::FileOpenResult::Refused:
+        return refuseFile(path, absolute, result.message);
+    case api::FileOpenResult::NotMine:
+        break;
+    }
+    return refuseFile(path, absolute,
+                      QStringLiteral("KA1 能打开的是记录（WAV 文件，文本或 HEX 记录的文件夹或其中的文件）、"
+                                     "BMP 或 PNG 图像和滤波器文件（.fdd）。"));
+}
+
+void CMainFrame::rememberFile(const QString& absolutePath)
+{
+    m_settings.addRecentFile(absolutePath);
     m_settings.sync();
     m_commands->updateRecentFiles();
-    // The documents load nothing; a view that knows the file's kind may take it.
-    m_documents->offerFile(absolute);
-    return true;
+}
+
+// A path that did not open leaves the recent files (it may have been chosen from them) and the user
+// learns why.
+bool CMainFrame::refuseFile(const QString& path, const QString& absolutePath, const QString& reason)
+{
+    m_settings.removeRecentFile(path);
+    m_settings.removeRecentFile(absolutePath);
+    m_settings.sync();
+    m_commands->updateRecentFiles();
+    FrameDialogs::warn(this,
+                       QStringLiteral("无法打开“%1”：\n%2").arg(QDir::toNativeSeparators(path), reason));
+    return false;
 }
 
 void CMainFrame::openFileDialog()
 {
-    const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("打开"), QString(), QStringLiteral("所有文件 (*)"));
-    if (!path.isEmpty())
-        openDocumentFile(path);
+    QFileDialog dialog(this, QStringLiteral("打开"));
+    dialog.setObjectName(QStringLiteral("dlgFileOpen"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("KA1 文件 (*.wav *.txt *.hex *.bmp *.png *.fdd)"),
+                           QStringLiteral("记录 (*.wav *.txt *.hex)"), QStringLiteral("图像 (*.bmp *.png)"),
+                           QStringLiteral("滤波器文件 (*.fdd)"), QStringLiteral("所有文件 (*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    openDocumentFile(dialog.selectedFiles().first());
 }
 
 QMenu* CMainFrame::createPopupMenu()

@@ -45,8 +45,12 @@ public:
 
     // Opens one document of each kind: generator, oscilloscope, launcher.
     void openInitialDocuments();
-    // The ordinary open handling of a file (command line, "打开", recent files): the documents load
-    // nothing, so the file is checked, listed among the recent files and offered to the views.
+    // Opens a file or folder named on the command line or chosen with "打开" or from the recent files:
+    // a recording (WAV, or a text or hex recording's folder or one of its files)
+    // in the oscilloscope's record view, a BMP or PNG image in its place, a filter file (.fdd) in the
+    // analysis pane's filter library. What cannot be opened is refused with a message box that says
+    // why. Only what opened enters the recent files (a recording once it has loaded); a refused path
+    // leaves them. False when refused; true when opened or being loaded.
     bool openDocumentFile(const QString& path);
 
     QTabWidget* documentTabs() const { return m_documents->tabs(); }
@@ -110,6 +114,8 @@ private:
     void updateLookIcons();
     void toggleFullScreen();
     void openFileDialog();
+    void rememberFile(const QString& absolutePath);
+    bool refuseFile(const QString& path, const QString& absolutePath, const QString& reason);
 
     void saveLayout();
     void restoreLayout();

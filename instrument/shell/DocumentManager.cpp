@@ -231,7 +231,8 @@ void DocumentManager::startDesigner()
     QTimer::singleShot(0, this, [this, text] { FrameDialogs::warn(&m_window, text); });
 }
 
-void DocumentManager::offerFile(const QString& path)
+api::FileOpenResult DocumentManager::offerFile(const QString& path,
+                                               const std::function<void(bool opened)>& done)
 {
     QList<QWidget*> pages{m_activePage};
     for (int i = 0; i < m_tabs->count(); ++i) {
@@ -240,11 +241,16 @@ void DocumentManager::offerFile(const QString& path)
     }
     for (QWidget* page : pages) {
         auto* view = dynamic_cast<api::DocumentView*>(page);
-        if (view && page != m_launcher && view->openFile(path)) {
+        if (!view || page == m_launcher)
+            continue;
+        const api::FileOpenResult result = view->openFile(path, done);
+        if (result.status == api::FileOpenResult::NotMine)
+            continue;
+        if (result.status != api::FileOpenResult::Refused)
             m_tabs->setCurrentWidget(page);
-            break;
-        }
+        return result;
     }
+    return {};
 }
 
 void DocumentManager::fillDocumentListMenu(QMenu* menu)

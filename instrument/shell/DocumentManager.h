@@ -1,5 +1,6 @@
 #pragma once
 
+#include "instrument/api/DocumentView.h"
 #include "instrument/shell/ShellDocument.h"
 #include "instrument/shell/ViewFactory.h"
 
@@ -61,8 +62,9 @@ public:
     // The generator view, when it takes part in demonstration mode.
     api::GeneratorLink* generatorLink() const;
 
-    // Offers a file to the views, the active one first; the first that takes it becomes active.
-    void offerFile(const QString& path);
+    // Offers a file to the views, the active one first, until one knows its kind; that view becomes
+    // active when it opens the file (or starts loading it). `done` is the view's report of a load.
+    api::FileOpenResult offerFile(const QString& path, const std::function<void(bool opened)>& done);
     // "下一个窗口" and "上一个窗口": the next tab to the right or left, passing over the launcher.
     void stepDocument(int step);
     // The documents as checkable items; choosing one activates it.

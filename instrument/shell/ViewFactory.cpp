@@ -8,6 +8,9 @@
 #include "instrument/scope/CSbqTreeCtrl.h"
 #include "instrument/scope/CSbqView.h"
 #include "instrument/scope/CUsbSource.h"
+
+#include <QPointer>
+
 #include <memory>
 
 namespace shell {
@@ -37,6 +40,14 @@ QWidget* ViewFactory::createScopeView(api::ShellFrame& frame, QWidget* parent, c
     // Filters designed for another rate than the channels run at are marked and asked about.
     QObject::connect(view, &scope::CSbqView::sampleRateChanged, tree,
                      [tree](int, bool chosen) { tree->followSampleRate(chosen); });
+    // Filter files opened through the main window go into the tree's library.
+    view->setFilterFileOpener(
+        [tree = QPointer<scope::CSbqTreeCtrl>(tree)](const QString& path, QString& error) {
+            if (tree)
+                return tree->openFilterFile(path, error);
+            error = QStringLiteral("没有可以载入滤波器的分析窗格。");
+            return false;
+        });
     // Its "数据操作" items run the view's recording and image commands.
     tree->setCommandTarget(view);
     QObject::connect(view, &QObject::destroyed, tree, [tree] {

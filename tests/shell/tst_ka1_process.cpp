@@ -2,9 +2,31 @@
 
 #include "tests/support/ProgramProcess.h"
 
+#include "instrument/recording/engine/CWaveFile.h"
+
+#include <QFile>
 #include <QImage>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Pixels of the pure red in which a loaded recording's CH2 is drawn.
+int redPixels(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == qRgb(255, 0, 0);
+    return count;
+}
+
+} // namespace
 
 class TestKa1Process : public QObject
 {
@@ -20,8 +42,11 @@ private slots:
     void commandLineIsAnsweredWithoutAWindow_data();
     void commandLineIsAnsweredWithoutAWindow();
     void fileArgumentStillOpensTheWindow();
+    void fileArgumentOpensARecording();
+    void refusedFileArgumentStaysOutOfTheRecentFiles();
 
 private:
+    QStringList recentFiles() const;
     int run(const QStringList& args, QString* errors = nullptr, QString* output = nullptr);
 
     std::unique_ptr<QTemporaryDir> m_home;
@@ -154,6 +179,70 @@ void TestKa1Process::fileArgumentStillOpensTheWindow()
         run({m_home->filePath(QStringLiteral("missing.wav")), QStringLiteral("--screenshot"), png}, &errors),
         0);
     QVERIFY2(!QImage(png).isNull(), qPrintable(errors));
+}
+
+QStringList TestKa1Process::recentFiles() const
+{
+    const QSettings settings(m_home->filePath(QStringLiteral("config/Tavrix/KA1.conf")),
+                             QSettings::IniFormat);
+    return settings.value(QStringLiteral("RecentFiles")).toStringList();
+}
+
+// KA1 FILE with a two-channel recording: the picture shows it in the record view, and it is the
+// recent file. CH2 is drawn in pure red, as are the screen's axes: its 50 Hz tone of ±244 mV (about
+// 220 pixels from crest to trough) swept 50 times across the screen adds well over 10000 red pixels
+// to the axes' few thousand.
+void TestKa1Process::fileArgumentOpensARecording()
+{
+    const QString wav = m_home->filePath(QStringLiteral("tones.wav"));
+    {
+        recording::CWaveFile writer;
+        writer.setFormat(recording::PcmFormat::pcm(2, 16, 44100));
+        QVERIFY(writer.create(wav.toStdString()));
+        std::vector<int32_t> l(88200), r(88200);
+        for (int i = 0; i < 88200; ++i) {
+            l[size_t(i)] = int32_t(std::lround(16000 * std::sin(2 * M_PI * 3 * i / 44100.0)));
+            r[size_t(i)] = int32_t(std::lround(8000 * std::sin(2 * M_PI * 50 * i / 44100.0)));
+        }
+        QVERIFY(writer.write16(0, l.data(), 88200));
+        QVERIFY(writer.write16(1, r.data(), 88200));
+        QVERIFY(writer.closeWriting());
+    }
+    int red[2] = {};
+    for (const bool withFile : {false, true}) {
+        const QString png =
+            m_home->filePath(withFile ? QStringLiteral("loaded.png") : QStringLiteral("plain.png"));
+        QStringList args{QStringLiteral("--screenshot"),       png,
+                         QStringLiteral("--screenshot-delay"), QStringLiteral("1500"),
+                         QStringLiteral("--screenshot-tab"),   QStringLiteral("scope")};
+        if (withFile)
+            args.prepend(wav);
+        QString errors;
+        QCOMPARE(run(args, &errors), 0);
+        const QImage picture(png);
+        QVERIFY2(!picture.isNull(), qPrintable(errors));
+        red[withFile] = redPixels(picture);
+    }
+    QVERIFY2(red[1] - red[0] > 10000, qPrintable(QStringLiteral("%1 / %2").arg(red[1]).arg(red[0])));
+    QCOMPARE(recentFiles(), QStringList{wav});
+}
+
+// A file KA1 cannot open: its message box (closed by the screenshot) and no recent file.
+void TestKa1Process::refusedFileArgumentStaysOutOfTheRecentFiles()
+{
+    const QString fdd = m_home->filePath(QStringLiteral("noise.fdd"));
+    QFile file(fdd);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(69, '\x5a'));
+    file.close();
+    const QString png = m_home->filePath(QStringLiteral("refused.png"));
+    QString errors;
+    QCOMPARE(run({fdd, QStringLiteral("--screenshot"), png, QStringLiteral("--screenshot-delay"),
+                  QStringLiteral("500")},
+                 &errors),
+             0);
+    QVERIFY2(!QImage(png).isNull(), qPrintable(errors));
+    QCOMPARE(recentFiles(), QStringList());
 }
 
 QTEST_MAIN(TestKa1Process)

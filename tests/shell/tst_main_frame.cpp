@@ -1,11 +1,19 @@
 #include "instrument/api/CommandIds.h"
 #include "instrument/api/DocumentView.h"
 #include "instrument/api/PlotCommandTarget.h"
+#include "instrument/recording/engine/CTxtFile.h"
+#include "instrument/recording/engine/CWaveFile.h"
+#include "instrument/recording/engine/Chexfile.h"
+#include "instrument/scope/CSbqRecording.h"
+#include "instrument/scope/CSbqTreeCtrl.h"
+#include "instrument/scope/CSbqView.h"
 #include "instrument/shell/CMainFrame.h"
 #include "instrument/shell/DesignerLauncher.h"
 #include "instrument/shell/LookScheme.h"
 #include "instrument/shell/StatusPaneWidget.h"
 #include "instrument/shell/ViewFactory.h"
+#include "plot/CPlot.h"
+#include "tests/scope/FilterFiles.h"
 
 #include "platform/core/AppSettings.h"
 #include "platform/core/GuideWindow.h"
@@ -15,6 +23,8 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileDialog>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -26,10 +36,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include <cerrno>
 #include <memory>
+#include <random>
 
 using api::ShellFrame;
 using shell::CMainFrame;
@@ -111,6 +123,72 @@ protected:
     }
 };
 
+// Runs `action` on the next modal widget of type T, polling every 10 ms for up to ten seconds.
+template <typename T> void whenModal(std::function<void(T*)> action)
+{
+    auto* timer = new QTimer;
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, action, waited] {
+        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->deleteLater();
+            timer->stop();
+            action(w);
+        } else if ((*waited += 10) > 10000) {
+            timer->deleteLater();
+            timer->stop();
+        }
+    });
+    timer->start(10);
+}
+
+// The files of each kind KA1 opens, written by the formats' writers, Qt's image writer and the
+// filter classes.
+void writeRecording(recording::Cbasicfile& writer, const QString& chosen, int frames = 4800)
+{
+    writer.setFormat(recording::PcmFormat::pcm(2, 16, 48000));
+    QVERIFY2(writer.create(chosen.toStdString()), writer.error().c_str());
+    std::vector<int32_t> l(static_cast<size_t>(frames)), r(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        l[size_t(i)] = (i * 37) % 20000 - 10000;
+        r[size_t(i)] = 10000 - (i * 53) % 20000;
+    }
+    QVERIFY(writer.write16(0, l.data(), frames));
+    QVERIFY(writer.write16(1, r.data(), frames));
+    QVERIFY(writer.closeWriting());
+}
+
+QString writeWave(const QTemporaryDir& dir, const QString& name)
+{
+    recording::CWaveFile writer;
+    writeRecording(writer, dir.filePath(name));
+    return dir.filePath(name);
+}
+
+QString writeImage(const QTemporaryDir& dir, const QString& name)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(QColor(30, 140, 200));
+    const QString path = dir.filePath(name);
+    if (!image.save(path))
+        return {};
+    return path;
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+scope::CSbqView* scopeViewOf(const CMainFrame& frame)
+{
+    for (int i = 0; i < frame.documentTabs()->count(); ++i)
+        if (auto* view = qobject_cast<scope::CSbqView*>(frame.documentTabs()->widget(i)))
+            return view;
+    return nullptr;
+}
+
 } // namespace
 
 class TestMainFrame : public QObject
@@ -137,7 +215,12 @@ private slots:
     void userGuideOpensFromTheHelpMenuAndF1();
     void escapeReachesPaneFieldsAndLeavesFullScreen();
     void keepsLayoutAndShortcutsAcrossRestarts();
-    void opensFilesThroughTheRecentList();
+    void opensEachKindOfFile_data();
+    void opensEachKindOfFile();
+    void opensThroughTheDialogOfTheToolBarsOpenButton();
+    void refusesWithTheReasonAndKeepsItOutOfTheRecentFiles_data();
+    void refusesWithTheReasonAndKeepsItOutOfTheRecentFiles();
+    void aRecentFileThatNoLongerOpensLeavesTheList();
 
 private:
     std::unique_ptr<CMainFrame> makeFrame();
@@ -636,24 +719,192 @@ void TestMainFrame::keepsLayoutAndShortcutsAcrossRestarts()
     QVERIFY(!m_settings->value(QStringLiteral("Shortcuts/%1").arg(cmd::FileNew)).isValid());
 }
 
-void TestMainFrame::opensFilesThroughTheRecentList()
+void TestMainFrame::opensEachKindOfFile_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("WAV recording") << "recording"
+                                   << "记录 1.wav";
+    QTest::newRow("text recording's folder") << "recording"
+                                             << "txtrec";
+    QTest::newRow("hex recording's property file") << "recording"
+                                                   << "hexrec/hexrec数据属性.txt";
+    QTest::newRow("BMP image") << "image"
+                               << "shot.bmp";
+    QTest::newRow("PNG image, capital extension") << "image"
+                                                  << "shot.PNG";
+    QTest::newRow("filter file") << "filter"
+                                 << "lp.fdd";
+}
+
+// Each kind reaches its place in the oscilloscope, which becomes the active tab, and enters the
+// recent files; nothing is refused.
+void TestMainFrame::opensEachKindOfFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("记录 1.wav"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    const QString path = dir.filePath(name);
+    if (name.endsWith(QLatin1String(".wav"))) {
+        writeWave(dir, name);
+    } else if (name == QLatin1String("txtrec")) {
+        recording::CTxtFile writer;
+        writeRecording(writer, dir.filePath(QStringLiteral("txtrec.txt")));
+    } else if (name.startsWith(QLatin1String("hexrec/"))) {
+        recording::Chexfile writer;
+        writeRecording(writer, dir.filePath(QStringLiteral("hexrec.hex")));
+    } else if (kind == QLatin1String("image")) {
+        QVERIFY(!writeImage(dir, name).isEmpty());
+    } else {
+        QVERIFY(filterfiles::writeFirLowpass(path.toStdString()));
+    }
+    QVERIFY(QFileInfo::exists(path));
 
     auto frame = makeFrame();
-    QVERIFY(frame->openDocumentFile(path));
-    QCOMPARE(m_settings->recentFiles(), QStringList{path});
-
+    QVERIFY(frame->activateDocument(ShellDocument::Kind::Generator));
     ModalCatcher catcher;
-    QVERIFY(!frame->openDocumentFile(dir.filePath(QStringLiteral("missing.wav"))));
-    QCOMPARE(catcher.texts.size(), 1);
-    QVERIFY(catcher.texts.first().contains(QStringLiteral("missing.wav")));
+    QVERIFY(frame->openDocumentFile(path));
+    scope::CSbqView* view = scopeViewOf(*frame);
+    QVERIFY(view);
+    if (kind == QLatin1String("recording")) {
+        QTRY_VERIFY_WITH_TIMEOUT(view->recording()->isLoaded(), 20000);
+        QCOMPARE(view->recording()->loadedChannels(), 2);
+        QCOMPARE(view->screen()->seriesValues(QStringLiteral("CH2")).size(),
+                 size_t(scope::CSbqRecording::kWindowPoints));
+        QCOMPARE(frame->statusPaneText(ShellFrame::StatusSummary), QStringLiteral("载入文件  ") + path);
+        QCOMPARE(frame->statusPaneText(ShellFrame::StatusRightText), QStringLiteral("0.100000s"));
+    } else if (kind == QLatin1String("image")) {
+        QVERIFY(view->recording()->imageShown());
+        QVERIFY(!view->screen()->isVisible());
+    } else {
+        auto* tree = qobject_cast<scope::CSbqTreeCtrl*>(frame->paneContents(ShellFrame::Pane::AnalysisTree));
+        QVERIFY(tree);
+        QCOMPARE(tree->library().find(path), path);
+        QCOMPARE(tree->filterItemNames(), QStringList{QStringLiteral("lp")});
+        QVERIFY(tree->gridShown());
+    }
+    QCOMPARE(frame->activeView(), view);
     QCOMPARE(m_settings->recentFiles(), QStringList{path});
+    QCOMPARE(catcher.texts, QStringList());
+}
+
+// 文件→打开 and the tool bar's open button are one command: its dialog offers the kinds KA1 opens,
+// and the file chosen there opens.
+void TestMainFrame::opensThroughTheDialogOfTheToolBarsOpenButton()
+{
+    QTemporaryDir dir;
+    const QString path = writeWave(dir, QStringLiteral("chosen.wav"));
+    auto frame = makeFrame();
+    QAction* open = frame->commandAction(cmd::FileOpen);
+    auto* button = qobject_cast<QToolButton*>(frame->toolBar(CMainFrame::StandardBar)->widgetForAction(open));
+    QVERIFY(button);
+
+    QStringList filters;
+    whenModal<QFileDialog>([&filters, path](QFileDialog* dialog) {
+        filters = dialog->nameFilters();
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(path);
+        static_cast<QDialog*>(dialog)->accept();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    ModalCatcher catcher;
+    button->click();
+    QVERIFY2(!filters.isEmpty() && filters.first().contains(QStringLiteral("*.wav")) &&
+                 filters.first().contains(QStringLiteral("*.fdd")),
+             qPrintable(filters.join(QLatin1Char('|'))));
+    scope::CSbqView* view = scopeViewOf(*frame);
+    QTRY_VERIFY_WITH_TIMEOUT(view->recording()->isLoaded(), 20000);
+    QCOMPARE(m_settings->recentFiles(), QStringList{path});
+    QCOMPARE(catcher.texts, QStringList());
+}
+
+void TestMainFrame::refusesWithTheReasonAndKeepsItOutOfTheRecentFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    std::mt19937 random(23);
+    QByteArray noise(300, 0);
+    for (char& c : noise)
+        c = char(random());
+    QTest::newRow("corrupt WAV") << "cut.wav" << QByteArray("RIFF\x24\0\0\0WAVEjunkjunkjunk", 20)
+                                 << "不是可以读取的WAV文件";
+    QTest::newRow("random bytes named .fdd") << "noise.fdd" << noise << "文件格式错误！";
+    QTest::newRow("corrupt BMP") << "cut.bmp" << QByteArray("BM\x40\0\0\0garbage", 13)
+                                 << "文件已损坏，请检查！";
+    QTest::newRow("text that is no recording")
+        << "notes.txt" << QByteArray("shopping list\n") << "找不到记录的数据文件";
+    QTest::newRow("unknown kind") << "notes.doc" << QByteArray("x") << "KA1 能打开的是";
+    QTest::newRow("missing file") << "gone.wav" << QByteArray() << "文件不存在";
+    QTest::newRow("folder without a recording") << "empty" << QByteArray() << "中没有记录";
+}
+
+// A file that cannot be opened: one message box with its name and the reason, no change of what
+// the window shows, and the recent files stay as they were.
+void TestMainFrame::refusesWithTheReasonAndKeepsItOutOfTheRecentFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    if (name == QLatin1String("empty"))
+        QVERIFY(QDir(dir.path()).mkdir(name));
+    else if (!bytes.isEmpty())
+        writeBytes(path, bytes);
+    const QString good = writeImage(dir, QStringLiteral("good.png"));
+
+    auto frame = makeFrame();
+    ModalCatcher catcher;
+    QVERIFY(frame->openDocumentFile(good));
+    QVERIFY(!frame->openDocumentFile(path));
+    QCOMPARE(catcher.texts.size(), 1);
+    QVERIFY2(catcher.texts.first().contains(name) && catcher.texts.first().contains(reason),
+             qPrintable(catcher.texts.first()));
+    QCOMPARE(m_settings->recentFiles(), QStringList{good});
+    scope::CSbqView* view = scopeViewOf(*frame);
+    QVERIFY(view->recording()->imageShown());
+    QVERIFY(!view->recording()->isLoading() && !view->recording()->isLoaded());
     QCOMPARE(frame->documentTabs()->count(), 3);
+}
+
+// A recording is refused while another is shown; a recent file that no longer opens is taken off
+// the list when chosen.
+void TestMainFrame::aRecentFileThatNoLongerOpensLeavesTheList()
+{
+    QTemporaryDir dir;
+    const QString first = writeWave(dir, QStringLiteral("first.wav"));
+    const QString second = writeWave(dir, QStringLiteral("second.wav"));
+    const QString image = writeImage(dir, QStringLiteral("image.png"));
+    auto frame = makeFrame();
+    ModalCatcher catcher;
+    QVERIFY(frame->openDocumentFile(first));
+    scope::CSbqView* view = scopeViewOf(*frame);
+    QTRY_VERIFY_WITH_TIMEOUT(view->recording()->isLoaded(), 20000);
+    QVERIFY(!frame->openDocumentFile(second));
+    QCOMPARE(catcher.texts.size(), 1);
+    QVERIFY(catcher.texts.takeFirst().contains(QStringLiteral("已载入文件请先将载入的文件关闭！")));
+    QCOMPARE(view->recording()->recordPath(), first);
+
+    QVERIFY(frame->openDocumentFile(image));
+    QCOMPARE(m_settings->recentFiles(), (QStringList{image, first}));
+    writeBytes(image, QByteArray("not an image any more"));
+    // The first recent entry of the "文件" menu.
+    QAction* recent = nullptr;
+    for (QAction* menu : frame->menuBar()->actions()) {
+        if (!menu->menu() || !menu->text().startsWith(QStringLiteral("文件")))
+            continue;
+        for (QAction* item : menu->menu()->actions())
+            if (!recent && item->isVisible() && item->data().typeId() == QMetaType::QString)
+                recent = item;
+    }
+    QVERIFY(recent);
+    QCOMPARE(recent->data().toString(), image);
+    recent->trigger();
+    QCOMPARE(catcher.texts.size(), 1);
+    QVERIFY(catcher.texts.first().contains(QStringLiteral("image.png")));
+    QCOMPARE(m_settings->recentFiles(), QStringList{first});
 }
 
 QTEST_MAIN(TestMainFrame)
