@@ -54,7 +54,7 @@ public:
         return false;
     }
 
-    // A file or folder named on the command line, chosen with "打开" or chosen
+    // A file or folder named on the command line, chosen with "打开", dropped on the window or chosen
     // from the recent-file list (an absolute path). A view that answers Loading calls done(true) once
     // the file is shown, or done(false) when it could not be (after telling the user why, or when the
     // user cancelled); it never calls done otherwise.

@@ -65,7 +65,7 @@ public:
     void LoadImage();
     void UnloadImage();
 
-    // Opening through the main window (command line, "打开", recent files): a recording,
+    // Opening through the main window (command line, "打开", dropping, recent files): a recording,
     // named by its file, its folder or its property file, is refused now for the reasons
     // LoadRecording gives, else it starts loading and done(true) follows once it is shown (false when
     // it turned out empty, failed or was cancelled); an image replaces the one shown only when it

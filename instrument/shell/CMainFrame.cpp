@@ -19,10 +19,12 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 
 namespace shell {
 
@@ -33,6 +35,20 @@ const QString kStateKey = QStringLiteral("MainFrame/State");
 const QString kStatusBarKey = QStringLiteral("MainFrame/StatusBar");
 // Layout version of saveState(): a new version drops layouts saved by older builds.
 constexpr int kStateVersion = 1;
+
+// The local files and folders a drag carries; empty when it carries anything else.
+QStringList droppedPaths(const QMimeData* mime)
+{
+    QStringList paths;
+    if (!mime || !mime->hasUrls())
+        return paths;
+    for (const QUrl& url : mime->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        paths << url.toLocalFile();
+    }
+    return paths;
+}
 
 } // namespace
 
@@ -64,6 +80,7 @@ CMainFrame::CMainFrame(platform::AppSettings& settings, QWidget* parent)
     m_panes = std::make_unique<PaneManager>(*this, *m_commands->toolBar(AutoBar));
     connect(m_panes.get(), &PaneManager::visibilityChanged, this, &CMainFrame::updateCommandStates);
 
+    setAcceptDrops(true);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks |
                    QMainWindow::AllowNestedDocks);
     updateLookIcons();
@@ -370,6 +387,31 @@ void CMainFrame::openFileDialog()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     openDocumentFile(dialog.selectedFiles().first());
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedPaths(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!droppedPaths(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    const QStringList paths = droppedPaths(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Opened once the drop has ended: a message box must not run inside the drag.
+    QTimer::singleShot(0, this, [this, paths] {
+        for (const QString& path : paths)
+            openDocumentFile(path);
+    });
 }
 
 QMenu* CMainFrame::createPopupMenu()

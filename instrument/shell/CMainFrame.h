@@ -45,8 +45,8 @@ public:
 
     // Opens one document of each kind: generator, oscilloscope, launcher.
     void openInitialDocuments();
-    // Opens a file or folder named on the command line or chosen with "打开" or from the recent files:
-    // a recording (WAV, or a text or hex recording's folder or one of its files)
+    // Opens a file or folder named on the command line, chosen with "打开" or from the recent files, or
+    // dropped on the window: a recording (WAV, or a text or hex recording's folder or one of its files)
     // in the oscilloscope's record view, a BMP or PNG image in its place, a filter file (.fdd) in the
     // analysis pane's filter library. What cannot be opened is refused with a message box that says
     // why. Only what opened enters the recent files (a recording once it has loaded); a refused path
@@ -104,6 +104,10 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Files dropped on the window are opened as with "打开".
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     QMenu* createPopupMenu() override;
     // Escape leaves full-screen mode, once the widget with the focus has let it pass.
     void keyPressEvent(QKeyEvent* event) override;

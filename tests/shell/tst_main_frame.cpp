@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabBar>
@@ -37,6 +39,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QtTest>
 
 #include <cerrno>
@@ -221,6 +224,7 @@ private slots:
     void refusesWithTheReasonAndKeepsItOutOfTheRecentFiles_data();
     void refusesWithTheReasonAndKeepsItOutOfTheRecentFiles();
     void aRecentFileThatNoLongerOpensLeavesTheList();
+    void opensFilesDroppedOnTheWindow();
 
 private:
     std::unique_ptr<CMainFrame> makeFrame();
@@ -905,6 +909,38 @@ void TestMainFrame::aRecentFileThatNoLongerOpensLeavesTheList()
     QCOMPARE(catcher.texts.size(), 1);
     QVERIFY(catcher.texts.first().contains(QStringLiteral("image.png")));
     QCOMPARE(m_settings->recentFiles(), QStringList{first});
+}
+
+// Files dragged from a file manager onto the window open as with "打开"; other drags are not taken.
+void TestMainFrame::opensFilesDroppedOnTheWindow()
+{
+    QTemporaryDir dir;
+    const QString image = writeImage(dir, QStringLiteral("dropped.png"));
+    const QString filter = dir.filePath(QStringLiteral("dropped.fdd"));
+    QVERIFY(filterfiles::writeFirLowpass(filter.toStdString()));
+    auto frame = makeFrame();
+    ModalCatcher catcher;
+
+    QMimeData web;
+    web.setUrls({QUrl(QStringLiteral("https://example.org/a.wav"))});
+    QDragEnterEvent refused(QPoint(200, 200), Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
+    refused.setAccepted(false);
+    QApplication::sendEvent(frame.get(), &refused);
+    QVERIFY(!refused.isAccepted());
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(image), QUrl::fromLocalFile(filter)});
+    QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(false);
+    QApplication::sendEvent(frame.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame.get(), &drop);
+    QTRY_COMPARE(m_settings->recentFiles(), (QStringList{filter, image}));
+    QVERIFY(scopeViewOf(*frame)->recording()->imageShown());
+    auto* tree = qobject_cast<scope::CSbqTreeCtrl*>(frame->paneContents(ShellFrame::Pane::AnalysisTree));
+    QCOMPARE(tree->filterItemNames(), QStringList{QStringLiteral("dropped")});
+    QCOMPARE(catcher.texts, QStringList());
 }
 
 QTEST_MAIN(TestMainFrame)
