@@ -15,9 +15,9 @@ class GeneratorLink;
 class ShellFrame
 {
 public:
-    // The three docking panes. AnalysisTree ("波形处理") and ScopeSettings ("属性设置") are two tabs of
-    // one dock; GeneratorSettings ("属性设置") stands on its own.
-    enum class Pane { AnalysisTree, ScopeSettings, GeneratorSettings };
+    // The docking panes. AnalysisTree ("波形处理"), ScopeSettings ("属性设置") and Measurements ("测量")
+    // are tabs of one dock; GeneratorSettings ("属性设置") stands on its own.
+    enum class Pane { AnalysisTree, ScopeSettings, GeneratorSettings, Measurements };
 
     // The six status-bar panes, left to right.
     enum StatusPane {
@@ -33,9 +33,9 @@ public:
     virtual ~ShellFrame() = default;
 
     // Pane switching, called by the views when they are activated. Both do nothing in full-screen mode.
-    // Generator: hides the tree and oscilloscope settings panes and the "示波器自动按钮" tool bar, shows
-    // the generator pane. Scope: hides the generator pane, shows the tree and settings panes and the
-    // "示波器自动按钮" tool bar.
+    // Generator: hides the tree, oscilloscope settings and measurement panes and the "示波器自动按钮"
+    // tool bar, shows the generator pane. Scope: hides the generator pane, shows the tree, settings
+    // and measurement panes and the "示波器自动按钮" tool bar.
     virtual void ShowGeneratorPanes() = 0;
     virtual void ShowScopePanes() = 0;
     virtual bool isFullScreenMode() const = 0;

@@ -5,9 +5,11 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace scope {
@@ -46,7 +48,10 @@ QString valueText(std::optional<double> v, const Row& row)
 {
     if (!v || !std::isfinite(*v))
         return QStringLiteral("—");
-    return QLocale().toString(*v * row.factor, 'f', row.decimals);
+    // Without group separators: the columns stay narrow enough for the pane beside the screen.
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(*v * row.factor, 'f', row.decimals);
 }
 
 } // namespace
@@ -64,6 +69,14 @@ CMeasurePane::CMeasurePane(QWidget* parent) : QWidget(parent)
             rows << QStringLiteral("%1 (%2)").arg(tr(row.name), QString::fromUtf8(row.unit));
         table->setVerticalHeaderLabels(rows);
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // Rows one line high; each column as wide as a value of up to eight characters. The pane
+        // does not widen the dock it shares with the other panes (that would narrow the screen):
+        // "当前" comes first, and a narrow dock scrolls to the others.
+        const QFontMetrics metrics = table->fontMetrics();
+        table->verticalHeader()->setDefaultSectionSize(metrics.height() + 4);
+        table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+        table->horizontalHeader()->setDefaultSectionSize(
+            metrics.horizontalAdvance(QStringLiteral("-0000.00")) + 8);
         table->verticalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(table->verticalHeader(), &QWidget::customContextMenuRequested, this,
                 [this, c](const QPoint& at) { showRowMenu(c, at); });
@@ -90,6 +103,14 @@ void CMeasurePane::reset()
         m_statistics[c].reset();
         showChannel(c);
     }
+}
+
+void CMeasurePane::clearChannel(int channel)
+{
+    if (channel < 0 || channel > 1)
+        return;
+    m_statistics[channel].reset();
+    showChannel(channel);
 }
 
 void CMeasurePane::setRowHidden(Measure row, bool hidden)

@@ -23,6 +23,8 @@ public:
     // channel 0 KA1, 1 CH2; levels in mV, times in seconds (shown in µs or ms).
     void addMeasures(int channel, const WaveMeasures& m);
     void reset();
+    // A channel switched off: its statistics start again and every value reads "—".
+    void clearChannel(int channel);
     void setRowHidden(CMeasureStatistics::Measure row, bool hidden);
     bool isRowHidden(CMeasureStatistics::Measure row) const;
 

@@ -9,6 +9,8 @@ CPlotScreenSink::CPlotScreenSink(plot::CPlot* screen) : m_screen(screen) {}
 void CPlotScreenSink::setSeriesData(const std::string& name, const int32_t* values, int count)
 {
     m_screen->SetSeriesData(name == "CH2" ? m_ch2 : m_ka1, values, count);
+    if (m_observer)
+        m_observer(name, values, count);
 }
 
 void CPlotScreenSink::showChannel2(bool show)

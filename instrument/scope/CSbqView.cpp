@@ -3,6 +3,7 @@
 #include "instrument/api/CommandIds.h"
 #include "instrument/api/ShellFrame.h"
 #include "instrument/recording/engine/Ctempfile.h"
+#include "instrument/scope/CMeasurePane.h"
 #include "instrument/scope/CSbqRecording.h"
 #include "instrument/scope/CUsbSource.h"
 #include "instrument/scope/engine/CAnalyzer.h"
@@ -19,6 +20,8 @@
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace scope {
 
@@ -98,6 +101,9 @@ CSbqView::CSbqView(api::ShellFrame* frame, QWidget* parent,
     m_screen->setHoldEnabled(true);
     m_screenSink = std::make_unique<CPlotScreenSink>(m_screen);
     pipeline().setScreen(m_screenSink.get());
+    m_screenSink->setObserver([this](const std::string& name, const int32_t* values, int count) {
+        measureShown(name, values, count);
+    });
     m_screen->SetInfoTextLeft(QString::fromStdString(pipeline().initialText(CChannelPipeline::Left)), false);
     m_screen->SetInfoTextRight(QString::fromStdString(pipeline().initialText(CChannelPipeline::Right)),
                                false);
@@ -413,6 +419,8 @@ void CSbqView::channelSwitchedOn(Channel c, int length)
 void CSbqView::channelSwitchedOff(Channel c)
 {
     removeChannelSeries(c);
+    if (m_measurePane)
+        m_measurePane->clearChannel(c == CChannelPipeline::Left ? 0 : 1);
     m_analyses->channelSwitchedOff(c);
     UpdateStatusBar();
 }
@@ -420,6 +428,30 @@ void CSbqView::channelSwitchedOff(Channel c)
 void CSbqView::channelsStopped()
 {
     emit channelsChanged();
+}
+
+void CSbqView::setMeasurePane(CMeasurePane* pane)
+{
+    m_measurePane = pane;
+}
+
+void CSbqView::measureShown(const std::string& name, const int32_t* values, int count)
+{
+    if (!m_measurePane || count <= 0)
+        return;
+    const bool ch2 = name == "CH2";
+    // The frame after the trigger point: past its end the screen draws zeros, which are no signal.
+    const Channel drawn = ch2 || pipeline().timeOp() != CChannelPipeline::NoOp ? CChannelPipeline::Right
+                                                                               : CChannelPipeline::Left;
+    const int64_t valid = std::clamp<int64_t>(count - pipeline().lastOffset(drawn), 0, count);
+    // The time window the screen shows, as parts of the frame (visible in 1e-8, start in 1e-9).
+    const int64_t first =
+        std::clamp<int64_t>(int64_t(double(count) * double(m_screen->startFraction()) / 1e9), 0, valid);
+    int64_t length = int64_t(double(count) * double(m_screen->visibleFraction()) / 1e8 + 0.5);
+    length = std::clamp<int64_t>(length, 0, valid - first);
+    const SourceFormat& format = m_acquisition->format();
+    m_measurePane->addMeasures(ch2 ? 1 : 0, m_measurements.measure(values + first, int(length),
+                                                                   format.sampleRate, format.scale.factor()));
 }
 
 bool CSbqView::screenShown() const

@@ -9,6 +9,7 @@
 #include "instrument/scope/CSoundCardSource.h"
 #include "instrument/scope/engine/CChannelPipeline.h"
 #include "instrument/scope/engine/CStatusText.h"
+#include "instrument/scope/engine/CWaveMeasurements.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -33,6 +34,7 @@ class ShellFrame;
 
 namespace scope {
 
+class CMeasurePane;
 class CSbqRecording;
 
 // The oscilloscope document's view: the oscilloscope screen (a CPlot) and the analysis plot (a
@@ -114,6 +116,10 @@ public:
     // Recording, replay of recordings and screen images.
     CSbqRecording* recording() const { return m_recording.get(); }
 
+    // The "测量" pane: each channel the screen draws is measured on the span it shows (the triggered
+    // frame within the visible time window) and added to the pane; a channel switched off is cleared.
+    void setMeasurePane(CMeasurePane* pane);
+
     // Where the view's messages go: a modal box on the main window by default.
     void setMessageSink(std::function<void(const QString&)> sink) { m_messageSink = std::move(sink); }
     const std::function<void(const QString&)>& messageSink() const { return m_messageSink; }
@@ -184,6 +190,8 @@ private:
     void message(const QString& text);
     void setRecordingAnimation(bool on);
     void refreshIdleTexts();
+    // The values of a channel just drawn: measured on the part of them the screen shows.
+    void measureShown(const std::string& name, const int32_t* values, int count);
     // A recording came or went: its analysis curves, the analysis plot's range, the layout.
     void recordingShownChanged();
 
@@ -195,6 +203,8 @@ private:
     std::function<void(const QString&)> m_messageSink;
     FilterFileOpener m_filterFileOpener;
     std::unique_ptr<CSbqAnalysis> m_analyses;
+    QPointer<CMeasurePane> m_measurePane;
+    CWaveMeasurements m_measurements;
     // The plot that the zoom, move and tracking commands act on: the one chosen last.
     QPointer<plot::PlotBase> m_commandPlot;
 

@@ -4,6 +4,7 @@
 #include "instrument/generator/CHsfPropertyCtrl.h"
 #include "instrument/generator/CHsfsqView.h"
 #include "instrument/scope/CDemoSource.h"
+#include "instrument/scope/CMeasurePane.h"
 #include "instrument/scope/CSbqPropertyCtrl.h"
 #include "instrument/scope/CSbqTreeCtrl.h"
 #include "instrument/scope/CSbqView.h"
@@ -25,7 +26,8 @@ QWidget* ViewFactory::createGeneratorView(api::ShellFrame& frame, QWidget* paren
     return view;
 }
 
-// The oscilloscope: its view, the analysis tree ("波形处理") and the settings pane ("属性设置").
+// The oscilloscope: its view, the analysis tree ("波形处理"), the settings pane ("属性设置") and the
+// measurement pane ("测量") that the view feeds.
 QWidget* ViewFactory::createScopeView(api::ShellFrame& frame, QWidget* parent, const Settings& settings)
 {
     auto* view = new scope::CSbqView(&frame, parent);
@@ -58,6 +60,9 @@ QWidget* ViewFactory::createScopeView(api::ShellFrame& frame, QWidget* parent, c
     auto* pane = new scope::CSbqPropertyCtrl;
     pane->setView(view);
     frame.setPaneContents(api::ShellFrame::Pane::ScopeSettings, pane);
+    auto* measures = new scope::CMeasurePane;
+    view->setMeasurePane(measures);
+    frame.setPaneContents(api::ShellFrame::Pane::Measurements, measures);
     // What the user chose in the last run; the channels stay off.
     pane->restoreSettings();
     tree->restoreSettings();

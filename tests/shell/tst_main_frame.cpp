@@ -4,6 +4,7 @@
 #include "instrument/recording/engine/CTxtFile.h"
 #include "instrument/recording/engine/CWaveFile.h"
 #include "instrument/recording/engine/Chexfile.h"
+#include "instrument/scope/CMeasurePane.h"
 #include "instrument/scope/CSbqRecording.h"
 #include "instrument/scope/CSbqTreeCtrl.h"
 #include "instrument/scope/CSbqView.h"
@@ -218,6 +219,7 @@ private slots:
     void userGuideOpensFromTheHelpMenuAndF1();
     void escapeReachesPaneFieldsAndLeavesFullScreen();
     void keepsLayoutAndShortcutsAcrossRestarts();
+    void loadsALayoutSavedWithoutTheMeasurementPane();
     void opensEachKindOfFile_data();
     void opensEachKindOfFile();
     void opensThroughTheDialogOfTheToolBarsOpenButton();
@@ -413,20 +415,57 @@ void TestMainFrame::switchesPanesWithTheActiveView()
     QDockWidget* tree = frame->dock(ShellFrame::Pane::AnalysisTree);
     QDockWidget* scope = frame->dock(ShellFrame::Pane::ScopeSettings);
     QDockWidget* generator = frame->dock(ShellFrame::Pane::GeneratorSettings);
+    QDockWidget* measures = frame->dock(ShellFrame::Pane::Measurements);
     QToolBar* autoBar = frame->toolBar(CMainFrame::AutoBar);
+    QCOMPARE(measures->windowTitle(), QStringLiteral("测量"));
 
     QVERIFY(frame->activateDocument(ShellDocument::Kind::Generator));
     QVERIFY(!generator->isHidden());
     QVERIFY(tree->isHidden());
     QVERIFY(scope->isHidden());
+    QVERIFY(measures->isHidden());
     QVERIFY(autoBar->isHidden());
 
     QVERIFY(frame->activateDocument(ShellDocument::Kind::Scope));
     QVERIFY(generator->isHidden());
     QVERIFY(!tree->isHidden());
     QVERIFY(!scope->isHidden());
+    QVERIFY(!measures->isHidden());
     QVERIFY(!autoBar->isHidden());
     QVERIFY(frame->tabifiedDockWidgets(tree).contains(scope));
+    QVERIFY(frame->tabifiedDockWidgets(tree).contains(measures));
+}
+
+// A layout saved before the measurement pane existed (the same docks and tool bars without it)
+// still loads: its docks go where it says, and the measurement pane keeps its place and shows with
+// the oscilloscope.
+void TestMainFrame::loadsALayoutSavedWithoutTheMeasurementPane()
+{
+    QByteArray oldState;
+    {
+        auto frame = makeFrame();
+        QMainWindow old;
+        for (const char* name : {"Pane1059", "Pane1058", "Pane1008"}) {
+            auto* dock = new QDockWidget(&old);
+            dock->setObjectName(QString::fromLatin1(name));
+            old.addDockWidget(Qt::LeftDockWidgetArea, dock);
+        }
+        for (QToolBar* bar : frame->findChildren<QToolBar*>()) {
+            auto* copy = new QToolBar(&old);
+            copy->setObjectName(bar->objectName());
+            old.addToolBar(copy);
+        }
+        oldState = old.saveState(1);
+    }
+    m_settings->setValue(QStringLiteral("MainFrame/State"), oldState);
+    auto frame = makeFrame();
+    QVERIFY(frame->activateDocument(ShellDocument::Kind::Scope));
+    QDockWidget* measures = frame->dock(ShellFrame::Pane::Measurements);
+    QCOMPARE(frame->dockWidgetArea(frame->dock(ShellFrame::Pane::AnalysisTree)), Qt::LeftDockWidgetArea);
+    QCOMPARE(frame->dockWidgetArea(measures), Qt::RightDockWidgetArea);
+    QVERIFY(!frame->dock(ShellFrame::Pane::AnalysisTree)->isHidden());
+    QVERIFY(!measures->isHidden());
+    QVERIFY(qobject_cast<scope::CMeasurePane*>(frame->paneContents(ShellFrame::Pane::Measurements)));
 }
 
 void TestMainFrame::leavesPanesAloneInFullScreen()
