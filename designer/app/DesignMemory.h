@@ -14,12 +14,12 @@ class AppSettings;
 
 namespace designer {
 
-// The specification of the last accepted design of each kind, kept in the designer's settings so
+// The design parameters of the last accepted design of each kind, kept in the designer's settings so
 // that the next run's design dialogs open with the values the user gave last. Kept under
 // "Design/Fir/...", "Design/Iir/..." and "Design/Analog/...": the band type (0 … 3), the sample rate
 // and band edges (Hz), the attenuations (dB), and the kind's own choices (FIR: window code, length,
 // Kaiser beta; IIR: prototype, order, method, sampling interval; analog: prototype, order). Only the
-// specification is kept, never coefficients: a restored filter is not designed.
+// parameters are kept, never coefficients: a restored filter is not designed.
 class DesignMemory
 {
 public:
@@ -27,7 +27,7 @@ public:
     static void keep(platform::AppSettings& settings, const dsp::CIirFilter& filter);
     static void keep(platform::AppSettings& settings, const dsp::CAlgFilter& filter);
 
-    // Sets the filter's specification to the kept one; false (the filter unchanged) when nothing
+    // Sets the filter's design parameters to the kept ones; false (the filter unchanged) when nothing
     // is kept for its kind or any kept value is missing, malformed or out of range, so that a file
     // edited by hand gives the dialog's own defaults rather than a mixture.
     static bool restore(const platform::AppSettings& settings, dsp::CFirFilter& filter);
