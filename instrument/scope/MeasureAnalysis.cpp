@@ -2,6 +2,7 @@
 
 #include "dsp/filters/CBasicFilter.h"
 #include "instrument/scope/engine/CFilterRate.h"
+#include "instrument/scope/engine/TraceTable.h"
 
 #include <QSaveFile>
 
@@ -107,6 +108,10 @@ void MeasureAnalysis::setFormat(const SourceFormat& format)
 
 void MeasureAnalysis::analyseBlock(int channel, const int32_t* samples, int count, const ValueScale& scale)
 {
+    if ((channel == 0 || channel == 1) && samples && count > 0) {
+        m_lastBlock[channel].assign(samples, samples + count);
+        m_lastScale[channel] = scale;
+    }
     if (m_pipeline.timeOp() == CChannelPipeline::NoOp && (channel == 0 || channel == 1))
         m_waves[channel] = m_measurements.measure(samples, count, m_sampleRate, scale.factor());
     if (!m_analysis)
@@ -178,6 +183,18 @@ bool MeasureAnalysis::writeCurves(const std::string& path, int timeOp, std::stri
         return false;
     }
     return true;
+}
+
+std::string MeasureAnalysis::tracesCsv(int rate) const
+{
+    TraceTable table(rate);
+    for (auto c : {CChannelPipeline::Left, CChannelPipeline::Right}) {
+        const std::vector<int32_t>& block = m_lastBlock[c];
+        if (m_pipeline.isOn(c) && !block.empty())
+            table.addChannel({c == CChannelPipeline::Left ? "KA1" : "CH2", block.data(), int(block.size()),
+                              m_lastScale[c]});
+    }
+    return table.csv();
 }
 
 } // namespace scope

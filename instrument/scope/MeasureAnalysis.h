@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace scope {
 
@@ -68,6 +69,9 @@ public:
     // Writes the last plotted values of the curves the analysis shows, one column per curve with a
     // header "NAME/DIVISOR"; false with a message when the file cannot be written.
     bool writeCurves(const std::string& path, int timeOp, std::string& error) const;
+    // The last block of each channel that is on, as it was measured (after its filter), as the
+    // CSV of TraceTable with times at `rate` Hz.
+    std::string tracesCsv(int rate) const;
 
 private:
     const CChannelPipeline& m_pipeline;
@@ -77,6 +81,8 @@ private:
     CChannelFilters m_filters;
     CWaveMeasurements m_measurements;
     WaveMeasures m_waves[2];
+    std::vector<int32_t> m_lastBlock[2];
+    ValueScale m_lastScale[2];
     int m_sampleRate = 0;
 };
 

@@ -40,6 +40,7 @@ const QString kAnalysis = QStringLiteral("--analysis");
 const QString kWindow = QStringLiteral("--window");
 const QString kFilters[2] = {QStringLiteral("--filter-ka1"), QStringLiteral("--filter-ch2")};
 const QString kCurves = QStringLiteral("--curves");
+const QString kTraces = QStringLiteral("--traces");
 
 QStringList words(const char* list)
 {
@@ -109,6 +110,8 @@ void MeasureCommandLine::declare(platform::CommandLine& line)
                    QStringLiteral("filter CH2 through a filter file"));
     line.addOption(kCurves, QStringLiteral("FILE.csv"),
                    QStringLiteral("write the last block's analysis curves"));
+    line.addOption(kTraces, QStringLiteral("FILE.csv"),
+                   QStringLiteral("write the last block's samples (t_s and each channel in mV)"));
     line.addOption(kUsbPort, QStringLiteral("PATH"), QStringLiteral("--source usb: the module's port"));
     line.addOption(kWatchdog, QStringLiteral("MS"),
                    QStringLiteral("--source usb: the watchdog's period, 1 to 600000 (default 1500)"));
@@ -132,7 +135,8 @@ std::optional<MeasureCommandLine::Options> MeasureCommandLine::options(platform:
         !line.text(kUsbPort, o.usbPort) || !line.integer(kWatchdog, 1, 600000, o.watchdogMs) ||
         !line.choice(kAnalysis, analyses, analysisWord) || !line.choice(kWindow, windows, windowWord) ||
         !line.text(kFilters[0], o.filters[0]) || !line.text(kFilters[1], o.filters[1]) ||
-        !line.text(kCurves, o.curves) || !generator::GenerateCommandLine::takeSignal(line, o.generator))
+        !line.text(kCurves, o.curves) || !line.text(kTraces, o.traces) ||
+        !generator::GenerateCommandLine::takeSignal(line, o.generator))
         return std::nullopt;
     o.rate = kRates[rate].toInt();
     o.op = kOpCodes[op];

@@ -18,9 +18,10 @@ namespace scope {
 //              [--blocks N] [--timeout S] [--record FILE.wav|FILE.txt|FILE.hex]
 //              [--source soundcard|demo] [generator options]
 //              [--analysis KIND] [--window WINDOW]
-//              [--filter-ka1 FILE.fdd] [--filter-ch2 FILE.fdd] [--curves FILE.csv]`
+//              [--filter-ka1 FILE.fdd] [--filter-ch2 FILE.fdd] [--curves FILE.csv]
+//              [--traces FILE.csv]`
 // `KA1 measure --source usb [--usb-port PATH] [--trigger ...] [--level N] [--blocks N] [--timeout S]
-//              [--watchdog-ms MS]`
+//              [--watchdog-ms MS] [--traces FILE.csv]`
 //
 // Measures without a window through the oscilloscope's own acquisition (CAcquisition: the window's
 // channel sources and pipeline stages) and prints one JSON object per block on standard output
@@ -37,7 +38,9 @@ namespace scope {
 // device. With --analysis the analysis of the window runs on every block (on the combined signal
 // with --op); with a spectrum the channels' objects gain "freq_Hz" and "amp_mV" (the tone's
 // frequency and peak) and the line "phase_rad" and "phase_deg", each null when there is no tone.
-// --curves writes the last block's plotted analysis curves.
+// --curves writes the last block's plotted analysis curves; --traces the last block measured of
+// each channel (t_s and the channels' mV, as the window's "导出数据…" writes the screen's span).
+// Either file is written whole or not at all: a path that cannot be written ends with exit 1.
 class MeasureCommandLine
 {
 public:
@@ -62,6 +65,7 @@ public:
         int window = 5;     // WindowValue's type; 5: no window chosen
         QString filters[2]; // filter files of KA1 and CH2
         QString curves;     // CSV file of the last block's curves
+        QString traces;     // CSV file of the last block's samples
     };
 
     // The mode's options, on the command line the program's ProgramOptions gave it.

@@ -3,6 +3,7 @@
 #include "instrument/recording/engine/RecordKind.h"
 #include "instrument/scope/CDemoSource.h"
 #include "instrument/scope/CUsbSource.h"
+#include "instrument/scope/CsvFile.h"
 #include "instrument/scope/MeasureAnalysis.h"
 #include "instrument/scope/MeasureGenerator.h"
 #include "instrument/scope/MeasureLine.h"
@@ -176,6 +177,12 @@ void MeasureSession::blockDone()
     if (!m_options.curves.isEmpty() &&
         !m_analysis->writeCurves(m_options.curves.toStdString(), m_options.op, error)) {
         finish(1, QString::fromStdString(error));
+        return;
+    }
+    QString failure;
+    if (!m_options.traces.isEmpty() &&
+        !CsvFile::write(m_options.traces, m_analysis->tracesCsv(rate), failure)) {
+        finish(1, failure);
         return;
     }
     finish(0);

@@ -6,6 +6,7 @@
 #include "instrument/scope/MeasureSession.h"
 #include "instrument/scope/engine/CChannelPipeline.h"
 #include "tests/scope/FilterFiles.h"
+#include "tests/support/CsvTable.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -398,6 +399,72 @@ private slots:
         QFile file(curves);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), older);
+    }
+
+    // --traces writes the last block of each channel: the demonstration source's sines (whole
+    // cycles per block of 12000 frames at 48000 Hz, so every block starts at phase 0) read back
+    // row by row against their analytic form, within two sample steps (the synthesizer rounds its
+    // amplitude and phase to sample units).
+    void tracesOfTheDemonstrationSource()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString traces = dir.filePath(QStringLiteral("traces.csv"));
+        QProcess process;
+        process.start(QStringLiteral(KA1_BIN_DIR "/KA1"),
+                      {"measure", "--source", "demo", "--blocks", "2", "--ka1", "sine,1000,700", "--ch2",
+                       "sine,500,300", "--traces", traces});
+        QVERIFY(process.waitForFinished(30000));
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+        QFile file(traces);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const testsupport::CsvTable csv = testsupport::CsvTable::parse(file.readAll().toStdString());
+        QVERIFY(csv.ok);
+        QCOMPARE(csv.header, (std::vector<std::string>{"t_s", "KA1_mV", "CH2_mV"}));
+        QCOMPARE(csv.rows.size(), size_t(12000));
+        const double pi = 4 * std::atan(1.0);
+        const double step = 1000.0 / 32767; // mV of a sample unit
+        for (size_t i = 0; i < csv.rows.size(); ++i) {
+            const auto& row = csv.rows[i];
+            QCOMPARE(row.size(), size_t(3));
+            const double t = testsupport::CsvTable::number(row[0]).value_or(-1);
+            QCOMPARE(std::llround(t * 48000), (long long)i);
+            const double ka1 = testsupport::CsvTable::number(row[1]).value_or(1e9);
+            const double ch2 = testsupport::CsvTable::number(row[2]).value_or(1e9);
+            QVERIFY2(std::abs(ka1 - 700 * std::sin(2 * pi * 1000 * t)) <= 2 * step,
+                     qPrintable(QString::number(i)));
+            QVERIFY2(std::abs(ch2 - 300 * std::sin(2 * pi * 500 * t)) <= 2 * step,
+                     qPrintable(QString::number(i)));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"traces.csv"});
+    }
+
+    // A --traces path that cannot be written (its folder is a file; a full disk, as a 4 KiB file
+    // size limit) ends with exit 1 and a message naming it, and leaves no file behind.
+    void tracesUnwritableFailCleanly()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile blocker(dir.filePath(QStringLiteral("plain")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString underFile = dir.filePath(QStringLiteral("plain/traces.csv"));
+        const QString limited = dir.filePath(QStringLiteral("traces.csv"));
+        const QString measure = QStringLiteral(
+            "trap '' XFSZ; ulimit -f $2; exec \"$0\" measure --source demo --blocks 1 --traces \"$1\"");
+        for (const auto& [path, limit] :
+             {std::pair{underFile, QStringLiteral("unlimited")}, std::pair{limited, QStringLiteral("4")}}) {
+            QProcess process;
+            process.start(QStringLiteral("/bin/bash"),
+                          {"-c", measure, QStringLiteral(KA1_BIN_DIR "/KA1"), path, limit});
+            QVERIFY(process.waitForFinished(30000));
+            QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(process.exitCode(), 1);
+            QVERIFY2(
+                QString::fromUtf8(process.readAllStandardError()).contains(QDir::toNativeSeparators(path)),
+                qPrintable(path));
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plain"});
+        }
     }
 
     // A filter whose taps are near 1e13 (five of them: a file of 69 bytes) drives every filtered
