@@ -380,6 +380,15 @@ QImage PlotBase::renderPicture()
     return image;
 }
 
+void PlotBase::paintPicture(QPainter& painter)
+{
+    checkThread();
+    painter.save();
+    painter.setClipRect(QRect(0, 0, width(), height()), Qt::IntersectClip);
+    compose(painter);
+    painter.restore();
+}
+
 void PlotBase::paintEvent(QPaintEvent*)
 {
     // The whole picture is composed off screen and drawn in one go, so the plot never flickers.
@@ -680,16 +689,28 @@ void PlotBase::drawReadoutText(QPainter& p, const QString& text, Colour colour, 
 void PlotBase::xorSegments(QPainter& p, const std::vector<QLine>& segments, const PlotSeries& series,
                            Colour colour) const
 {
-    if (segments.empty() || p.device() == nullptr || p.device()->devType() != QInternal::Image)
+    if (segments.empty() || p.device() == nullptr)
         return;
+    const PlotRect& plot = m_layout.plot;
+    const QRect clip(plot.left, plot.top, plot.width() + 3, plot.height() + 1);
+    if (p.device()->devType() != QInternal::Image) {
+        // A vector picture has no pixels to combine: the curve is drawn in the colour its
+        // exclusive-or gives over the background, clipped to the plot as on the screen.
+        p.save();
+        p.setClipRect(clip);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(
+            paint::makePen((colour ^ m_look.backgroundColour) & 0xFFFFFF, series.penWidth, series.penStyle));
+        p.drawLines(segments.data(), static_cast<int>(segments.size()));
+        p.restore();
+        return;
+    }
     const auto* target = static_cast<const QImage*>(p.device());
     if (m_curveLayer.size() != target->size() ||
         m_curveLayer.devicePixelRatio() != target->devicePixelRatio()) {
         m_curveLayer = QImage(target->size(), QImage::Format_RGB32);
         m_curveLayer.setDevicePixelRatio(target->devicePixelRatio());
     }
-    const PlotRect& plot = m_layout.plot;
-    const QRect clip(plot.left, plot.top, plot.width() + 3, plot.height() + 1);
     // Only the part of the layer the curve touches is cleared and combined.
     int x0 = segments.front().x1(), x1 = x0, y0 = segments.front().y1(), y1 = y0;
     for (const QLine& l : segments) {

@@ -126,6 +126,11 @@ public:
     // Composes the picture now, as a paint would, and returns it (device-pixel ratio of the screen).
     // For tools and tests; the widget itself paints through update().
     QImage renderPicture();
+    // Draws the same picture with `painter` on any device, from the plot's top left corner: on an
+    // SVG generator or a printer every step is a vector element, and the curves, combined with
+    // the picture by exclusive-or on the screen, are drawn in the colour that gives over the
+    // background.
+    void paintPicture(QPainter& painter);
 
 signals:
     // The right button was pressed at pos (client pixels); the plot has taken the focus.

@@ -1,6 +1,7 @@
 #include "plot/PlotPaint.h"
 
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStringList>
 #include <algorithm>
@@ -199,8 +200,16 @@ void drawCursorBand(QPainter& p, const PlotInteraction& ia, const PlotRect& plot
     const bool spansPlot = lo <= plot.left && hi >= plot.right;
     if (!spansPlot) {
         p.save();
-        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        p.fillRect(QRect(lo + 1, top, hi - lo - 1, bottom - top), toQColor(ia.bandColour));
+        const QRect band(lo + 1, top, hi - lo - 1, bottom - top);
+        if (p.paintEngine() && p.paintEngine()->hasFeature(QPaintEngine::RasterOpModes)) {
+            p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            p.fillRect(band, toQColor(ia.bandColour));
+        } else {
+            // A vector picture cannot combine by exclusive-or: the band lies over the curves
+            // half transparent.
+            p.setOpacity(0.5);
+            p.fillRect(band, toQColor(ia.bandColour));
+        }
         p.restore();
     }
     cursorAt(x1);
