@@ -81,6 +81,9 @@ public:
     int seriesCount() const;
     bool hasSeries(const QString& name) const;
     std::vector<std::int32_t> seriesValues(const QString& name) const; // a copy; empty when absent
+    // Every series in the order they were added (names, values, axes, visibility), for readers of
+    // what the plot shows such as the data export.
+    const std::vector<PlotSeries>& allSeries() const { return m_series; }
     QString activeSeries() const;
     void setActiveSeries(const QString& name);
 

@@ -49,6 +49,8 @@ constexpr int StopRecording = 32819;
 constexpr int LoadData = 32820;
 constexpr int UnloadData = 32821;
 constexpr int UnloadImage = 32822;
+constexpr int ExportData = 32823; // "导出数据…": the plot's span or analysis as a CSV file
+constexpr int CopyData = 32824;   // "复制数据": the same table on the clipboard
 constexpr int AutoRange = 32857;
 
 // Standard commands.

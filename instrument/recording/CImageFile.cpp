@@ -69,7 +69,7 @@ bool CImageFile::save(const QImage& image, const QString& path, QString& error)
 {
     const QString extension = QFileInfo(path).suffix().toLower();
     if (extension != QLatin1String("bmp") && extension != QLatin1String("png")) {
-        error = QStringLiteral("只能保存为BMP或PNG图像：%1").arg(path);
+        error = QStringLiteral("只能保存为BMP、PNG或SVG图像：%1").arg(path);
         return false;
     }
     QByteArray bytes;

@@ -16,7 +16,13 @@ CSaveDlg::CSaveDlg(QWidget* parent, Kind kind) : QFileDialog(parent), m_kind(kin
     if (kind == Kind::Image) {
         setWindowTitle(QStringLiteral("选择要保存bmp图像的文件夹"));
         setNameFilters({QStringLiteral("Bmp Files (*.bmp)"), QStringLiteral("PNG Files (*.png)"),
-                        QStringLiteral("All files (*.*)")});
+                        QStringLiteral("SVG Files (*.svg)"), QStringLiteral("All files (*.*)")});
+        return;
+    }
+    if (kind == Kind::Table) {
+        setWindowTitle(QStringLiteral("导出数据"));
+        setNameFilters({QStringLiteral("CSV Files (*.csv)"), QStringLiteral("All files (*.*)")});
+        selectFile(QStringLiteral("数据"));
         return;
     }
     setWindowTitle(QStringLiteral("保存数据"));
@@ -28,7 +34,9 @@ CSaveDlg::CSaveDlg(QWidget* parent, Kind kind) : QFileDialog(parent), m_kind(kin
 QStringList CSaveDlg::extensions(Kind kind)
 {
     if (kind == Kind::Image)
-        return {QStringLiteral("bmp"), QStringLiteral("png")};
+        return {QStringLiteral("bmp"), QStringLiteral("png"), QStringLiteral("svg")};
+    if (kind == Kind::Table)
+        return {QStringLiteral("csv")};
     return {QStringLiteral("wav"), QStringLiteral("txt"), QStringLiteral("hex")};
 }
 
@@ -41,7 +49,7 @@ QString CSaveDlg::completePath(const QString& path, const QString& selectedFilte
     const QString suffix = dot < 0 ? QString() : name.mid(dot + 1).toLower();
     if (path.isEmpty() || extensions(kind).contains(suffix))
         return path;
-    static const QRegularExpression pattern(QStringLiteral("\\*\\.(wav|txt|hex|bmp|png)\\)"));
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.(wav|txt|hex|bmp|png|svg|csv)\\)"));
     const QRegularExpressionMatch match = pattern.match(selectedFilter);
     const QString extension = match.hasMatch() ? match.captured(1) : fallbackExtension;
     return extension.isEmpty() ? path : path + QLatin1Char('.') + extension;

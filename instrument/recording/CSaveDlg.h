@@ -9,18 +9,19 @@ namespace recording {
 // an existing file is replaced and no default extension:
 // - Recording: title "保存数据" (callers may set their own), initial name "记录", filters for WAV,
 //   text and hex recordings and all files;
-// - Image: title "选择要保存bmp图像的文件夹", filters for BMP and PNG images and all files.
+// - Image: title "选择要保存bmp图像的文件夹", filters for BMP, PNG and SVG images and all files;
+// - Table: title "导出数据", filters for CSV tables and all files.
 class CSaveDlg : public QFileDialog
 {
     Q_OBJECT
 public:
-    enum class Kind { Recording, Image };
+    enum class Kind { Recording, Image, Table };
 
     explicit CSaveDlg(QWidget* parent = nullptr, Kind kind = Kind::Recording);
 
     // The path the user chose, made whole: a name whose extension is one of the kind's own ("wav",
-    // "txt", "hex" or "bmp", "png", in any case) stays as typed; any other name gets the extension
-    // of the chosen file type added, or fallbackExtension when "All files" was chosen. Empty when
+    // "txt", "hex"; "bmp", "png", "svg"; "csv", in any case) stays as typed; any other name gets the
+    // extension of the chosen file type added, or fallbackExtension when "All files" was chosen. Empty when
     // the dialog was cancelled or the user refused to replace a file.
     QString chosenPath(const QString& fallbackExtension);
 

@@ -7,7 +7,9 @@
 #include "instrument/recording/Cdlgtemploadpro.h"
 #include "instrument/recording/engine/RecordingPath.h"
 #include "instrument/scope/CSbqView.h"
+#include "plot/CPfxPlot.h"
 #include "plot/CPlot.h"
+#include "plot/PlotSvg.h"
 #include "plot/ScopeRanges.h"
 
 #include <QEvent>
@@ -294,7 +296,7 @@ const recording::Ctempfile* CSbqRecording::loadedStore() const
     return m_loaded && m_load ? &m_load->store() : nullptr;
 }
 
-int CSbqRecording::readShownSpan(int32_t* ka1, int32_t* ch2, int maxCount)
+int CSbqRecording::readShownSpan(int32_t* ka1, int32_t* ch2, int maxCount, int64_t* firstSample)
 {
     if (!m_loaded || !m_load || maxCount <= 0)
         return 0;
@@ -306,6 +308,8 @@ int CSbqRecording::readShownSpan(int32_t* ka1, int32_t* ch2, int maxCount)
     const int64_t span =
         plot::scope::visibleSpan(x, m_screen->look().horizontalDivisions) * rate / 1000000000LL;
     const int count = int(std::clamp<int64_t>(span, 1, maxCount));
+    if (firstSample)
+        *firstSample = first;
     return store.readRange(ka1, m_loadedChannels == 2 ? ch2 : nullptr, uint64_t(first), count);
 }
 
@@ -345,13 +349,37 @@ void CSbqRecording::UnloadRecording()
 
 void CSbqRecording::SaveImage()
 {
+    // The picture is taken when the command is chosen: what the user saw, not what came while the
+    // dialog was open.
     const QImage image = m_view->grab().toImage();
+    const QByteArray svg = vectorPicture();
     const QString path = choosePath(SaveImagePath);
     if (path.isEmpty())
         return;
     QString error;
+    if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
+        if (svg.isEmpty())
+            m_host.message(QStringLiteral("显示载入的图像时不能保存为SVG图像：%1").arg(path));
+        else if (!plot::PlotSvg::save(svg, path, error))
+            m_host.message(error);
+        return;
+    }
     if (!recording::CImageFile::save(image, path, error))
         m_host.message(error);
+}
+
+QByteArray CSbqRecording::vectorPicture() const
+{
+    // The plots as laid out in the view; a loaded image is no plot and has no vector form.
+    std::vector<plot::PlotSvg::Part> parts;
+    if (!m_imageShown)
+        for (plot::PlotBase* p :
+             {static_cast<plot::PlotBase*>(m_screen), static_cast<plot::PlotBase*>(m_view->analysisPlot())})
+            if (p->isVisibleTo(m_view))
+                parts.push_back({p, p->pos()});
+    if (parts.empty())
+        return {};
+    return plot::PlotSvg::render(parts, m_view->size(), m_view->windowTitle());
 }
 
 void CSbqRecording::LoadImage()

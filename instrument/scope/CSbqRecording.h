@@ -73,6 +73,10 @@ public:
     api::FileOpenResult openRecording(const QString& path, std::function<void(bool opened)> done);
     api::FileOpenResult openImage(const QString& path);
 
+    // The plots the view shows, where it shows them, as an SVG document; empty while an image is
+    // shown in their place.
+    QByteArray vectorPicture() const;
+
     // Ends the recording after a failure (the writer stopped itself).
     void abandonRecording();
 
@@ -94,7 +98,8 @@ public:
     const recording::Ctempfile* loadedStore() const;
     // Up to maxCount consecutive samples per channel of the span the screen shows of the loaded
     // recording, from its left edge (ch2 is left alone for one channel); returns how many.
-    int readShownSpan(int32_t* ka1, int32_t* ch2, int maxCount);
+    // first, when given, receives the index in the recording of the span's first sample.
+    int readShownSpan(int32_t* ka1, int32_t* ch2, int maxCount, int64_t* first = nullptr);
     uint64_t windowsFetched() const { return m_windowsFetched; }
 
     void setPathChooser(PathChooser chooser) { m_chooser = std::move(chooser); }

@@ -59,8 +59,9 @@ const char* const kItemNames[] = {"LinearSpectrum",   "DbSpectrum",   "PhaseSpec
                                   "CrossLinearPower", "CrossDbPower", "CrossCorrelation"};
 static_assert(std::size(kItemNames) == Item::ItemCount);
 constexpr int kTimeOps[] = {0, 1, 2, 4};
-const char* const kDataItems[] = {"开始记录", "停止记录", "载入数据", "卸除数据",
-                                  "保存图像", "载入图像", "卸除图像"};
+const char* const kDataItems[] = {"开始记录", "停止记录", "载入数据",  "卸除数据", "保存图像",
+                                  "载入图像", "卸除图像", "导出数据…", "复制数据"};
+static_assert(std::size(kDataItems) == CSbqTreeCtrl::DataItemCount);
 
 QString u(const std::string& s)
 {
@@ -272,9 +273,9 @@ void CSbqTreeCtrl::buildTree()
     QTreeWidgetItem* data = addGroup(nullptr, QStringLiteral("数据操作"));
     QTreeWidgetItem* records = addGroup(data, QStringLiteral("数据"));
     QTreeWidgetItem* images = addGroup(data, QStringLiteral("图像"));
-    for (int i = 0; i <= UnloadImage; ++i) {
-        QTreeWidgetItem* item =
-            addPlain(i <= UnloadData ? records : images, QString::fromUtf8(kDataItems[i]));
+    for (int i = 0; i < DataItemCount; ++i) {
+        const bool image = i >= SaveImage && i <= UnloadImage;
+        QTreeWidgetItem* item = addPlain(image ? images : records, QString::fromUtf8(kDataItems[i]));
         item->setData(0, kKindRole, DataKind);
         item->setData(0, kDataRole, i);
         m_dataItems[i] = item;
@@ -954,6 +955,12 @@ int CSbqTreeCtrl::commandOf(DataItem item)
         return api::cmd::LoadImage;
     case UnloadImage:
         return api::cmd::UnloadImage;
+    case ExportData:
+        return api::cmd::ExportData;
+    case CopyData:
+        return api::cmd::CopyData;
+    case DataItemCount:
+        break;
     }
     return 0;
 }
@@ -984,7 +991,7 @@ bool CSbqTreeCtrl::dataItemEnabled(DataItem item) const
 
 void CSbqTreeCtrl::refreshDataItems()
 {
-    for (int i = 0; i <= UnloadImage; ++i) {
+    for (int i = 0; i < DataItemCount; ++i) {
         QTreeWidgetItem* item = m_dataItems[i];
         if (!item)
             continue;

@@ -48,9 +48,20 @@ class CSbqTreeCtrl : public QWidget
 {
     Q_OBJECT
 public:
-    // The plain items under "数据操作"; they run the view's recording and image commands (and report
-    // them as dataCommand).
-    enum DataItem { StartRecording, StopRecording, LoadData, UnloadData, SaveImage, LoadImage, UnloadImage };
+    // The plain items under "数据操作"; they run the view's recording, export and image commands (and
+    // report them as dataCommand). "导出数据…" and "复制数据" stand under "数据" after "卸除数据".
+    enum DataItem {
+        StartRecording,
+        StopRecording,
+        LoadData,
+        UnloadData,
+        SaveImage,
+        LoadImage,
+        UnloadImage,
+        ExportData,
+        CopyData,
+        DataItemCount
+    };
     // The command number of an item: the same command the menu runs.
     static int commandOf(DataItem item);
 
@@ -189,7 +200,7 @@ private:
 
     CAnalysisTarget* m_target = nullptr;
     api::DocumentView* m_commandTarget = nullptr;
-    QTreeWidgetItem* m_dataItems[UnloadImage + 1] = {};
+    QTreeWidgetItem* m_dataItems[DataItemCount] = {};
     QTimer* m_dataRefresh = nullptr;
     QSplitter* m_splitter = nullptr;
     QTreeWidget* m_tree = nullptr;

@@ -4,6 +4,7 @@
 #include "instrument/api/ShellFrame.h"
 #include "instrument/recording/engine/Ctempfile.h"
 #include "instrument/scope/CMeasurePane.h"
+#include "instrument/scope/CSbqDataExport.h"
 #include "instrument/scope/CSbqRecording.h"
 #include "instrument/scope/CUsbSource.h"
 #include "instrument/scope/engine/CAnalyzer.h"
@@ -152,6 +153,7 @@ CSbqView::CSbqView(api::ShellFrame* frame, QWidget* parent,
     host.shownChanged = [this] { recordingShownChanged(); };
     host.windowShown = [this] { analyseRecording(); };
     m_recording = std::make_unique<CSbqRecording>(this, m_screen, std::move(host));
+    m_dataExport = std::make_unique<CSbqDataExport>(*this, [this](const QString& text) { message(text); });
 
     // Device-change notifications for the USB module are registered by the module's link; nothing
     // here can fail, so the rest of the start-up always runs.
@@ -440,6 +442,16 @@ void CSbqView::measureShown(const std::string& name, const int32_t* values, int 
     if (!m_measurePane || count <= 0)
         return;
     const bool ch2 = name == "CH2";
+    const Span span = shownSpan(ch2, count);
+    const SourceFormat& format = m_acquisition->format();
+    m_measurePane->addMeasures(ch2 ? 1 : 0, m_measurements.measure(values + span.first, span.count,
+                                                                   format.sampleRate, format.scale.factor()));
+}
+
+CSbqView::Span CSbqView::shownSpan(bool ch2, int count) const
+{
+    if (count <= 0)
+        return {};
     // The frame after the trigger point: past its end the screen draws zeros, which are no signal.
     const Channel drawn = ch2 || pipeline().timeOp() != CChannelPipeline::NoOp ? CChannelPipeline::Right
                                                                                : CChannelPipeline::Left;
@@ -449,9 +461,7 @@ void CSbqView::measureShown(const std::string& name, const int32_t* values, int 
         std::clamp<int64_t>(int64_t(double(count) * double(m_screen->startFraction()) / 1e9), 0, valid);
     int64_t length = int64_t(double(count) * double(m_screen->visibleFraction()) / 1e8 + 0.5);
     length = std::clamp<int64_t>(length, 0, valid - first);
-    const SourceFormat& format = m_acquisition->format();
-    m_measurePane->addMeasures(ch2 ? 1 : 0, m_measurements.measure(values + first, int(length),
-                                                                   format.sampleRate, format.scale.factor()));
+    return {first, int(length)};
 }
 
 bool CSbqView::screenShown() const
@@ -571,6 +581,12 @@ bool CSbqView::handleCommand(int command)
         if (auto* usb = dynamic_cast<CUsbSource*>(&m_acquisition->current()))
             usb->restartAutoRange();
         return true;
+    case api::cmd::ExportData:
+        m_dataExport->exportTable(focusedPlot());
+        return true;
+    case api::cmd::CopyData:
+        m_dataExport->copyTable(focusedPlot());
+        return true;
     default:
         return false;
     }
@@ -589,6 +605,12 @@ bool CSbqView::commandState(int command, api::CommandState& state) const
         return true;
     case api::cmd::AutoRange:
         state.enabled = source() == UsbModule;
+        state.checked = false;
+        return true;
+    case api::cmd::ExportData:
+    case api::cmd::CopyData:
+        // What the plot in use shows: the screen's channels or a recording, or an analysis of them.
+        state.enabled = analysisHasSignal() && focusedPlot() != nullptr;
         state.checked = false;
         return true;
     default:
@@ -674,6 +696,7 @@ void CSbqView::showContextMenu(plot::PlotBase* plot, const QPoint& pos)
         {api::cmd::MoveLeft, api::cmd::MoveRight, api::cmd::MoveUp, api::cmd::MoveDown, 0, 0},
         {api::cmd::MouseTracking, api::cmd::AreaSelection, 0, 0, 0, 0},
         {api::cmd::SingleDisplay, api::cmd::SplitTopBottom, api::cmd::SplitLeftRight, 0, 0, 0},
+        {api::cmd::ExportData, api::cmd::CopyData, api::cmd::SaveImage, 0, 0, 0},
     };
     for (const auto& group : groups) {
         if (!menu->isEmpty())

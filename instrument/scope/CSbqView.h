@@ -35,6 +35,7 @@ class ShellFrame;
 namespace scope {
 
 class CMeasurePane;
+class CSbqDataExport;
 class CSbqRecording;
 
 // The oscilloscope document's view: the oscilloscope screen (a CPlot) and the analysis plot (a
@@ -115,6 +116,16 @@ public:
     uint64_t blocksHandled() const { return m_acquisition->blocksHandled(); }
     // Recording, replay of recordings and screen images.
     CSbqRecording* recording() const { return m_recording.get(); }
+    // "导出数据…" and "复制数据": the tables of what the screen or the analysis plot shows.
+    CSbqDataExport& dataExport() const { return *m_dataExport; }
+    // The part of a channel's frame of `count` values that the screen shows: from the trigger
+    // point's frame up to its last captured sample (past it the screen draws zeros), within the
+    // visible time window. ch2: CH2's frame, else KA1's (the combined signal's with a combination).
+    struct Span {
+        int64_t first = 0;
+        int count = 0;
+    };
+    Span shownSpan(bool ch2, int count) const;
 
     // The "测量" pane: each channel the screen draws is measured on the span it shows (the triggered
     // frame within the visible time window) and added to the pane; a channel switched off is cleared.
@@ -213,6 +224,7 @@ private:
     bool m_firstResize = true;
     int m_rate = 0; // the rate last announced by sampleRateChanged
     std::unique_ptr<CSbqRecording> m_recording;
+    std::unique_ptr<CSbqDataExport> m_dataExport;
     QTimer* m_recordingTimer = nullptr;
     int m_recordingFrame = 0;
     bool m_recordingCurves = false;   // the analysis curves belong to a loaded recording

@@ -90,9 +90,10 @@ void CommandBars::createMenus()
     file->addAction(m_actions.value(api::cmd::Exit));
 
     m_scopeMenu = bar->addMenu(QStringLiteral("示波器(&S)"));
-    addItems(m_scopeMenu, {api::cmd::OpenDataFile, 0, api::cmd::StartRecording, api::cmd::StopRecording,
-                           api::cmd::LoadData, api::cmd::UnloadData, 0, api::cmd::SaveImage,
-                           api::cmd::LoadImage, api::cmd::UnloadImage, 0});
+    addItems(m_scopeMenu,
+             {api::cmd::OpenDataFile, 0, api::cmd::StartRecording, api::cmd::StopRecording,
+              api::cmd::LoadData, api::cmd::UnloadData, 0, api::cmd::ExportData, api::cmd::CopyData, 0,
+              api::cmd::SaveImage, api::cmd::LoadImage, api::cmd::UnloadImage, 0});
     QMenu* split = m_scopeMenu->addMenu(QStringLiteral("视图分割"));
     addItems(split, {api::cmd::SingleDisplay, api::cmd::SplitTopBottom, api::cmd::SplitLeftRight});
     addItems(m_scopeMenu, {api::cmd::AutoRange});

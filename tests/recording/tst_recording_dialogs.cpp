@@ -50,42 +50,47 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("fallback");
-        QTest::addColumn<bool>("image");
+        QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("expected");
         const auto row = [](const char* name, const char* typed, const char* filter, const char* fallback,
-                            bool image, const char* expected) {
+                            CSaveDlg::Kind kind, const char* expected) {
             QTest::newRow(name) << QString::fromUtf8(typed) << QString::fromUtf8(filter)
-                                << QString::fromUtf8(fallback) << image << QString::fromUtf8(expected);
+                                << QString::fromUtf8(fallback) << int(kind) << QString::fromUtf8(expected);
         };
-        row("known extension kept", "/a/rec.txt", "Wave Files (*.wav)", "wav", false, "/a/rec.txt");
-        row("capitals are known", "/a/REC.WAV", "hex Files (*.hex)", "wav", false, "/a/REC.WAV");
-        row("no extension: the chosen type", "/a/rec", "hex Files (*.hex)", "wav", false, "/a/rec.hex");
-        row("unknown extension: the chosen type", "/a.b/rec.2024", "txt Files (*.txt)", "wav", false,
+        const auto Recording = CSaveDlg::Kind::Recording, Image = CSaveDlg::Kind::Image,
+                   Table = CSaveDlg::Kind::Table;
+        row("known extension kept", "/a/rec.txt", "Wave Files (*.wav)", "wav", Recording, "/a/rec.txt");
+        row("capitals are known", "/a/REC.WAV", "hex Files (*.hex)", "wav", Recording, "/a/REC.WAV");
+        row("no extension: the chosen type", "/a/rec", "hex Files (*.hex)", "wav", Recording, "/a/rec.hex");
+        row("unknown extension: the chosen type", "/a.b/rec.2024", "txt Files (*.txt)", "wav", Recording,
             "/a.b/rec.2024.txt");
-        row("all files: the fallback", "/a/rec", "All files (*.*)", "txt", false, "/a/rec.txt");
-        row("an image name is not a recording's", "/a/rec.bmp", "Wave Files (*.wav)", "wav", false,
+        row("all files: the fallback", "/a/rec", "All files (*.*)", "txt", Recording, "/a/rec.txt");
+        row("an image name is not a recording's", "/a/rec.bmp", "Wave Files (*.wav)", "wav", Recording,
             "/a/rec.bmp.wav");
-        row("image: typed bmp kept", "/a/img1.bmp", "Bmp Files (*.bmp)", "bmp", true, "/a/img1.bmp");
-        row("image: typed png kept under the bmp type", "/a/img1.png", "Bmp Files (*.bmp)", "bmp", true,
+        row("image: typed bmp kept", "/a/img1.bmp", "Bmp Files (*.bmp)", "bmp", Image, "/a/img1.bmp");
+        row("image: typed png kept under the bmp type", "/a/img1.png", "Bmp Files (*.bmp)", "bmp", Image,
             "/a/img1.png");
-        row("image: capitals kept", "/a/IMG1.PNG", "Bmp Files (*.bmp)", "bmp", true, "/a/IMG1.PNG");
-        row("image: no extension", "/a/shot", "PNG Files (*.png)", "bmp", true, "/a/shot.png");
-        row("image: another extension", "/a/shot.jpg", "Bmp Files (*.bmp)", "bmp", true, "/a/shot.jpg.bmp");
-        row("image: a recording's extension", "/a/shot.wav", "PNG Files (*.png)", "bmp", true,
+        row("image: capitals kept", "/a/IMG1.PNG", "Bmp Files (*.bmp)", "bmp", Image, "/a/IMG1.PNG");
+        row("image: no extension", "/a/shot", "PNG Files (*.png)", "bmp", Image, "/a/shot.png");
+        row("image: another extension", "/a/shot.jpg", "Bmp Files (*.bmp)", "bmp", Image, "/a/shot.jpg.bmp");
+        row("image: a recording's extension", "/a/shot.wav", "PNG Files (*.png)", "bmp", Image,
             "/a/shot.wav.png");
-        row("image: dotted folder", "/a.png/shot", "All files (*.*)", "bmp", true, "/a.png/shot.bmp");
-        row("cancelled", "", "Wave Files (*.wav)", "wav", false, "");
+        row("image: dotted folder", "/a.png/shot", "All files (*.*)", "bmp", Image, "/a.png/shot.bmp");
+        row("image: typed svg kept", "/a/plot.SVG", "PNG Files (*.png)", "bmp", Image, "/a/plot.SVG");
+        row("image: the svg type", "/a/plot", "SVG Files (*.svg)", "bmp", Image, "/a/plot.svg");
+        row("table: typed csv kept", "/a/span.CSV", "CSV Files (*.csv)", "csv", Table, "/a/span.CSV");
+        row("table: no extension", "/a/span", "CSV Files (*.csv)", "csv", Table, "/a/span.csv");
+        row("table: another extension", "/a/span.txt", "All files (*.*)", "csv", Table, "/a/span.txt.csv");
+        row("cancelled", "", "Wave Files (*.wav)", "wav", Recording, "");
     }
     void completedNames()
     {
         QFETCH(QString, typed);
         QFETCH(QString, filter);
         QFETCH(QString, fallback);
-        QFETCH(bool, image);
+        QFETCH(int, kind);
         QFETCH(QString, expected);
-        QCOMPARE(CSaveDlg::completePath(typed, filter, fallback,
-                                        image ? CSaveDlg::Kind::Image : CSaveDlg::Kind::Recording),
-                 expected);
+        QCOMPARE(CSaveDlg::completePath(typed, filter, fallback, CSaveDlg::Kind(kind)), expected);
     }
 
     void progressDialog()

@@ -11,6 +11,9 @@ namespace {
 
 using dsp::NumberText;
 
+// Significant digits: the axis' points (k × rate ÷ N, lags) are written exactly; the values as
+// the plot's integers and divisors give them.
+constexpr int kAxisDigits = 15;
 constexpr int kDigits = 10;
 
 // A CSV field: quoted, with its quotes doubled, when it holds a separator, a quote or a line end.
@@ -78,7 +81,7 @@ std::string AnalysisTable::csv() const
     text += '\n';
     const int n = rows();
     for (int i = 0; i < n; ++i) {
-        NumberText::append(text, m_first + double(i) * m_step, NumberText::Style::General, kDigits);
+        NumberText::append(text, m_first + double(i) * m_step, NumberText::Style::General, kAxisDigits);
         for (const Curve& c : m_curves) {
             text += ',';
             if (size_t(i) < c.values.size())
