@@ -16,11 +16,11 @@ namespace designer {
 
 namespace {
 
-const std::array<QString, 3> kFilters = {QStringLiteral("txt Files (*.txt)"),
-                                         QStringLiteral("filter Files (*.fdd)"),
-                                         QStringLiteral("bmp Files (*.bmp)")};
-const std::array<QString, 3> kExtensions = {QStringLiteral("txt"), QStringLiteral("fdd"),
-                                            QStringLiteral("bmp")};
+const std::array<QString, 4> kFilters = {
+    QStringLiteral("txt Files (*.txt)"), QStringLiteral("filter Files (*.fdd)"),
+    QStringLiteral("bmp Files (*.bmp)"), QStringLiteral("svg Files (*.svg)")};
+const std::array<QString, 4> kExtensions = {QStringLiteral("txt"), QStringLiteral("fdd"),
+                                            QStringLiteral("bmp"), QStringLiteral("svg")};
 
 QLineEdit* smallEdit(QWidget* parent, int id, const QString& text)
 {
@@ -40,7 +40,7 @@ CFileSaveDlg::CFileSaveDlg(const QString& folder, const QString& suggestedName, 
     setOption(QFileDialog::DontUseNativeDialog, true);
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
-    setNameFilters({kFilters[0], kFilters[1], kFilters[2]});
+    setNameFilters({kFilters.begin(), kFilters.end()});
 
     // The settings of template 317 below the file controls.
     auto* extra = new QWidget(this);
@@ -118,7 +118,7 @@ void CFileSaveDlg::chooseType(FileType type)
 
 void CFileSaveDlg::onFilterSelected(const QString& filter)
 {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < int(kFilters.size()); ++i) {
         if (filter == kFilters[static_cast<std::size_t>(i)])
             m_type = static_cast<FileType>(i);
     }
@@ -144,7 +144,7 @@ void CFileSaveDlg::updateControls()
     m_width->setEnabled(text);
     m_precision->setEnabled(text);
     m_format->setEnabled(text);
-    m_saveAll->setEnabled(m_type == Bitmap);
+    m_saveAll->setEnabled(m_type == Bitmap || m_type == Svg);
 }
 
 } // namespace designer

@@ -8,15 +8,16 @@ class QLineEdit;
 
 namespace designer {
 
-// The save dialog "选择位置": a save-as file dialog with the three file types and, below it, the
-// coefficient format ("输出系数格式设置") and bitmap ("Bmp保存") settings, enabled per type.
+// The save dialog "选择位置": a save-as file dialog with the file types (coefficient text, filter
+// file, bitmap, SVG picture) and, below it, the coefficient format ("输出系数格式设置") and picture
+// ("Bmp保存") settings, enabled per type.
 // Choosing another type gives the file name that type's extension.
 class CFileSaveDlg : public QFileDialog
 {
     Q_OBJECT
 
 public:
-    enum FileType { Text = 0, Filter = 1, Bitmap = 2 };
+    enum FileType { Text = 0, Filter = 1, Bitmap = 2, Svg = 3 };
     static constexpr const char* kTitle = "选择位置";
 
     // suggestedName: without extension; the dialog starts on the filter-file type.

@@ -334,7 +334,8 @@ void CMainFrame::onSave()
     } else if (suffix == QLatin1String("txt")) {
         exportCoefficientText(path, dlg.fieldWidth(), dlg.precision(), dlg.formatIndex() == 0 ? 'f' : 'e',
                               dlg.multiplier());
-    } else if (suffix == QLatin1String("bmp") || suffix == QLatin1String("png")) {
+    } else if (suffix == QLatin1String("bmp") || suffix == QLatin1String("png") ||
+               suffix == QLatin1String("svg")) {
         saveViewPictures(path, dlg.saveAllImages());
     } else {
         message(QStringLiteral("该版本不支持保存txt和bmp格式文件！"));

@@ -11,6 +11,7 @@
 #include "designer/app/CxiangpinView.h"
 #include "designer/app/DesignModel.h"
 #include "plot/CPfxPlot.h"
+#include "plot/PlotSvg.h"
 
 #include <QAction>
 #include <QDir>
@@ -346,6 +347,14 @@ bool ViewWorkspace::savePictures(const QString& path, bool allViews, QString& wr
     if (targets.empty()) {
         error = QStringLiteral("没有可以保存的图！");
         return false;
+    }
+    if (info.suffix() == QLatin1String("svg")) {
+        // Vector pictures drawn by the plots' own painting.
+        for (const auto& [v, file] : targets)
+            if (!plot::PlotSvg::save(plot::PlotSvg::render(v->plot(), v->windowTitle()), file, error))
+                return false;
+        written = targets.front().second;
+        return true;
     }
     const QByteArray format = info.suffix() == QLatin1String("png") ? "PNG" : "BMP";
     for (const auto& [v, file] : targets) {

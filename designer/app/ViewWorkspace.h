@@ -68,8 +68,8 @@ public:
     bool isInteractionOn(int command) const;
 
     // The active view, or every open view with its name added to the file name; the picture's
-    // format follows the extension (bmp or png), its size is the plot's. False with the message for
-    // the user in `error`; `written` is the first file written.
+    // format follows the extension (bmp, png or the vector svg), its size is the plot's. False with the
+    // message for the user in `error`; `written` is the first file written.
     bool savePictures(const QString& path, bool allViews, QString& written, QString& error) const;
     // Waits (processing events) until the pole-zero roots are shown; false on timeout.
     bool waitForBackgroundWork(int timeoutMs) const;

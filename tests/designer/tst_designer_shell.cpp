@@ -11,6 +11,7 @@
 #include "designer/app/CMainFrame.h"
 #include "designer/app/CResponseView.h"
 #include "designer/app/ClingjidianView.h"
+#include "designer/app/ViewKind.h"
 #include "dsp/filters/CFirFilter.h"
 #include "dsp/filters/CIirFilter.h"
 #include "plot/CPfxPlot.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -27,8 +29,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QSet>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QToolBar>
 
@@ -462,6 +466,48 @@ void DesignerShellTest::saveRefusesOtherExtensions()
             for (int x = 0; x < image.width(); x += 3)
                 colours.insert(image.pixel(x, y));
         QVERIFY(colours.size() > 3);
+    }
+
+    // The svg type with "保存全部图像": every open view as a vector picture of its plot, its name
+    // taking the view's, each opened by the SVG renderer and drawn.
+    {
+        const QString picture = m_dir.filePath(QStringLiteral("views.svg"));
+        MessageCatcher catcher;
+        whenModal<designer::CFileSaveDlg>([picture](designer::CFileSaveDlg* dlg) {
+            dlg->fileNameEdit()->setText(picture);
+            dlg->chooseType(designer::CFileSaveDlg::Svg);
+            QCOMPARE(dlg->fileNameEdit()->text(), picture);
+            auto* all = dlg->findChild<QCheckBox*>(QStringLiteral("ctl1006"));
+            QVERIFY(all && all->isEnabled());
+            all->setChecked(true);
+            QVERIFY(acceptFileDialog(dlg));
+        });
+        m_frame->action(32786)->trigger();
+        QTRY_VERIFY(QFile::exists(m_dir.filePath(
+            QStringLiteral("views_%1.svg").arg(QString::fromUtf8(designer::kViewKinds[0].menuText)))));
+        QVERIFY(catcher.texts().isEmpty());
+        for (const auto& kind : designer::kViewKinds) {
+            const QString file =
+                m_dir.filePath(QStringLiteral("views_%1.svg").arg(QString::fromUtf8(kind.menuText)));
+            QFile svg(file);
+            QVERIFY2(svg.open(QIODevice::ReadOnly), qPrintable(file));
+            const QByteArray document = svg.readAll();
+            QVERIFY(document.contains("<path") || document.contains("<polyline"));
+            QVERIFY(!document.contains("<image"));
+            QSvgRenderer renderer(document);
+            QVERIFY2(renderer.isValid(), qPrintable(file));
+            QImage drawn(renderer.viewBox().size(), QImage::Format_RGB32);
+            drawn.fill(Qt::white);
+            {
+                QPainter p(&drawn);
+                renderer.render(&p);
+            }
+            QSet<QRgb> colours;
+            for (int y = 0; y < drawn.height(); y += 3)
+                for (int x = 0; x < drawn.width(); x += 3)
+                    colours.insert(drawn.pixel(x, y));
+            QVERIFY2(colours.size() > 3, qPrintable(file));
+        }
     }
     QVERIFY(m_frame->hasUnsavedDesign());
 }
