@@ -162,6 +162,7 @@ private slots:
     void measureUsbJson();
     void measureCurves_data();
     void measureCurves();
+    void measureTraces();
     void recording_data();
     void recording();
 
@@ -517,6 +518,29 @@ void DecimalCommaTest::measureCurves()
         written, [](const QByteArray& f) { return isCInteger(f); }, true, &fault);
     QVERIFY2(rows > 0, qPrintable(fault));
     QCOMPARE(written, curves[int(Locale::C)]);
+}
+
+// --traces: "t_s,KA1_mV,CH2_mV" and C-locale numbers, the same bytes under both locales.
+void DecimalCommaTest::measureTraces()
+{
+    QByteArray traces[2];
+    for (Locale locale : {Locale::C, Locale::Comma}) {
+        const QString file =
+            path(locale == Locale::C ? QStringLiteral("traces-c.csv") : QStringLiteral("traces-comma.csv"));
+        const Run r = run(QStringLiteral("KA1"),
+                          {QStringLiteral("measure"), QStringLiteral("--source"), QStringLiteral("demo"),
+                           QStringLiteral("--blocks"), QStringLiteral("1"), QStringLiteral("--ka1"),
+                           QStringLiteral("sine,997,612"), QStringLiteral("--traces"), file},
+                          locale);
+        QVERIFY2(r.code == 0, r.err.constData());
+        traces[int(locale)] = readAll(file);
+    }
+    const QByteArray& written = traces[int(Locale::Comma)];
+    QCOMPARE(lines(written).front(), QByteArray("t_s,KA1_mV,CH2_mV"));
+    QString fault;
+    QVERIFY2(checkCsv(written, isCNumber, false, &fault) > 0, qPrintable(fault));
+    QVERIFY(written.contains('.'));
+    QCOMPARE(written, traces[int(Locale::C)]);
 }
 
 void DecimalCommaTest::recording_data()
