@@ -5,6 +5,7 @@
 #include "instrument/scope/CSbqView.h"
 #include "instrument/scope/CsvFile.h"
 #include "instrument/scope/engine/AnalysisTable.h"
+#include "instrument/scope/engine/CReadouts.h"
 #include "instrument/scope/engine/TraceTable.h"
 #include "plot/CPfxPlot.h"
 #include "plot/CPlot.h"
@@ -70,6 +71,16 @@ std::string CSbqDataExport::tracesTable(QString& why) const
     // The screen's frames of the channels that are on, within the time window it shows.
     const SourceFormat& format = m_view.currentSource().format();
     plot::CPlot* screen = m_view.screen();
+    const int timeOp = m_view.pipeline().timeOp();
+    if (timeOp != CChannelPipeline::NoOp && m_view.pipeline().bothOn()) {
+        // A combination of the channels is drawn alone, in KA1's trace: its column is named by it.
+        const std::vector<int32_t> frame = screen->seriesValues(QStringLiteral("KA1"));
+        const CSbqView::Span span = m_view.shownSpan(false, int(frame.size()));
+        TraceTable table(format.sampleRate, span.first);
+        table.addChannel(
+            {CReadouts::CombinationName(timeOp), frame.data() + span.first, span.count, format.scale});
+        return table.csv();
+    }
     std::vector<int32_t> frames[2];
     CSbqView::Span spans[2];
     TraceTable::Channel columns[2];

@@ -14,8 +14,9 @@ namespace scope {
 class CSbqView;
 
 // The oscilloscope view's data out, "导出数据…" and "复制数据" on a plot: the span the screen
-// shows as a table of samples (TraceTable: t_s and the mV of each channel that is on, or of the
-// loaded recording's channels at its rate), or the curves the analysis plot shows as a table of
+// shows as a table of samples (TraceTable: t_s and the mV of each channel that is on, of the
+// combination drawn in their place ("KA1+CH2_mV", "KA1-CH2_mV", "CH2*KA1_mV"), or of the loaded
+// recording's channels at its rate), or the curves the analysis plot shows as a table of
 // the analysis (AnalysisTable: f_Hz or lag, one column per visible curve under its legend name and
 // unit, the values as the axes read them). The table goes to a CSV file (whole or not at all) or,
 // as the same text, to the clipboard.

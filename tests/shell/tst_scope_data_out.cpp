@@ -2,7 +2,8 @@
 // generator played through the private audio server) with KA1 a 1000 Hz sine of ±700 mV:
 // "导出数据…" from the menu writes the span the screen shows (t_s and KA1 in mV, the screen's
 // samples at the sound card's scale, the rows of the visible time window), "复制数据" puts the same
-// text on the clipboard, the analysis plot's spectrum exports with its peak at 1000 Hz, the context
+// text on the clipboard, the analysis plot's spectrum exports with its peak at 1000 Hz, a
+// combination of the channels exports as one column named by it, the context
 // menu and the "数据操作" items offer both commands, a file that cannot be written is refused with a
 // message and leaves nothing, and "保存图像" as SVG writes a vector picture of the plots.
 #include "instrument/api/CommandIds.h"
@@ -176,6 +177,32 @@ private slots:
         }
         QVERIFY2(std::abs(number(csv.rows[top][0]) - 1000) <= rate / n, csv.rows[top][0].c_str());
         m_run.scope->setShowAnalysis(false);
+    }
+
+    // With a combination of the channels the screen draws it alone: one column named by it, the
+    // screen's samples of the combined trace.
+    void combinationIsOneColumn()
+    {
+        m_run.scopeItem<CCheckBoxProp>(CSbqPropertyCtrl::DataRightChannel)->clickedInBox();
+        QVERIFY(m_run.scope->rightOn());
+        m_run.scope->analyses().setTimeOp(1);
+        const uint64_t blocks = m_run.scope->blocksHandled();
+        QTRY_VERIFY_WITH_TIMEOUT(m_run.scope->blocksHandled() > blocks + 1, 10000);
+        m_run.scope->screen()->setFocus();
+        m_target = m_dir.filePath(QStringLiteral("sum.csv"));
+        trigger(cmd::ExportData);
+        const std::vector<int32_t> frame = m_run.scope->screen()->seriesValues(QStringLiteral("KA1"));
+        QCOMPARE(m_messages, QStringList());
+        const CsvTable csv = CsvTable::parse(readFile(m_target).toStdString());
+        QVERIFY(csv.ok);
+        QCOMPARE(csv.header, (std::vector<std::string>{"t_s", "KA1+CH2_mV"}));
+        QVERIFY(!csv.rows.empty());
+        const int64_t first = std::llround(number(csv.rows.front()[0]) * m_run.scope->sampleRate());
+        for (size_t i = 0; i < csv.rows.size(); ++i)
+            QVERIFY(std::abs(number(csv.rows[i][1]) - frame.at(size_t(first) + i) * 1000.0 / 32767) < 1e-5);
+        m_run.scope->analyses().setTimeOp(0);
+        m_run.scopeItem<CCheckBoxProp>(CSbqPropertyCtrl::DataRightChannel)->clickedInBox();
+        QVERIFY(!m_run.scope->rightOn());
     }
 
     // The plots' context menu and the "数据操作" items carry both commands; the item runs the
