@@ -218,6 +218,21 @@ int CPlot::GetSeriesWidth(const QString& name) const
     return s ? s->penWidth : -1;
 }
 
+void CPlot::SetSeriesValueScale(const QString& name, double factor)
+{
+    checkThread();
+    if (PlotSeries* s = findSeries(name))
+        s->valueScale = factor;
+    update();
+}
+
+double CPlot::GetSeriesValueScale(const QString& name) const
+{
+    checkThread();
+    const PlotSeries* s = findSeries(name);
+    return s ? s->valueScale : 0.0;
+}
+
 void CPlot::setHoldEnabled(bool enabled)
 {
     checkThread();
@@ -536,7 +551,8 @@ void CPlot::drawTraces(QPainter& p) const
         if (!window)
             continue;
         const PlotAxis& axis = s.axis < 0 ? m_leftAxis : m_rightAxis;
-        const mapping::ValueMap map(m_layout.plot, axis.minimum, axis.maximum, m_look.valueScale);
+        const mapping::ValueMap map(m_layout.plot, axis.minimum, axis.maximum,
+                                    m_look.valueScale * s.valueScale);
         mapping::buildSegments(shownValues(s), *window, map, true, segments);
         xorSegments(p, segments, s, paint::blend(s.colour, m_look.gridColour, m_look.gridOpacity));
     }
@@ -559,14 +575,15 @@ std::optional<PlotReadout> CPlot::readout() const
     if (index < 0 || index >= limit)
         return std::nullopt;
     const PlotAxis& axis = s->axis < 0 ? m_leftAxis : m_rightAxis;
-    const mapping::ValueMap map(plot, axis.minimum, axis.maximum, m_look.valueScale);
+    const double valueScale = m_look.valueScale * s->valueScale;
+    const mapping::ValueMap map(plot, axis.minimum, axis.maximum, valueScale);
     const std::int32_t sample = shownValues(*s)[index];
     const int j = std::clamp<int>(m_xAxis.zoom, 0, kLastTimeIndex);
     const double time = static_cast<double>(kTimePerDivTable[j]) * m_look.horizontalDivisions *
                             (m_ia.readoutX - plot.left) / plot.width() +
                         static_cast<double>(m_xAxis.viewStart);
     return PlotReadout{QPoint(m_ia.readoutX, map.row(sample)),
-                       text::scopeReadout(j, time, axis.stepIndex, sample * m_look.valueScale), s->colour};
+                       text::scopeReadout(j, time, axis.stepIndex, sample * valueScale), s->colour};
 }
 
 void CPlot::drawReadout(QPainter& p) const

@@ -42,6 +42,10 @@ public:
     void SetSeriesColor(const QString& name, Colour colour);
     void SetSeriesWidth(const QString& name, int width);
     int GetSeriesWidth(const QString& name) const; // -1 when absent
+    // A channel's own factor on top of the look's value scale (its calibration: full scale, probe);
+    // 1 for a new series. Drawing and the cursor readout use both.
+    void SetSeriesValueScale(const QString& name, double factor);
+    double GetSeriesValueScale(const QString& name) const; // 0 when absent
 
     int timeIndex() const { return m_xAxis.zoom; }
     // The values recordWindowMoved would carry now (visible part in 1e-8, start in 1e-9 of the total).

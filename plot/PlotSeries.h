@@ -28,6 +28,8 @@ struct PlotSeries {
     // when the channel was added) and the number of values last supplied (used in record view).
     std::vector<std::int32_t> frozen;
     int validCount = 0;
+    // Oscilloscope screen only: the channel's factor on top of the look's value scale.
+    double valueScale = 1.0;
 };
 
 } // namespace plot

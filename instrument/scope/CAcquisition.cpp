@@ -14,7 +14,7 @@ CAcquisition::CAcquisition(std::unique_ptr<CSoundCardSource> soundCard, Client& 
     m_current = m_soundCard;
     addSource(std::move(soundCard));
     const SourceFormat format = m_current->format();
-    m_pipeline.setScale(format.scale);
+    applyScales(format);
     m_pipeline.setSampleRange(format.range);
 }
 
@@ -93,9 +93,25 @@ bool CAcquisition::selectSource(int kind)
 void CAcquisition::applyFormat()
 {
     const SourceFormat format = m_current->format();
-    m_pipeline.setScale(format.scale);
+    applyScales(format);
     m_pipeline.setSampleRange(format.range);
     m_client.formatApplied(format);
+}
+
+void CAcquisition::applyScales(const SourceFormat& format)
+{
+    for (auto c : {CChannelPipeline::Left, CChannelPipeline::Right}) {
+        const CChannelCalibration& calibration = m_calibration[c];
+        m_pipeline.setScale(c, calibration.apply(format.scale, format.fullScaleApplies),
+                            calibration.inVolts());
+    }
+}
+
+void CAcquisition::setCalibration(Channel c, const CChannelCalibration& calibration)
+{
+    m_calibration[c] = calibration;
+    if (m_current)
+        applyScales(m_current->format());
 }
 
 bool CAcquisition::setSampleRate(int rate)

@@ -2,6 +2,7 @@
 
 #include "instrument/scope/CChannelSource.h"
 #include "instrument/scope/CSoundCardSource.h"
+#include "instrument/scope/engine/CChannelCalibration.h"
 #include "instrument/scope/engine/CChannelPipeline.h"
 #include "instrument/scope/engine/SourceFormat.h"
 
@@ -37,7 +38,8 @@ public:
         // Something the user should know that stops nothing (a fallback was taken).
         virtual void acquisitionNote(const QString& text) { acquisitionMessage(text); }
         // The current source's format is in force (a source chosen, a channel switched on, a new rate);
-        // the pipeline's value scale and sample range follow it already.
+        // the pipeline's value scales (with the channels' calibrations) and sample range follow it
+        // already.
         virtual void formatApplied(const SourceFormat& format) { (void)format; }
         // The sound card's rate or device changed while it is not set up: only the rate is new.
         virtual void rateChanged() {}
@@ -93,6 +95,12 @@ public:
     void switchBothOff();
     bool isOn(Channel c) const { return m_on[c]; }
 
+    // The calibration of a channel's input (full scale and probe), applied to the current source's
+    // scale in the pipeline at once and at every format from now on; the owner picks it for the
+    // device in use. Nothing else changes (the screen's scales are the owner's).
+    void setCalibration(Channel c, const CChannelCalibration& calibration);
+    const CChannelCalibration& calibration(Channel c) const { return m_calibration[c]; }
+
     CChannelSource& current() const { return *m_current; }
     CSoundCardSource& soundCard() const { return *m_soundCard; }
     SourceFormat format() const { return m_current->format(); }
@@ -108,6 +116,7 @@ public:
 
 private:
     void applyFormat();
+    void applyScales(const SourceFormat& format);
     void soundCardChanged(bool restarted);
 
     Client& m_client;
@@ -116,6 +125,7 @@ private:
     CSoundCardSource* m_soundCard = nullptr; // the first of m_sources
     CChannelSource* m_current = nullptr;     // one of m_sources
     bool m_on[2] = {false, false};
+    CChannelCalibration m_calibration[2];
     uint64_t m_blocks = 0;
 };
 

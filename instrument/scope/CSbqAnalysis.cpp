@@ -174,14 +174,15 @@ void CSbqAnalysis::updateContext(const SourceFormat& format, const ValueScale& s
     context.scale = scale;
     const CAnalyzer::Context& old = m_analyzer.context();
     if (old.sampleRate != context.sampleRate || old.fftSize != context.fftSize ||
-        old.correlationStep != context.correlationStep || old.scale.numerator != context.scale.numerator ||
-        old.scale.denominator != context.scale.denominator)
+        old.correlationStep != context.correlationStep)
         m_analyzer.setContext(context);
 }
 
 void CSbqAnalysis::analyseBlock(int channel, const int32_t* samples, int count, const ValueScale& scale)
 {
     updateContext(m_view.currentSource().format(), scale);
+    // Each channel at its own scale (its calibration).
+    m_analyzer.setScale(Channel(channel), scale);
     m_analyzer.processBlock(m_selection, m_view.pipeline(), Channel(channel), samples, count);
 }
 
@@ -191,6 +192,8 @@ void CSbqAnalysis::analyseRecording(const SourceFormat& format, const int32_t* k
     if (!ka1 || count <= 0)
         return;
     updateContext(format, format.scale);
+    m_analyzer.setScale(CChannelPipeline::Left, format.scale);
+    m_analyzer.setScale(CChannelPipeline::Right, format.scale);
     // The correlations are drawn over the lags of a whole block: a shorter span is padded with
     // zeros, which add no products, so its lags read true and the lags beyond it read 0.
     const bool correlation = (m_selection.analysisClass() == CAnalysisSelection::Auto &&

@@ -135,6 +135,7 @@ void CSbqPropertyCtrl::restoreSettings()
     if (!m_view)
         return;
     m_restoring = true;
+    m_view->keepCalibrations();
     const platform::AppSettings settings;
     auto stored = [&settings](const char* key, int lowest, int highest) {
         return settings.intValue(QString::fromLatin1(key), lowest, highest);

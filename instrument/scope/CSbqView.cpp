@@ -3,6 +3,7 @@
 #include "instrument/api/CommandIds.h"
 #include "instrument/api/ShellFrame.h"
 #include "instrument/recording/engine/Ctempfile.h"
+#include "instrument/scope/CCalibrationStore.h"
 #include "instrument/scope/CMeasurePane.h"
 #include "instrument/scope/CSbqDataExport.h"
 #include "instrument/scope/CSbqRecording.h"
@@ -193,6 +194,7 @@ void CSbqView::message(const QString& text)
 bool CSbqView::SetSource(int source)
 {
     const bool chosen = m_acquisition->selectSource(source);
+    loadCalibrations();
     followRate(true);
     UpdateStatusBar();
     return chosen;
@@ -202,6 +204,7 @@ bool CSbqView::SetSource(int source)
 void CSbqView::formatApplied(const SourceFormat& format)
 {
     m_screen->look().valueScale = format.scale.factor();
+    applyScreenScales();
     m_screen->SetTimeBase(format.timeBaseNs, true);
     m_analyses->updateXRange();
     UpdateStatusBar();
@@ -234,7 +237,73 @@ void CSbqView::followRate(bool chosen)
 void CSbqView::SetInputDevice(const QByteArray& id)
 {
     m_acquisition->setInputDevice(id);
+    loadCalibrations();
     UpdateStatusBar();
+}
+
+QString CSbqView::calibrationDevice() const
+{
+    return CCalibrationStore::deviceName(source(), inputDevice());
+}
+
+void CSbqView::keepCalibrations()
+{
+    m_keepCalibrations = true;
+    loadCalibrations();
+}
+
+void CSbqView::loadCalibrations()
+{
+    if (!m_keepCalibrations)
+        return;
+    const QString device = calibrationDevice();
+    bool changed = false;
+    for (auto c : {CChannelPipeline::Left, CChannelPipeline::Right}) {
+        const CChannelCalibration kept = CCalibrationStore::load(device, c);
+        if (!(kept == calibration(c))) {
+            applyCalibration(c, kept);
+            changed = true;
+        }
+    }
+    if (changed)
+        emit calibrationChanged();
+}
+
+void CSbqView::setCalibration(Channel c, const CChannelCalibration& calibration)
+{
+    if (m_keepCalibrations)
+        CCalibrationStore::save(calibrationDevice(), c, calibration);
+    if (calibration == this->calibration(c))
+        return;
+    applyCalibration(c, calibration);
+    emit calibrationChanged();
+}
+
+void CSbqView::applyCalibration(Channel c, const CChannelCalibration& calibration)
+{
+    const int oldProbe = this->calibration(c).probe;
+    m_acquisition->setCalibration(c, calibration);
+    // A probe ten times larger shows the same trace at ten times the volts per division: three steps
+    // of the 1-2-5 ladder per decade.
+    const bool left = c == CChannelPipeline::Left;
+    for (int p = oldProbe; p < calibration.probe; p *= 10)
+        for (int i = 0; i < 3; ++i)
+            m_screen->ZoomVoltsOut(left);
+    for (int p = oldProbe; p > calibration.probe; p /= 10)
+        for (int i = 0; i < 3; ++i)
+            m_screen->ZoomVoltsIn(left);
+    applyScreenScales();
+    refreshIdleTexts();
+}
+
+void CSbqView::applyScreenScales()
+{
+    const double source = m_acquisition->format().scale.factor();
+    for (auto c : {CChannelPipeline::Left, CChannelPipeline::Right}) {
+        if (source > 0.0)
+            m_screen->SetSeriesValueScale(QString::fromLatin1(channelName(c)),
+                                          pipeline().scale(c).factor() / source);
+    }
 }
 
 void CSbqView::captureRestarted()
@@ -369,6 +438,7 @@ void CSbqView::addChannelSeries(Channel c, int count)
     const QString name = QString::fromLatin1(channelName(c));
     m_screen->RemoveSeries(name);
     m_screen->AddSeries(left ? kKa1Colour : kCh2Colour, left ? -1 : 1, name, nullptr, count);
+    applyScreenScales();
     addAnalysisSeries(c, m_acquisition->format());
 }
 
@@ -443,9 +513,11 @@ void CSbqView::measureShown(const std::string& name, const int32_t* values, int 
         return;
     const bool ch2 = name == "CH2";
     const Span span = shownSpan(ch2, count);
-    const SourceFormat& format = m_acquisition->format();
-    m_measurePane->addMeasures(ch2 ? 1 : 0, m_measurements.measure(values + span.first, span.count,
-                                                                   format.sampleRate, format.scale.factor()));
+    // In the channel's calibration (the combined signal is KA1's).
+    const double scale = pipeline().scale(ch2 ? CChannelPipeline::Right : CChannelPipeline::Left).factor();
+    m_measurePane->addMeasures(
+        ch2 ? 1 : 0,
+        m_measurements.measure(values + span.first, span.count, m_acquisition->format().sampleRate, scale));
 }
 
 CSbqView::Span CSbqView::shownSpan(bool ch2, int count) const

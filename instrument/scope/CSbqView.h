@@ -127,6 +127,21 @@ public:
     };
     Span shownSpan(bool ch2, int count) const;
 
+    // The calibration of a channel (full scale, probe) for the input in use: the pipeline, the
+    // screen, the readouts and the "测量" pane read in it from the next block on. A new probe factor rescales
+    // the channel's axis by the same factor, so the trace keeps its size on the screen.
+    void setCalibration(CChannelPipeline::Channel c, const CChannelCalibration& calibration);
+    const CChannelCalibration& calibration(CChannelPipeline::Channel c) const
+    {
+        return m_acquisition->calibration(c);
+    }
+    // The name the calibrations of the input in use are kept under.
+    QString calibrationDevice() const;
+    // From now on the calibrations are kept in the settings (CCalibrationStore): the input in use
+    // and every source or input chosen later bring their kept ones, and setCalibration keeps its
+    // own. Until then every input reads as its source says at ×1 and nothing is kept.
+    void keepCalibrations();
+
     // The "测量" pane: each channel the screen draws is measured on the span it shows (the triggered
     // frame within the visible time window) and added to the pane; a channel switched off is cleared.
     void setMeasurePane(CMeasurePane* pane);
@@ -162,6 +177,8 @@ public:
     void sourceNote(const QString& message) { m_acquisition->sourceNote(message); }
 
 signals:
+    // A channel's calibration changed (chosen, or another input brought its own).
+    void calibrationChanged();
     // The view switched channels by itself (capture lost): the pane shows the new state.
     void channelsChanged();
     // A block of both channels (or the only one on) has been handled.
@@ -205,6 +222,11 @@ private:
     void measureShown(const std::string& name, const int32_t* values, int count);
     // A recording came or went: its analysis curves, the analysis plot's range, the layout.
     void recordingShownChanged();
+    // The kept calibrations of the input in use into the acquisition and onto the screen.
+    void loadCalibrations();
+    void applyCalibration(CChannelPipeline::Channel c, const CChannelCalibration& calibration);
+    // Each channel's factor on the screen: its calibrated scale over the source's (the look's).
+    void applyScreenScales();
 
     api::ShellFrame* m_frame;
     plot::CPlot* m_screen = nullptr;
@@ -223,6 +245,7 @@ private:
     bool m_showAnalysis = false;
     bool m_firstResize = true;
     int m_rate = 0; // the rate last announced by sampleRateChanged
+    bool m_keepCalibrations = false;
     std::unique_ptr<CSbqRecording> m_recording;
     std::unique_ptr<CSbqDataExport> m_dataExport;
     QTimer* m_recordingTimer = nullptr;

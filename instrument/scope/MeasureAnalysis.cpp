@@ -116,12 +116,8 @@ void MeasureAnalysis::analyseBlock(int channel, const int32_t* samples, int coun
         m_waves[channel] = m_measurements.measure(samples, count, m_sampleRate, scale.factor());
     if (!m_analysis)
         return;
-    if (m_analyzer.context().scale.numerator != scale.numerator ||
-        m_analyzer.context().scale.denominator != scale.denominator) {
-        CAnalyzer::Context context = m_analyzer.context();
-        context.scale = scale;
-        m_analyzer.setContext(context);
-    }
+    // Each channel at its own scale (its calibration).
+    m_analyzer.setScale(CChannelPipeline::Channel(channel), scale);
     m_analyzer.processBlock(m_selection, m_pipeline, CChannelPipeline::Channel(channel), samples, count);
 }
 

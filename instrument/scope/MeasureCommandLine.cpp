@@ -41,6 +41,9 @@ const QString kWindow = QStringLiteral("--window");
 const QString kFilters[2] = {QStringLiteral("--filter-ka1"), QStringLiteral("--filter-ch2")};
 const QString kCurves = QStringLiteral("--curves");
 const QString kTraces = QStringLiteral("--traces");
+const QString kFullScales[2] = {QStringLiteral("--full-scale-ka1"), QStringLiteral("--full-scale-ch2")};
+const QString kProbes[2] = {QStringLiteral("--probe-ka1"), QStringLiteral("--probe-ch2")};
+const QStringList kProbeFactors = {QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("100")};
 
 QStringList words(const char* list)
 {
@@ -64,6 +67,23 @@ bool readChannels(platform::CommandLine& line, MeasureCommandLine::Options& o)
     return true;
 }
 
+bool readCalibrations(platform::CommandLine& line, MeasureCommandLine::Options& o)
+{
+    for (int c = 0; c < 2; ++c) {
+        CChannelCalibration& calibration = o.calibration[c];
+        int fullScale = CChannelCalibration::kDefaultFullScale;
+        int probe = 0;
+        if (!line.integer(kFullScales[c], CChannelCalibration::kMinFullScale,
+                          CChannelCalibration::kMaxFullScale, fullScale) ||
+            !line.choice(kProbes[c], kProbeFactors, probe))
+            return false;
+        if (line.isSet(kFullScales[c]))
+            calibration.fullScaleMilliVolts = fullScale;
+        calibration.probe = kProbeFactors[probe].toInt();
+    }
+    return true;
+}
+
 } // namespace
 
 void MeasureCommandLine::declare(platform::CommandLine& line)
@@ -81,6 +101,8 @@ void MeasureCommandLine::declare(platform::CommandLine& line)
         "Without --op each channel's object also carries the automatic measurements of its block:\n"
         "vpp_mV, mean_mV, ac_rms_mV, period_us, duty_pct, rise_us, fall_us (10-90 %), thd_pct,\n"
         "thdn_pct, snr_dB, sinad_dB and enob_bits.\n"
+        "--full-scale-ka1/--full-scale-ch2 and --probe-ka1/--probe-ch2 calibrate the channels: every\n"
+        "value is printed in mV at the probe's tip.\n"
         "Exit status 0 after N blocks, 1 on any failure, 2 for a wrong command line."));
     line.addOption(kSource, kSources.join(QLatin1Char('|')),
                    QStringLiteral("where the blocks come from (default soundcard)"));
@@ -112,6 +134,18 @@ void MeasureCommandLine::declare(platform::CommandLine& line)
                    QStringLiteral("write the last block's analysis curves"));
     line.addOption(kTraces, QStringLiteral("FILE.csv"),
                    QStringLiteral("write the last block's samples (t_s and each channel in mV)"));
+    for (int c = 0; c < 2; ++c) {
+        const QString channel = c == 0 ? QStringLiteral("KA1") : QStringLiteral("CH2");
+        line.addOption(
+            kFullScales[c], QStringLiteral("MV"),
+            QStringLiteral("the mV a full-scale sample of %1 reads, %2 to %3 (default the source's, 1000 "
+                           "for the sound card)")
+                .arg(channel)
+                .arg(CChannelCalibration::kMinFullScale)
+                .arg(CChannelCalibration::kMaxFullScale));
+        line.addOption(kProbes[c], kProbeFactors.join(QLatin1Char('|')),
+                       QStringLiteral("the probe factor of %1 (default 1)").arg(channel));
+    }
     line.addOption(kUsbPort, QStringLiteral("PATH"), QStringLiteral("--source usb: the module's port"));
     line.addOption(kWatchdog, QStringLiteral("MS"),
                    QStringLiteral("--source usb: the watchdog's period, 1 to 600000 (default 1500)"));
@@ -135,7 +169,7 @@ std::optional<MeasureCommandLine::Options> MeasureCommandLine::options(platform:
         !line.text(kUsbPort, o.usbPort) || !line.integer(kWatchdog, 1, 600000, o.watchdogMs) ||
         !line.choice(kAnalysis, analyses, analysisWord) || !line.choice(kWindow, windows, windowWord) ||
         !line.text(kFilters[0], o.filters[0]) || !line.text(kFilters[1], o.filters[1]) ||
-        !line.text(kCurves, o.curves) || !line.text(kTraces, o.traces) ||
+        !line.text(kCurves, o.curves) || !line.text(kTraces, o.traces) || !readCalibrations(line, o) ||
         !generator::GenerateCommandLine::takeSignal(line, o.generator))
         return std::nullopt;
     o.rate = kRates[rate].toInt();
@@ -160,6 +194,10 @@ std::optional<MeasureCommandLine::Options> MeasureCommandLine::options(platform:
         if (!o.record.isEmpty())
             return refused(
                 QStringLiteral("--record takes the sound card's blocks; the USB module's are not recorded"));
+        // The module's ranges define its scale; only a probe is put before it.
+        if (line.isSet(kFullScales[0]) || line.isSet(kFullScales[1]) || line.isSet(kProbes[1]))
+            return refused(
+                QStringLiteral("--source usb takes no --full-scale-ka1, --full-scale-ch2 or --probe-ch2"));
         o.left = true;
         o.right = false;
         return o;

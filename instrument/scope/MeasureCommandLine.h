@@ -1,6 +1,7 @@
 #pragma once
 
 #include "instrument/generator/engine/GeneratorSetup.h"
+#include "instrument/scope/engine/CChannelCalibration.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,9 +20,10 @@ namespace scope {
 //              [--source soundcard|demo] [generator options]
 //              [--analysis KIND] [--window WINDOW]
 //              [--filter-ka1 FILE.fdd] [--filter-ch2 FILE.fdd] [--curves FILE.csv]
-//              [--traces FILE.csv]`
+//              [--traces FILE.csv] [--full-scale-ka1 MV] [--full-scale-ch2 MV] [--probe-ka1 N]
+//              [--probe-ch2 N]`
 // `KA1 measure --source usb [--usb-port PATH] [--trigger ...] [--level N] [--blocks N] [--timeout S]
-//              [--watchdog-ms MS] [--traces FILE.csv]`
+//              [--watchdog-ms MS] [--traces FILE.csv] [--probe-ka1 N]`
 //
 // Measures without a window through the oscilloscope's own acquisition (CAcquisition: the window's
 // channel sources and pipeline stages) and prints one JSON object per block on standard output
@@ -66,6 +68,10 @@ public:
         QString filters[2]; // filter files of KA1 and CH2
         QString curves;     // CSV file of the last block's curves
         QString traces;     // CSV file of the last block's samples
+        // The channels' calibrations (KA1, CH2): full scale in mV for a sample of 32767 (nothing:
+        // the source's own) and the probe factor (1, 10, 100); the values printed are mV at the
+        // probe's tip. The USB module takes the probe factor only.
+        CChannelCalibration calibration[2];
     };
 
     // The mode's options, on the command line the program's ProgramOptions gave it.

@@ -56,7 +56,7 @@ void addChannel(MeasureLine& line, const QString& name, const CChannelPipeline& 
                 CChannelPipeline::Channel c, const MeasureAnalysis* analysis, int timeOp)
 {
     const auto& r = pipeline.readout(c);
-    const ValueScale& s = pipeline.scale();
+    const ValueScale& s = pipeline.scale(c);
     line.setInteger(name, QStringLiteral("max_mV"), s.scaleTruncated(r.extremes.maximum));
     line.setInteger(name, QStringLiteral("min_mV"), s.scaleTruncated(r.extremes.minimum));
     line.setReadout(name, QStringLiteral("rms_mV"), r.rms * s.factor(), 2, kNotMeasured);
@@ -87,6 +87,8 @@ MeasureSession::MeasureSession(const MeasureCommandLine::Options& options, std::
         m_acquisition->addSource(std::make_unique<CDemoSource>([generator] { return generator; }));
     }
 
+    for (auto c : {CChannelPipeline::Left, CChannelPipeline::Right})
+        m_acquisition->setCalibration(c, options.calibration[c]);
     CChannelPipeline& pipeline = m_acquisition->pipeline();
     pipeline.setTimeOp(options.op);
     for (auto c : {CChannelPipeline::Left, CChannelPipeline::Right}) {
@@ -312,7 +314,7 @@ QByteArray MeasureSession::formatBlock(long long block, int rate, const MeasureC
                             QStringLiteral("no power factor (a channel is silent)"));
     } else {
         const auto& combined = pipeline.combined();
-        const ValueScale& s = pipeline.scale();
+        const ValueScale& s = pipeline.scale(CChannelPipeline::Left); // the combination reads in KA1's
         const QString name = QStringLiteral("combined");
         line.setText(name, QStringLiteral("op"),
                      QString::fromStdString(CReadouts::CombinationName(options.op)));

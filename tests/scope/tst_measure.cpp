@@ -83,6 +83,27 @@ private slots:
         QVERIFY(record && record->record == QStringLiteral("/tmp/A.B/REC.WAV"));
     }
 
+    // The channels' calibrations: nothing given reads as the source says at ×1.
+    void calibrationArguments()
+    {
+        QString error;
+        const auto plain = MeasureCommandLine::parse(args(QString()), &error);
+        QVERIFY(plain && plain->calibration[0] == scope::CChannelCalibration{} &&
+                plain->calibration[1] == scope::CChannelCalibration{});
+        const auto o = MeasureCommandLine::parse(
+            args(QStringLiteral("--full-scale-ka1 2000 --probe-ka1 10 --full-scale-ch2=1 --probe-ch2 100")),
+            &error);
+        QVERIFY2(o.has_value(), qPrintable(error));
+        QCOMPARE(o->calibration[0].fullScaleMilliVolts, std::optional<int>(2000));
+        QCOMPARE(o->calibration[0].probe, 10);
+        QCOMPARE(o->calibration[1].fullScaleMilliVolts, std::optional<int>(1));
+        QCOMPARE(o->calibration[1].probe, 100);
+        const auto usb =
+            MeasureCommandLine::parse(args(QStringLiteral("--source usb --probe-ka1 10")), &error);
+        QVERIFY2(usb && usb->calibration[0].probe == 10 && !usb->calibration[0].fullScaleMilliVolts,
+                 qPrintable(error));
+    }
+
     void badArguments_data()
     {
         QTest::addColumn<QString>("line");
@@ -100,6 +121,15 @@ private slots:
         QTest::newRow("record without a known extension") << "--record rec.dat";
         QTest::newRow("record without a path") << "--record";
         QTest::newRow("record from the USB module") << "--source usb --record rec.wav";
+        QTest::newRow("full scale 0") << "--full-scale-ka1 0";
+        QTest::newRow("full scale beyond 1000 V") << "--full-scale-ch2 1000001";
+        QTest::newRow("full scale not a number") << "--full-scale-ka1 2V";
+        QTest::newRow("full scale with decimals") << "--full-scale-ka1 1000.5";
+        QTest::newRow("probe 5") << "--probe-ka1 5";
+        QTest::newRow("probe x10") << "--probe-ch2 x10";
+        QTest::newRow("probe without a value") << "--probe-ka1";
+        QTest::newRow("full scale of the USB module") << "--source usb --full-scale-ka1 2000";
+        QTest::newRow("CH2 of the USB module") << "--source usb --probe-ch2 10";
     }
     void badArguments()
     {
@@ -302,6 +332,42 @@ private slots:
                 }
             }
         }
+    }
+
+    // KA1 at 2000 mV behind a ×10 probe reads 20 times what it reads at 1000 mV ×1: the
+    // demonstration's sine of amplitude 10000 has an RMS of 10000 ÷ √2 × 20000 ÷ 32767 mV and
+    // extremes of ±10000 × 20000 ÷ 32767 (truncated); CH2 keeps its own calibration.
+    void calibratedRunReadsTwentyTimes()
+    {
+        const auto run = [](const QStringList& extra) {
+            QProcess process;
+            process.start(QStringLiteral(KA1_BIN_DIR "/KA1"),
+                          QStringList{"measure", "--source", "demo", "--blocks", "2"} + extra);
+            process.waitForFinished(30000);
+            const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
+            return std::pair{process.exitCode(), lines.size() == 3 ? object(lines[1]) : QJsonObject()};
+        };
+        const auto [plainStatus, plain] = run({});
+        const auto [status, calibrated] = run({QStringLiteral("--full-scale-ka1"), QStringLiteral("2000"),
+                                               QStringLiteral("--probe-ka1"), QStringLiteral("10")});
+        QCOMPARE(plainStatus, 0);
+        QCOMPARE(status, 0);
+        const QJsonObject ka1 = calibrated.value("KA1").toObject();
+        const QJsonObject ka1Plain = plain.value("KA1").toObject();
+        const double rms = 10000 / std::sqrt(2.0) * 20000 / 32767;
+        QVERIFY2(std::abs(ka1.value("rms_mV").toDouble() - rms) < 2.0, qPrintable(QString::number(rms)));
+        QVERIFY(std::abs(ka1.value("ac_rms_mV").toDouble() - rms) < 2.0);
+        QCOMPARE(ka1.value("max_mV").toInt(), 10000 * 20000 / 32767);
+        QCOMPARE(ka1.value("min_mV").toInt(), -10000 * 20000 / 32767);
+        for (const char* key : {"rms_mV", "ac_rms_mV", "vpp_mV"}) {
+            const double ratio = ka1.value(key).toDouble() / ka1Plain.value(key).toDouble();
+            QVERIFY2(std::abs(ratio - 20.0) < 0.002, key);
+        }
+        // Times and ratios do not change with the scale.
+        for (const char* key : {"period_us", "duty_pct", "thd_pct"})
+            QCOMPARE(ka1.value(key).toDouble(), ka1Plain.value(key).toDouble());
+        QCOMPARE(calibrated.value("CH2").toObject().value("rms_mV").toDouble(),
+                 plain.value("CH2").toObject().value("rms_mV").toDouble());
     }
 
     // No audio server at all: a fresh runtime folder that no server ever used.

@@ -51,6 +51,7 @@ CAnalyzer::CAnalyzer(CAnalysisPlotSink* sink) : m_sink(sink) {}
 void CAnalyzer::setContext(const Context& context)
 {
     m_context = context;
+    m_scales[0] = m_scales[1] = context.scale;
     m_leftSpectrumValid = false;
 }
 
@@ -141,9 +142,9 @@ CAnalyzer::Curve& CAnalyzer::plot(const std::string& name, int divisor)
     return curve;
 }
 
-void CAnalyzer::scaled(const int32_t* x, int n, std::vector<double>& out) const
+void CAnalyzer::scaled(const int32_t* x, Channel of, int n, std::vector<double>& out) const
 {
-    const double s = m_context.scale.factor();
+    const double s = m_scales[of].factor();
     out.resize(size_t(n));
     for (int i = 0; i < n; ++i)
         out[size_t(i)] = x[i] * s;
@@ -266,7 +267,7 @@ void CAnalyzer::spectra(Channel c, const int32_t* x, int n, const CAnalysisSelec
                         bool combined)
 {
     const int N = m_context.fftSize;
-    const double s = m_context.scale.factor();
+    const double s = m_scales[c].factor();
     const int window = selection.windowType();
     std::vector<double>& re = m_re[c];
     std::vector<double>& im = m_im[c];
@@ -335,12 +336,13 @@ void CAnalyzer::autoAnalysis(Channel curveOf, const int32_t* x, int n, const CAn
     switch (selection.autoKind()) {
     case CAnalysisSelection::LinearPower:
     case CAnalysisSelection::DbPower:
-        powerSpectrum(x, nullptr, n, selection.windowType(),
+        powerSpectrum(x, curveOf, nullptr, n, selection.windowType(),
                       selection.autoKind() == CAnalysisSelection::DbPower,
                       CAnalysisSelection::curveName("功率谱", name), m_results[curveOf]);
         return;
     case CAnalysisSelection::Correlation:
-        m_results[curveOf].peakValue = correlation(x, x, n, CAnalysisSelection::curveName("相关", name));
+        m_results[curveOf].peakValue =
+            correlation(x, curveOf, x, curveOf, n, CAnalysisSelection::curveName("相关", name));
         return;
     default:
         return;
@@ -354,25 +356,26 @@ void CAnalyzer::crossAnalysis(const int32_t* ch2, int n, const CAnalysisSelectio
     switch (selection.crossKind()) {
     case CAnalysisSelection::LinearPower:
     case CAnalysisSelection::DbPower:
-        powerSpectrum(m_leftBlock.data(), ch2, n, selection.windowType(),
+        powerSpectrum(m_leftBlock.data(), CChannelPipeline::Left, ch2, n, selection.windowType(),
                       selection.crossKind() == CAnalysisSelection::DbPower, "功率谱(KA1)",
                       m_results[CChannelPipeline::Left]);
         return;
     case CAnalysisSelection::Correlation:
-        m_results[CChannelPipeline::Left].peakValue = correlation(m_leftBlock.data(), ch2, n, "相关(KA1)");
+        m_results[CChannelPipeline::Left].peakValue = correlation(
+            m_leftBlock.data(), CChannelPipeline::Left, ch2, CChannelPipeline::Right, n, "相关(KA1)");
         return;
     default:
         return;
     }
 }
 
-void CAnalyzer::powerSpectrum(const int32_t* x, const int32_t* y, int n, int window, bool db,
+void CAnalyzer::powerSpectrum(const int32_t* x, Channel xOf, const int32_t* y, int n, int window, bool db,
                               const std::string& name, ChannelResult& result)
 {
-    scaled(x, n, m_work);
+    scaled(x, xOf, n, m_work);
     m_power.resize(dsp::kPowerSpectrumBins);
     if (y) {
-        scaled(y, n, m_work2);
+        scaled(y, CChannelPipeline::Right, n, m_work2);
         dsp::CrossPowerSpectrum(m_work.data(), m_work2.data(), n, window, m_power.data(), db);
     } else {
         dsp::AutoPowerSpectrum(m_work.data(), n, window, m_power.data(), db);
@@ -388,12 +391,13 @@ void CAnalyzer::powerSpectrum(const int32_t* x, const int32_t* y, int n, int win
     }
 }
 
-int32_t CAnalyzer::correlation(const int32_t* x, const int32_t* y, int n, const std::string& name)
+int32_t CAnalyzer::correlation(const int32_t* x, Channel xOf, const int32_t* y, Channel yOf, int n,
+                               const std::string& name)
 {
     int size = 0;
     const int order = correlationOrder(n, size);
-    scaled(x, n, m_work);
-    scaled(y, n, m_work2);
+    scaled(x, xOf, n, m_work);
+    scaled(y, yOf, n, m_work2);
     dsp::FftCorrelation(m_work.data(), m_work2.data(), n, n, size, order);
     const int step = std::max(m_context.correlationStep, 1);
     Curve& curve = plot(name, -1000);

@@ -71,8 +71,12 @@ public:
     explicit CAnalyzer(CAnalysisPlotSink* sink = nullptr);
 
     void setSink(CAnalysisPlotSink* sink) { m_sink = sink; }
+    // A new geometry; both channels take the context's value scale.
     void setContext(const Context& context);
     const Context& context() const { return m_context; }
+    // The value scale of one channel's samples (its calibration), without touching anything else.
+    void setScale(Channel c, const ValueScale& scale) { m_scales[c] = scale; }
+    const ValueScale& scale(Channel c) const { return m_scales[c]; }
 
     // One block of channel c (already filtered) while the channel is on. The pipeline gives the
     // channel switches, the time-domain processing and, with one, the combined signal (KA1's
@@ -116,17 +120,21 @@ private:
     void autoAnalysis(Channel curveOf, const int32_t* x, int n, const CAnalysisSelection& selection);
     void crossAnalysis(const int32_t* ch2, int n, const CAnalysisSelection& selection);
     // Plots the correlation and returns its largest plotted value.
-    int32_t correlation(const int32_t* x, const int32_t* y, int n, const std::string& curve);
-    void powerSpectrum(const int32_t* x, const int32_t* y, int n, int window, bool db,
+    int32_t correlation(const int32_t* x, Channel xOf, const int32_t* y, Channel yOf, int n,
+                        const std::string& curve);
+    // y, when given, is CH2's block.
+    void powerSpectrum(const int32_t* x, Channel xOf, const int32_t* y, int n, int window, bool db,
                        const std::string& curve, ChannelResult& result);
     Curve& plot(const std::string& name, int divisor);
-    void scaled(const int32_t* x, int n, std::vector<double>& out) const;
+    // x × the value scale of channel `of`.
+    void scaled(const int32_t* x, Channel of, int n, std::vector<double>& out) const;
     void centreText(const std::string& text);
     void frequencyText(Channel c, const std::string& text);
     void phaseDifference(const int32_t* ch2, int n);
 
     CAnalysisPlotSink* m_sink = nullptr;
     Context m_context;
+    ValueScale m_scales[2]; // per channel; the combined signal is KA1's
     ChannelResult m_results[2];
     std::optional<double> m_combinedFrequency;
     std::optional<double> m_phaseDifference;

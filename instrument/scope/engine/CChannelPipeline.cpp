@@ -3,6 +3,8 @@
 #include "instrument/scope/engine/CTrigger.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 namespace scope {
 
@@ -92,7 +94,7 @@ void CChannelPipeline::processBlock(Channel c, int32_t* x, int n, bool screenVis
     if (screenVisible && ch.on)
         triggerAndDraw(c, x, n);
     if (analysisVisible && ch.on && m_analysis)
-        m_analysis->analyseBlock(c, x, n, m_scale);
+        m_analysis->analyseBlock(c, x, n, ch.scale);
 }
 
 void CChannelPipeline::combine(Channel c, const int32_t* x, int n)
@@ -108,8 +110,20 @@ void CChannelPipeline::combine(Channel c, const int32_t* x, int n)
     if (left.empty())
         return;
     const int count = std::min<int>(n, int(left.size()));
-    for (int i = 0; i < count; ++i)
-        left[i] = combineSamples(m_timeOp, left[i], right[i]);
+    const ValueScale& ka1 = scale(Left);
+    const ValueScale& ch2 = scale(Right);
+    if (ka1.numerator * ch2.denominator == ch2.numerator * ka1.denominator) {
+        for (int i = 0; i < count; ++i)
+            left[i] = combineSamples(m_timeOp, left[i], right[i]);
+    } else {
+        // Channels calibrated differently: CH2 is combined in KA1's units, so that the combination
+        // reads in KA1's scale what the two voltages give.
+        const double toKa1 = ch2.factor() / ka1.factor();
+        for (int i = 0; i < count; ++i) {
+            const double v = std::clamp(std::round(right[i] * toKa1), double(INT32_MIN), double(INT32_MAX));
+            left[i] = combineSamples(m_timeOp, left[i], int32_t(v));
+        }
+    }
     // KA1's filter runs on the combined signal; the readout describes the trace that is drawn.
     if (m_filters && m_filters->isOn(Left)) {
         m_filters->filterBlock(Left, left.data(), count);
@@ -119,8 +133,8 @@ void CChannelPipeline::combine(Channel c, const int32_t* x, int n)
     m_combined.extremes = CReadouts::FindExtremes(left.data(), count);
     m_combined.valid = true;
     if (m_screen) {
-        m_screen->setInfoTextLeft(CReadouts::ExtremesText(CReadouts::CombinationName(m_timeOp),
-                                                          m_combined.extremes, m_scale, m_textOptions));
+        m_screen->setInfoTextLeft(CReadouts::ExtremesText(
+            CReadouts::CombinationName(m_timeOp), m_combined.extremes, scale(Left), textOptions(Left)));
         m_screen->setInfoTextRight(std::string());
     }
 }
@@ -170,7 +184,7 @@ void CChannelPipeline::updateTimeReadouts(Channel c, const int32_t* x, int n)
     ch.readout.rms = CReadouts::Rms(x, n);
     ch.readout.valid = true;
     const std::string text =
-        CReadouts::ChannelText(channelName(c), ch.readout.extremes, ch.readout.rms, m_scale, m_textOptions);
+        CReadouts::ChannelText(channelName(c), ch.readout.extremes, ch.readout.rms, ch.scale, textOptions(c));
     if (c == Left) {
         const int kept = std::min<int>(n, int(m_leftBlock.size()));
         std::copy(x, x + kept, m_leftBlock.begin());
@@ -202,7 +216,14 @@ void CChannelPipeline::showChannel2(bool show)
 
 std::string CChannelPipeline::initialText(Channel c) const
 {
-    return CReadouts::ExtremesText(channelName(c), {}, m_scale, m_textOptions);
+    return CReadouts::ExtremesText(channelName(c), {}, scale(c), textOptions(c));
+}
+
+CReadouts::TextOptions CChannelPipeline::textOptions(Channel c) const
+{
+    CReadouts::TextOptions options = m_textOptions;
+    options.volts = m_channels[c].volts;
+    return options;
 }
 
 } // namespace scope

@@ -74,8 +74,21 @@ public:
 
     void setTimeOp(int op) { m_timeOp = op; }
     int timeOp() const { return m_timeOp; }
-    void setScale(const ValueScale& scale) { m_scale = scale; }
-    const ValueScale& scale() const { return m_scale; }
+    // The value scale of both channels' samples (the source's), in millivolts.
+    void setScale(const ValueScale& scale)
+    {
+        setScale(Left, scale, false);
+        setScale(Right, scale, false);
+    }
+    // The value scale of one channel (the source's with the channel's calibration) and whether its
+    // texts are in volts. The combined signal is KA1's.
+    void setScale(Channel c, const ValueScale& scale, bool volts)
+    {
+        m_channels[c].scale = scale;
+        m_channels[c].volts = volts;
+    }
+    const ValueScale& scale(Channel c = Left) const { return m_channels[c].scale; }
+    bool inVolts(Channel c) const { return m_channels[c].volts; }
     // The values the source's samples take (SourceFormat::range); 16-bit until set.
     void setSampleRange(const SampleRange& range) { m_range = range; }
     const SampleRange& sampleRange() const { return m_range; }
@@ -106,12 +119,15 @@ private:
         std::vector<int32_t> display;
         ChannelReadout readout;
         int lastOffset = 0;
+        ValueScale scale = ValueScale::soundCard();
+        bool volts = false;
     };
 
     void combine(Channel c, const int32_t* x, int n);
     void triggerAndDraw(Channel c, const int32_t* x, int n);
     void updateTimeReadouts(Channel c, const int32_t* x, int n);
     void showChannel2(bool show);
+    CReadouts::TextOptions textOptions(Channel c) const;
 
     CScreenSink* m_screen = nullptr;
     CRecorderSink* m_recorder = nullptr;
@@ -122,7 +138,6 @@ private:
     int m_leftBlockCount = 0;
     int m_timeOp = NoOp;
     int m_sharedOffset = 0;
-    ValueScale m_scale = ValueScale::soundCard();
     SampleRange m_range = SampleRange::sixteenBit();
     CReadouts::TextOptions m_textOptions;
     std::optional<double> m_powerFactor;

@@ -47,12 +47,24 @@ std::string CReadouts::ExtremesText(const std::string& name, Extremes e, const V
 {
     char buffer[128];
     std::string text = name + ":";
+    const char* gap = options.showMaximum ? "  " : " ";
+    if (options.volts) {
+        if (options.showMaximum) {
+            std::snprintf(buffer, sizeof buffer, " 最大值 %.3fV", e.maximum * scale.factor() / 1000.0);
+            text += buffer;
+        }
+        if (options.showMinimum) {
+            std::snprintf(buffer, sizeof buffer, "%s最小值 %.3fV", gap, e.minimum * scale.factor() / 1000.0);
+            text += buffer;
+        }
+        return text;
+    }
     if (options.showMaximum) {
         std::snprintf(buffer, sizeof buffer, " 最大值 %lld", (long long)scale.scaleTruncated(e.maximum));
         text += buffer;
     }
     if (options.showMinimum) {
-        std::snprintf(buffer, sizeof buffer, "%s最小值 %lld", options.showMaximum ? "  " : " ",
+        std::snprintf(buffer, sizeof buffer, "%s最小值 %lld", gap,
                       (long long)scale.scaleTruncated(e.minimum));
         text += buffer;
     }
@@ -63,7 +75,10 @@ std::string CReadouts::ChannelText(const std::string& name, Extremes e, double r
                                    TextOptions options)
 {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, " 有效值 %0.2f", rms * scale.factor());
+    if (options.volts)
+        std::snprintf(buffer, sizeof buffer, " 有效值 %0.3fV", rms * scale.factor() / 1000.0);
+    else
+        std::snprintf(buffer, sizeof buffer, " 有效值 %0.2f", rms * scale.factor());
     return ExtremesText(name, e, scale, options) + buffer;
 }
 

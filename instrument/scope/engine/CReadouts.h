@@ -17,6 +17,8 @@ struct ReadoutExtremes {
 struct ReadoutTextOptions {
     bool showMaximum = true;
     bool showMinimum = true;
+    // Values in volts ("%.3fV") instead of millivolts (a channel behind a ×10 or ×100 probe).
+    bool volts = false;
 };
 
 // Time-domain measurements of one block and the texts the oscilloscope screen shows for them.
@@ -39,10 +41,11 @@ public:
                                              double rmsB);
 
     // "KA1: 最大值 %d  最小值 %d" with the extremes × scale truncated toward zero; the switches leave
-    // out either part. name is "KA1" or "CH2" (or the combination's name).
+    // out either part. name is "KA1" or "CH2" (or the combination's name). In volts:
+    // "KA1: 最大值 %.3fV  最小值 %.3fV" with the extremes × scale ÷ 1000.
     static std::string ExtremesText(const std::string& name, Extremes e, const ValueScale& scale,
                                     TextOptions options = {});
-    // ExtremesText followed by " 有效值 %0.2f" with rms × scale.
+    // ExtremesText followed by " 有效值 %0.2f" with rms × scale (in volts " 有效值 %0.3fV").
     static std::string ChannelText(const std::string& name, Extremes e, double rms, const ValueScale& scale,
                                    TextOptions options = {});
     // " 功率系数 %0.3f"; an undefined factor (a silent channel) reads 0.000.

@@ -44,6 +44,7 @@ SourceFormat SourceFormat::usbModule(int rate)
     f.sampleRate = rate;
     f.blockLength = kBlock;
     f.scale = ValueScale::unity();
+    f.fullScaleApplies = false;
     f.range = SampleRange::symmetric(usbmodule::kSampleLimit);
     f.timeBaseNs = rate > 0 ? int64_t(1000000000 / rate) * kBlock : 0;
     f.offersCh2 = false;

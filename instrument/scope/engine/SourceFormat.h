@@ -15,7 +15,10 @@ struct SourceFormat {
     int sampleRate = 0;  // samples per second and channel
     int blockLength = 0; // samples per block and channel (the display buffers' length)
     ValueScale scale;    // display units (mV for the sound card) per sample value
-    SampleRange range;   // the values a sample can take (filtered samples are held to it)
+    // The samples are fractions of a full scale (32767), which a channel's calibration may set; the
+    // USB module's are input units of its ranges.
+    bool fullScaleApplies = true;
+    SampleRange range; // the values a sample can take (filtered samples are held to it)
     int64_t timeBaseNs = 0;
     bool offersCh2 = true; // the USB module offers channel KA1 only
     // Blocks go to a running recording, as values of bitsPerSample bits (the USB module's do not).
