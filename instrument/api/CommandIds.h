@@ -52,6 +52,7 @@ constexpr int UnloadImage = 32822;
 constexpr int ExportData = 32823; // "导出数据…": the plot's span or analysis as a CSV file
 constexpr int CopyData = 32824;   // "复制数据": the same table on the clipboard
 constexpr int AutoRange = 32857;
+constexpr int Calibrate = 32920; // "校准...": a channel's full scale from a known signal
 
 // Standard commands.
 constexpr int FileNew = 57600;

@@ -9,9 +9,11 @@
 
 #include <QAudioDevice>
 #include <QMediaDevices>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 using props::CCheckBoxProp;
@@ -30,6 +32,8 @@ const QStringList kRates{QStringLiteral("11.025K"), QStringLiteral("22.05K"), QS
                          QStringLiteral("48K"), QStringLiteral("96K")};
 constexpr int kRateValues[] = {11025, 22050, 44100, 48000, 96000};
 const QString kDefaultInput = QStringLiteral("系统默认");
+const QStringList kProbes{QStringLiteral("×1"), QStringLiteral("×10"), QStringLiteral("×100")};
+constexpr int kProbeValues[] = {1, 10, 100};
 
 } // namespace
 
@@ -82,6 +86,29 @@ CSbqPropertyCtrl::CSbqPropertyCtrl(QWidget* parent) : QWidget(parent)
                                                                QStringLiteral("是否显示测得波形的最小值"),
                                                                DataShowMinimum));
 
+    group = m_grid->addGroup(QStringLiteral("校准"));
+    for (int c = 0; c < 2; ++c) {
+        const QString channel = c == 0 ? QStringLiteral("KA1") : QStringLiteral("CH2");
+        m_fullScale[c] = static_cast<CSimBoundedNumberSubProp*>(m_grid->addProperty(
+            group, std::make_unique<CSimBoundedNumberSubProp>(
+                       channel + QStringLiteral("满量程"), CChannelCalibration::kDefaultFullScale,
+                       CChannelCalibration::kMinFullScale, CChannelCalibration::kMaxFullScale,
+                       QStringLiteral("满量程样本（32767）在输入端对应的电压，单位 mV"),
+                       c == 0 ? DataFullScaleKa1 : DataFullScaleCh2)));
+        m_probe[c] = static_cast<CListProp*>(m_grid->addProperty(
+            group, std::make_unique<CListProp>(channel + QStringLiteral("探头"), kProbes.first(), kProbes,
+                                               QStringLiteral("探头的衰减倍数：读数和坐标乘以该倍数"),
+                                               c == 0 ? DataProbeKa1 : DataProbeCh2)));
+    }
+    auto* calibrate = new QPushButton(QStringLiteral("校准..."), this);
+    calibrate->setObjectName(QStringLiteral("calibrate"));
+    calibrate->setToolTip(QStringLiteral("用已知有效值的信号校准通道的满量程"));
+    layout->addWidget(calibrate);
+    connect(calibrate, &QPushButton::clicked, this, [this] {
+        if (m_view)
+            m_view->Calibrate();
+    });
+
     refreshInputDevices();
     // Inputs that come and go (a USB headset plugged in) show up in the list.
     auto* devices = new QMediaDevices(this);
@@ -125,6 +152,7 @@ void CSbqPropertyCtrl::setView(CSbqView* view)
     if (!view)
         return;
     connect(view, &CSbqView::channelsChanged, this, &CSbqPropertyCtrl::syncFromView);
+    connect(view, &CSbqView::calibrationChanged, this, &CSbqPropertyCtrl::syncCalibration);
     view->SetInputDevice(m_inputDevice->valueData().toUtf8());
     syncFromView();
 }
@@ -231,6 +259,14 @@ void CSbqPropertyCtrl::onPropertyChanged(CProperty* property)
             }
         }
         return;
+    case DataFullScaleKa1:
+    case DataProbeKa1:
+        calibrationEdited(0);
+        return;
+    case DataFullScaleCh2:
+    case DataProbeCh2:
+        calibrationEdited(1);
+        return;
     case DataInputDevice:
         if (list) {
             const QString id = list->valueData();
@@ -290,6 +326,41 @@ void CSbqPropertyCtrl::updateEnabling()
     m_source->setEnabled(idle);
     m_sampleRate->setEnabled(idle);
     m_inputDevice->setEnabled(idle);
+    const bool fullScale = !m_view || m_view->currentSource().format().fullScaleApplies;
+    for (auto* item : m_fullScale)
+        item->setEnabled(fullScale);
+}
+
+void CSbqPropertyCtrl::syncCalibration()
+{
+    if (!m_view)
+        return;
+    const SourceFormat format = m_view->currentSource().format();
+    for (int c = 0; c < 2; ++c) {
+        const CChannelCalibration calibration = m_view->calibration(CChannelPipeline::Channel(c));
+        // Never calibrated: the source's own full scale.
+        m_fullScale[c]->setValue(calibration.fullScaleMilliVolts.value_or(
+            int(std::lround(format.scale.factor() * CChannelCalibration::kFullScaleSample))));
+        const auto* found = std::find(std::begin(kProbeValues), std::end(kProbeValues), calibration.probe);
+        if (found != std::end(kProbeValues))
+            m_probe[c]->setValue(kProbes.at(found - std::begin(kProbeValues)));
+    }
+    updateEnabling();
+}
+
+void CSbqPropertyCtrl::calibrationEdited(int channel)
+{
+    if (!m_view)
+        return;
+    const auto c = CChannelPipeline::Channel(channel);
+    CChannelCalibration calibration = m_view->calibration(c);
+    if (m_view->currentSource().format().fullScaleApplies)
+        calibration.fullScaleMilliVolts = m_fullScale[channel]->value();
+    const qsizetype probe = kProbes.indexOf(m_probe[channel]->valueText());
+    if (probe >= 0)
+        calibration.probe = kProbeValues[probe];
+    m_view->setCalibration(c, calibration);
+    syncCalibration();
 }
 
 // The items show what the view runs: its source, its channels, the trigger of its channels and the
@@ -307,6 +378,7 @@ void CSbqPropertyCtrl::syncFromView()
         if (mode >= 0 && mode < kTriggers.size())
             m_trigger->setValue(kTriggers.at(mode));
         m_level->setValue(m_view->pipeline().triggerLevel(CChannelPipeline::Left));
+        syncCalibration();
         const int rate = m_view->soundCard().sampleRate();
         for (int i = 0; i < kRates.size(); ++i) {
             if (kRateValues[i] == rate) {

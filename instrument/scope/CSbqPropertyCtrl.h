@@ -16,7 +16,8 @@ namespace scope {
 class CSbqView;
 
 // The oscilloscope's settings pane "属性设置": source, channel switches, trigger, the sound card's
-// sample rate and input device, and which extremes the screen shows. Every change goes to the
+// sample rate and input device, which extremes the screen shows, and each channel's calibration
+// (full scale, probe factor, the "校准..." dialog). Every change goes to the
 // oscilloscope view set with setView(), and the items then show what the view runs (a refused
 // source or switch, a fallback, CH2 of a source that has none). The chosen input device is
 // remembered in the settings; after restoreSettings() so are the source, the rate, the trigger and
@@ -37,6 +38,10 @@ public:
         DataRightChannel = 7,
         DataSource = 8,
         DataInputDevice = 9,
+        DataFullScaleKa1 = 10, // mV for a sample of 32767
+        DataProbeKa1 = 11,     // "×1", "×10", "×100"
+        DataFullScaleCh2 = 12,
+        DataProbeCh2 = 13,
     };
 
     static constexpr const char* kInputDeviceKey = "Scope/InputDevice";
@@ -73,6 +78,10 @@ private:
     void syncFromView();
     void keep(const char* key, int value);
     void keepSwitch(const char* key, bool on);
+    // The calibration items show the view's calibrations (greyed where the source's ranges define
+    // its scale); a change of one sets the channel's calibration on the view.
+    void syncCalibration();
+    void calibrationEdited(int channel);
 
     props::CPropertyGrid* m_grid = nullptr;
     QPointer<CSbqView> m_view;
@@ -84,6 +93,8 @@ private:
     props::CSimBoundedNumberSubProp* m_level = nullptr;
     props::CCheckBoxProp* m_left = nullptr;
     props::CCheckBoxProp* m_right = nullptr;
+    props::CSimBoundedNumberSubProp* m_fullScale[2] = {nullptr, nullptr};
+    props::CListProp* m_probe[2] = {nullptr, nullptr};
     bool m_remember = false; // restoreSettings() ran: the user's changes are kept
     bool m_restoring = false;
 };

@@ -3,6 +3,7 @@
 #include "instrument/api/CommandIds.h"
 #include "instrument/api/ShellFrame.h"
 #include "instrument/recording/engine/Ctempfile.h"
+#include "instrument/scope/CCalibrationDlg.h"
 #include "instrument/scope/CCalibrationStore.h"
 #include "instrument/scope/CMeasurePane.h"
 #include "instrument/scope/CSbqDataExport.h"
@@ -244,6 +245,12 @@ void CSbqView::SetInputDevice(const QByteArray& id)
 QString CSbqView::calibrationDevice() const
 {
     return CCalibrationStore::deviceName(source(), inputDevice());
+}
+
+void CSbqView::Calibrate()
+{
+    CCalibrationDlg dialog(this, m_frame && m_frame->frameWindow() ? m_frame->frameWindow() : window());
+    dialog.exec();
 }
 
 void CSbqView::keepCalibrations()
@@ -659,6 +666,9 @@ bool CSbqView::handleCommand(int command)
     case api::cmd::CopyData:
         m_dataExport->copyTable(focusedPlot());
         return true;
+    case api::cmd::Calibrate:
+        Calibrate();
+        return true;
     default:
         return false;
     }
@@ -683,6 +693,10 @@ bool CSbqView::commandState(int command, api::CommandState& state) const
     case api::cmd::CopyData:
         // What the plot in use shows: the screen's channels or a recording, or an analysis of them.
         state.enabled = analysisHasSignal() && focusedPlot() != nullptr;
+        state.checked = false;
+        return true;
+    case api::cmd::Calibrate:
+        state.enabled = true;
         state.checked = false;
         return true;
     default:

@@ -137,6 +137,8 @@ public:
     }
     // The name the calibrations of the input in use are kept under.
     QString calibrationDevice() const;
+    // Opens the "校准" dialog (CCalibrationDlg) on the main window.
+    void Calibrate();
     // From now on the calibrations are kept in the settings (CCalibrationStore): the input in use
     // and every source or input chosen later bring their kept ones, and setCalibration keeps its
     // own. Until then every input reads as its source says at ×1 and nothing is kept.

@@ -96,7 +96,7 @@ void CommandBars::createMenus()
               api::cmd::SaveImage, api::cmd::LoadImage, api::cmd::UnloadImage, 0});
     QMenu* split = m_scopeMenu->addMenu(QStringLiteral("视图分割"));
     addItems(split, {api::cmd::SingleDisplay, api::cmd::SplitTopBottom, api::cmd::SplitLeftRight});
-    addItems(m_scopeMenu, {api::cmd::AutoRange});
+    addItems(m_scopeMenu, {api::cmd::AutoRange, api::cmd::Calibrate});
 
     QMenu* view = bar->addMenu(QStringLiteral("视图(&V)"));
     QMenu* toolBars = view->addMenu(QStringLiteral("工具栏(&T)"));

@@ -134,6 +134,8 @@ std::vector<CommandInfo> makeCatalog()
                 QStringLiteral("示波器屏幕在左，分析图在右"), "layout-left-right", QKeySequence(), true),
         command(AutoRange, QStringLiteral("自动"), QStringLiteral("自动"),
                 QStringLiteral("重新自动选择 USB 采集模块的采样率和量程"), "auto"),
+        command(Calibrate, QStringLiteral("校准..."), QStringLiteral("校准"),
+                QStringLiteral("用已知有效值的信号校准通道的满量程")),
     };
 }
 

@@ -12,11 +12,12 @@ namespace shell {
 namespace {
 
 // Commands the active view carries out itself; disabled when the view does not take them.
-constexpr int kViewCommands[] = {
-    api::cmd::OpenDataFile,   api::cmd::LoadImage,      api::cmd::SaveImage,      api::cmd::UnloadImage,
-    api::cmd::SingleDisplay,  api::cmd::SplitTopBottom, api::cmd::SplitLeftRight, api::cmd::AutoRange,
-    api::cmd::StartRecording, api::cmd::StopRecording,  api::cmd::LoadData,       api::cmd::UnloadData,
-    api::cmd::FileSave,       api::cmd::FilePrint,      api::cmd::ExportData,     api::cmd::CopyData};
+constexpr int kViewCommands[] = {api::cmd::OpenDataFile,   api::cmd::LoadImage,     api::cmd::SaveImage,
+                                 api::cmd::UnloadImage,    api::cmd::SingleDisplay, api::cmd::SplitTopBottom,
+                                 api::cmd::SplitLeftRight, api::cmd::AutoRange,     api::cmd::StartRecording,
+                                 api::cmd::StopRecording,  api::cmd::LoadData,      api::cmd::UnloadData,
+                                 api::cmd::FileSave,       api::cmd::FilePrint,     api::cmd::ExportData,
+                                 api::cmd::CopyData,       api::cmd::Calibrate};
 
 bool isPlotCommand(int command)
 {
