@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace scope {
 
@@ -44,13 +45,27 @@ const Row kRows[CMeasureStatistics::MeasureCount] = {
     {"ENOB", "bit", 1.0, 2},
 };
 
-QString valueText(std::optional<double> v, const Row& row)
+bool isLevel(const Row& row)
+{
+    return std::strcmp(row.unit, "mV") == 0;
+}
+
+QString rowLabel(const Row& row, bool volts)
+{
+    return QStringLiteral("%1 (%2)").arg(CMeasurePane::tr(row.name), volts && isLevel(row)
+                                                                         ? QStringLiteral("V")
+                                                                         : QString::fromUtf8(row.unit));
+}
+
+QString valueText(std::optional<double> v, const Row& row, bool volts)
 {
     if (!v || !std::isfinite(*v))
         return QStringLiteral("—");
     // Without group separators: the columns stay narrow enough for the pane beside the screen.
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    if (volts && isLevel(row))
+        return locale.toString(*v / 1000.0, 'f', 3);
     return locale.toString(*v * row.factor, 'f', row.decimals);
 }
 
@@ -66,7 +81,7 @@ CMeasurePane::CMeasurePane(QWidget* parent) : QWidget(parent)
         table->setHorizontalHeaderLabels(columns);
         QStringList rows;
         for (const Row& row : kRows)
-            rows << QStringLiteral("%1 (%2)").arg(tr(row.name), QString::fromUtf8(row.unit));
+            rows << rowLabel(row, false);
         table->setVerticalHeaderLabels(rows);
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         // Rows one line high; each column as wide as a value of up to eight characters. The pane
@@ -113,6 +128,18 @@ void CMeasurePane::clearChannel(int channel)
     showChannel(channel);
 }
 
+void CMeasurePane::setVolts(int channel, bool volts)
+{
+    if (channel < 0 || channel > 1 || m_volts[channel] == volts)
+        return;
+    m_volts[channel] = volts;
+    QStringList rows;
+    for (const Row& row : kRows)
+        rows << rowLabel(row, volts);
+    m_tables[channel]->setVerticalHeaderLabels(rows);
+    showChannel(channel);
+}
+
 void CMeasurePane::setRowHidden(Measure row, bool hidden)
 {
     for (QTableWidget* table : m_tables)
@@ -129,9 +156,11 @@ void CMeasurePane::showChannel(int channel)
     QTableWidget* table = m_tables[channel];
     for (int r = 0; r < CMeasureStatistics::MeasureCount; ++r) {
         const auto& s = m_statistics[channel].statistic(Measure(r));
-        const QString texts[ColumnCount] = {valueText(s.current, kRows[r]), valueText(s.minimum, kRows[r]),
-                                            valueText(s.maximum, kRows[r]), valueText(s.mean, kRows[r]),
-                                            QString::number(s.count)};
+        const bool volts = m_volts[channel];
+        const QString texts[ColumnCount] = {valueText(s.current, kRows[r], volts),
+                                            valueText(s.minimum, kRows[r], volts),
+                                            valueText(s.maximum, kRows[r], volts),
+                                            valueText(s.mean, kRows[r], volts), QString::number(s.count)};
         for (int c = 0; c < ColumnCount; ++c) {
             QTableWidgetItem* item = table->item(r, c);
             if (!item) {

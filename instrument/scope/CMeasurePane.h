@@ -20,11 +20,15 @@ class CMeasurePane : public QWidget
 public:
     explicit CMeasurePane(QWidget* parent = nullptr);
 
-    // channel 0 KA1, 1 CH2; levels in mV, times in seconds (shown in µs or ms).
+    // channel 0 KA1, 1 CH2; levels in mV (shown in mV, or in V after setVolts), times in seconds
+    // (shown in µs).
     void addMeasures(int channel, const WaveMeasures& m);
     void reset();
     // A channel switched off: its statistics start again and every value reads "—".
     void clearChannel(int channel);
+    // The channel's levels in volts (a channel behind a ×10 or ×100 probe) or millivolts.
+    void setVolts(int channel, bool volts);
+    bool inVolts(int channel) const { return m_volts[channel]; }
     void setRowHidden(CMeasureStatistics::Measure row, bool hidden);
     bool isRowHidden(CMeasureStatistics::Measure row) const;
 
@@ -39,6 +43,7 @@ private:
 
     QTableWidget* m_tables[2] = {nullptr, nullptr};
     CMeasureStatistics m_statistics[2];
+    bool m_volts[2] = {false, false};
 };
 
 } // namespace scope

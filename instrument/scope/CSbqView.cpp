@@ -307,6 +307,9 @@ void CSbqView::applyScreenScales()
 {
     const double source = m_acquisition->format().scale.factor();
     for (auto c : {CChannelPipeline::Left, CChannelPipeline::Right}) {
+        // The combination is measured under KA1's name, in KA1's calibration.
+        if (m_measurePane)
+            m_measurePane->setVolts(c, pipeline().inVolts(c));
         if (source > 0.0)
             m_screen->SetSeriesValueScale(QString::fromLatin1(channelName(c)),
                                           pipeline().scale(c).factor() / source);
@@ -512,6 +515,7 @@ void CSbqView::channelsStopped()
 void CSbqView::setMeasurePane(CMeasurePane* pane)
 {
     m_measurePane = pane;
+    applyScreenScales();
 }
 
 void CSbqView::measureShown(const std::string& name, const int32_t* values, int count)

@@ -22,11 +22,13 @@
 #include "tests/scope/FakeShellFrame.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QPushButton>
-#include <QTimer>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 
@@ -210,6 +212,15 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("V")), qPrintable(text));
         QVERIFY2(std::abs(rmsOf(text) - kSineRms * 10000 / 32767) < 1.0, qPrintable(text));
         QCOMPARE(scope::CCalibrationStore::load(QStringLiteral("demo"), 0).probe, 10);
+        // The "测量" pane: KA1's levels in V, CH2's in mV.
+        QTableWidget* ka1 = m_measures->table(0);
+        QCOMPARE(ka1->verticalHeaderItem(CMeasureStatistics::Rms)->text(), QStringLiteral("有效值 (V)"));
+        QCOMPARE(m_measures->table(1)->verticalHeaderItem(CMeasureStatistics::Rms)->text(),
+                 QStringLiteral("有效值 (mV)"));
+        const double shown =
+            QLocale().toDouble(ka1->item(CMeasureStatistics::Rms, scope::CMeasurePane::Current)->text());
+        QVERIFY2(std::abs(shown - kSineRms * 10 / 32767) < 0.002,
+                 qPrintable(ka1->item(CMeasureStatistics::Rms, 0)->text()));
 
         CCalibrationDlg dialog(m_scope.get());
         dialog.setTrueRms(500.0);
