@@ -22,6 +22,7 @@ constexpr int ScopeSettingsPane = 32845;     // shows/hides the oscilloscope set
 constexpr int AnalysisTreePane = 32846;      // shows/hides the analysis tree pane
 constexpr int DisplayToolBar = 32847;        // shows/hides the tool bar "窗口的显示"
 constexpr int GeneratorSettingsPane = 32848; // shows/hides the generator settings pane
+constexpr int MeasurePane = 32849;           // shows/hides the oscilloscope's measurement pane "测量"
 
 // Plot commands, routed to the active view (PlotCommandTarget), which carries out their plot operation
 // (plotOperation below) on one of its plots.

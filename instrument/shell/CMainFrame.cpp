@@ -171,6 +171,9 @@ void CMainFrame::onCommand(int id)
     case api::cmd::AnalysisTreePane:
         m_panes->toggle(Pane::AnalysisTree);
         break;
+    case api::cmd::MeasurePane:
+        m_panes->toggle(Pane::Measurements);
+        break;
     case api::cmd::GeneratorSettingsPane:
         m_panes->toggle(Pane::GeneratorSettings);
         break;
@@ -194,6 +197,7 @@ void CMainFrame::updateCommandStates()
     m_commands->action(api::cmd::StatusBar)->setChecked(!statusBar()->isHidden());
     m_commands->action(api::cmd::ScopeSettingsPane)->setChecked(m_panes->isShown(Pane::ScopeSettings));
     m_commands->action(api::cmd::AnalysisTreePane)->setChecked(m_panes->isShown(Pane::AnalysisTree));
+    m_commands->action(api::cmd::MeasurePane)->setChecked(m_panes->isShown(Pane::Measurements));
     m_commands->action(api::cmd::GeneratorSettingsPane)
         ->setChecked(m_panes->isShown(Pane::GeneratorSettings));
     m_commands->action(api::cmd::DisplayToolBar)->setChecked(!toolBar(DisplayBar)->isHidden());

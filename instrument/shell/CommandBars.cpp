@@ -109,7 +109,7 @@ void CommandBars::createMenus()
         toolBars->addAction(m_actions.value(api::cmd::Customize));
     });
     addItems(view, {api::cmd::StatusBar, 0, api::cmd::ScopeSettingsPane, api::cmd::AnalysisTreePane,
-                    api::cmd::GeneratorSettingsPane, api::cmd::DisplayToolBar, 0});
+                    api::cmd::MeasurePane, api::cmd::GeneratorSettingsPane, api::cmd::DisplayToolBar, 0});
     QMenu* looks = view->addMenu(QStringLiteral("外观"));
     addItems(looks, {api::cmd::LookBlue, api::cmd::LookBlack, api::cmd::LookSilver, api::cmd::LookAqua});
     addItems(view, {0, api::cmd::FullScreen});
@@ -219,6 +219,7 @@ void CommandBars::showMenusFor(const ShellDocument* activeDocument)
     m_scopeMenu->menuAction()->setVisible(scope);
     m_actions.value(api::cmd::ScopeSettingsPane)->setVisible(!generator);
     m_actions.value(api::cmd::AnalysisTreePane)->setVisible(!generator);
+    m_actions.value(api::cmd::MeasurePane)->setVisible(!generator);
     m_actions.value(api::cmd::GeneratorSettingsPane)->setVisible(!scope);
 }
 

@@ -76,6 +76,8 @@ std::vector<CommandInfo> makeCatalog()
                 QStringLiteral("显示或隐藏示波器的属性设置窗格"), nullptr, QKeySequence(), true),
         command(AnalysisTreePane, QStringLiteral("波形处理"), QStringLiteral("波形处理"),
                 QStringLiteral("显示或隐藏波形处理窗格"), nullptr, QKeySequence(), true),
+        command(MeasurePane, QStringLiteral("测量"), QStringLiteral("测量"),
+                QStringLiteral("显示或隐藏示波器的测量窗格"), nullptr, QKeySequence(), true),
         command(DisplayToolBar, QStringLiteral("显示区域"), QStringLiteral("显示区域"),
                 QStringLiteral("显示或隐藏“窗口的显示”工具栏"), nullptr, QKeySequence(), true),
         command(GeneratorSettingsPane, QStringLiteral("属性设置"), QStringLiteral("属性设置"),

@@ -29,6 +29,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -503,6 +504,7 @@ void TestMainFrame::paneTogglesShowAndHideWithCheckMarks()
     };
     const Toggle toggles[] = {{cmd::ScopeSettingsPane, frame->dock(ShellFrame::Pane::ScopeSettings)},
                               {cmd::AnalysisTreePane, frame->dock(ShellFrame::Pane::AnalysisTree)},
+                              {cmd::MeasurePane, frame->dock(ShellFrame::Pane::Measurements)},
                               {cmd::GeneratorSettingsPane, frame->dock(ShellFrame::Pane::GeneratorSettings)},
                               {cmd::DisplayToolBar, frame->toolBar(CMainFrame::DisplayBar)}};
     for (const Toggle& t : toggles) {
@@ -515,6 +517,18 @@ void TestMainFrame::paneTogglesShowAndHideWithCheckMarks()
         QCOMPARE(t.target->isHidden(), !shown);
         QCOMPARE(frame->commandAction(t.command)->isChecked(), shown);
     }
+    // The measurement pane, once closed, comes back from the view menu.
+    frame->dock(ShellFrame::Pane::Measurements)->close();
+    QMenu* view = nullptr;
+    for (QAction* menu : frame->menuBar()->actions())
+        if (menu->text() == QStringLiteral("视图(&V)"))
+            view = menu->menu();
+    QVERIFY(view);
+    QAction* measure = frame->commandAction(cmd::MeasurePane);
+    QVERIFY(view->actions().contains(measure));
+    QVERIFY(measure->isVisible());
+    measure->trigger();
+    QVERIFY(!frame->dock(ShellFrame::Pane::Measurements)->isHidden());
 }
 
 void TestMainFrame::routesPlotCommandsToTheActiveViewOnly()
