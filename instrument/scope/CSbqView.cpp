@@ -368,6 +368,12 @@ void CSbqView::refreshIdleTexts()
 
 void CSbqView::SetTimeOp(int op)
 {
+    // The "测量" tables start again: KA1's measures the combination from now on (or KA1 again), and
+    // CH2 is not drawn while a combination is, so its last values would stand there stale.
+    if (op != pipeline().timeOp() && m_measurePane) {
+        m_measurePane->clearChannel(0);
+        m_measurePane->clearChannel(1);
+    }
     pipeline().setTimeOp(op);
     UpdateStatusBar();
 }

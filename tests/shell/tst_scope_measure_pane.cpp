@@ -162,6 +162,35 @@ private slots:
         QCOMPARE(boxes.texts.join(QLatin1Char('|')), QString());
     }
 
+    // With the channels combined only the combination is drawn (under KA1): CH2's table reads "—"
+    // instead of its last values, KA1's starts again, and both count again once the combination is off.
+    void combinationClearsTheTables()
+    {
+        platform::AppSettings settings(QStringLiteral("KA1"));
+        ModalCatcher boxes;
+        InstrumentRun run = InstrumentRun::start(settings);
+        QVERIFY(run.scope && run.scopePane);
+        QVERIFY(run.frame->activateDocument(shell::ShellDocument::Kind::Scope));
+        auto* pane = qobject_cast<CMeasurePane*>(run.frame->paneContents(Pane::Measurements));
+        QVERIFY(pane);
+        run.scopeItem<CListProp>(CSbqPropertyCtrl::DataSource)->choose(QStringLiteral("演示模式"));
+        run.scopeItem<CCheckBoxProp>(CSbqPropertyCtrl::DataLeftChannel)->clickedInBox();
+        run.scopeItem<CCheckBoxProp>(CSbqPropertyCtrl::DataRightChannel)->clickedInBox();
+        QVERIFY(run.scope->leftOn() && run.scope->rightOn());
+        QTRY_VERIFY_WITH_TIMEOUT(count(*pane, 0) >= 2 && count(*pane, 1) >= 2, 10000);
+
+        QString why;
+        run.scope->SetTimeOp(scope::CChannelPipeline::Sum);
+        QVERIFY2(allMissing(*pane, 1, &why), qPrintable(why));
+        QVERIFY(count(*pane, 0) == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(count(*pane, 0) >= 2, 10000);
+        QVERIFY2(allMissing(*pane, 1, &why), qPrintable(why));
+
+        run.scope->SetTimeOp(scope::CChannelPipeline::NoOp);
+        QTRY_VERIFY_WITH_TIMEOUT(count(*pane, 0) >= 1 && count(*pane, 1) >= 1, 10000);
+        QCOMPARE(boxes.texts.join(QLatin1Char('|')), QString());
+    }
+
 private:
     QTemporaryDir m_dir;
 };
