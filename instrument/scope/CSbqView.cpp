@@ -153,7 +153,10 @@ CSbqView::CSbqView(api::ShellFrame* frame, QWidget* parent,
             m_frame->updateCommandStates();
     };
     host.shownChanged = [this] { recordingShownChanged(); };
-    host.windowShown = [this] { analyseRecording(); };
+    host.windowShown = [this] {
+        analyseRecording();
+        measureRecording();
+    };
     m_recording = std::make_unique<CSbqRecording>(this, m_screen, std::move(host));
     m_dataExport = std::make_unique<CSbqDataExport>(*this, [this](const QString& text) { message(text); });
 
@@ -407,9 +410,35 @@ void CSbqView::recordingShownChanged()
         if (!loaded)
             m_replay[0] = m_replay[1] = {};
         m_analyses->updateXRange();
+        // The tables start again with the recording (and read "—" once it is gone).
+        if (m_measurePane) {
+            m_measurePane->clearChannel(0);
+            m_measurePane->clearChannel(1);
+        }
     }
     layoutPlots();
     refreshIdleTexts();
+}
+
+// The "测量" pane on a replayed recording: each channel on the span the screen shows (the first
+// kMaxMeasuredSpan samples of a longer one), at the recording's rate and the sound card's scale.
+void CSbqView::measureRecording()
+{
+    if (!m_measurePane || !m_recording->isLoaded())
+        return;
+    const SourceFormat format = analysisFormat();
+    const bool two = m_recording->loadedChannels() == 2;
+    std::vector<int32_t> spans[2];
+    spans[0].resize(size_t(kMaxMeasuredSpan));
+    if (two)
+        spans[1].resize(size_t(kMaxMeasuredSpan));
+    const int n =
+        m_recording->readShownSpan(spans[0].data(), two ? spans[1].data() : nullptr, kMaxMeasuredSpan);
+    if (n <= 0)
+        return;
+    for (int c = 0; c < (two ? 2 : 1); ++c)
+        m_measurePane->addMeasures(
+            c, m_measurements.measure(spans[c].data(), n, format.sampleRate, format.scale.factor()));
 }
 
 void CSbqView::analyseRecording()

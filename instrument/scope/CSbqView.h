@@ -224,6 +224,9 @@ private:
     void measureShown(const std::string& name, const int32_t* values, int count);
     // A recording came or went: its analysis curves, the analysis plot's range, the layout.
     void recordingShownChanged();
+    // The "测量" pane on the span of the loaded recording that the screen shows.
+    void measureRecording();
+    static constexpr int kMaxMeasuredSpan = 1 << 17; // samples per channel
     // The kept calibrations of the input in use into the acquisition and onto the screen.
     void loadCalibrations();
     void applyCalibration(CChannelPipeline::Channel c, const CChannelCalibration& calibration);
