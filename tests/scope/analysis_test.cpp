@@ -571,6 +571,32 @@ TEST_F(AnalyzerTest, CorrelationsMatchDirectSums)
     }
 }
 
+// Channels calibrated differently: CH2 at 20000 mV full scale reads twenty times KA1 at 1000 mV.
+// The same sine of amplitude 10000 on both has a tone of 10000 × F ÷ 32767 mV on each, and the
+// cross-correlation of KA1 with CH2 is twenty times that of KA1 with itself at 1000 mV.
+TEST_F(AnalyzerTest, EachChannelAtItsOwnScale)
+{
+    const std::vector<int32_t> x = tone(kN, 10000, 1.0 / 32);
+    choose(Item::LinearSpectrum);
+    feed(x, x);
+    EXPECT_NEAR(*analyzer.result(CChannelPipeline::Right).amplitude, 10000 * kScale, 0.01);
+    choose(Item::CrossCorrelation);
+    feed(x, x);
+    const std::vector<int32_t> same = plot.series.at("相关(KA1)");
+
+    analyzer.setScale(CChannelPipeline::Right, scope::ValueScale::soundCard(20000));
+    choose(Item::LinearSpectrum);
+    feed(x, x);
+    EXPECT_NEAR(*analyzer.result(CChannelPipeline::Left).amplitude, 10000 * kScale, 0.01);
+    EXPECT_NEAR(*analyzer.result(CChannelPipeline::Right).amplitude, 10000 * 20000.0 / 32767, 0.2);
+    choose(Item::CrossCorrelation);
+    feed(x, x);
+    const std::vector<int32_t>& scaled = plot.series.at("相关(KA1)");
+    ASSERT_EQ(scaled.size(), same.size());
+    const size_t middle = same.size() / 2;
+    EXPECT_NEAR(scaled[middle], 20.0 * same[middle], 20.0 + 1e-4 * std::abs(20.0 * same[middle]));
+}
+
 TEST_F(AnalyzerTest, CrossCorrelationPeaksAtTheDelayOfCh2)
 {
     // CH2 is KA1's noise 24 or −40 samples later: the peak lies at that lag on the axis.
