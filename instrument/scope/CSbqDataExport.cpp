@@ -77,8 +77,9 @@ std::string CSbqDataExport::tracesTable(QString& why) const
         const std::vector<int32_t> frame = screen->seriesValues(QStringLiteral("KA1"));
         const CSbqView::Span span = m_view.shownSpan(false, int(frame.size()));
         TraceTable table(format.sampleRate, span.first);
-        table.addChannel(
-            {CReadouts::CombinationName(timeOp), frame.data() + span.first, span.count, format.scale});
+        // In KA1's calibration, as the combination is read on the screen.
+        table.addChannel({CReadouts::CombinationName(timeOp), frame.data() + span.first, span.count,
+                          m_view.pipeline().scale(CChannelPipeline::Left)});
         return table.csv();
     }
     std::vector<int32_t> frames[2];
@@ -92,7 +93,9 @@ std::string CSbqDataExport::tracesTable(QString& why) const
         const char* name = ch2 ? "CH2" : "KA1";
         frames[c] = screen->seriesValues(QString::fromLatin1(name));
         spans[c] = m_view.shownSpan(ch2, int(frames[c].size()));
-        columns[c] = {name, frames[c].data() + spans[c].first, spans[c].count, format.scale};
+        // Each channel in its calibration (full scale, probe).
+        columns[c] = {name, frames[c].data() + spans[c].first, spans[c].count,
+                      m_view.pipeline().scale(CChannelPipeline::Channel(c))};
         if (first < 0)
             first = spans[c].first;
     }

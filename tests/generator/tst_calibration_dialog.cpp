@@ -14,6 +14,7 @@
 #include "instrument/scope/CCalibrationStore.h"
 #include "instrument/scope/CDemoSource.h"
 #include "instrument/scope/CMeasurePane.h"
+#include "instrument/scope/CSbqDataExport.h"
 #include "instrument/scope/CSbqPropertyCtrl.h"
 #include "instrument/scope/CSbqView.h"
 #include "platform/core/AppSettings.h"
@@ -217,6 +218,16 @@ private slots:
         QCOMPARE(ka1->verticalHeaderItem(CMeasureStatistics::Rms)->text(), QStringLiteral("有效值 (V)"));
         QCOMPARE(m_measures->table(1)->verticalHeaderItem(CMeasureStatistics::Rms)->text(),
                  QStringLiteral("有效值 (mV)"));
+        // The exported span: KA1's column in mV of the ×10 probe (CH2 is off).
+        QString why;
+        const std::string csv = m_scope->dataExport().tracesTable(why);
+        const QStringList rows = QString::fromStdString(csv).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(rows.size() > 100, qPrintable(why));
+        QCOMPARE(rows[0], QStringLiteral("t_s,KA1_mV"));
+        double largest = 0;
+        for (qsizetype i = 1; i < rows.size(); ++i)
+            largest = std::max(largest, rows[i].section(QLatin1Char(','), 1, 1).toDouble());
+        QVERIFY2(std::abs(largest - 10000 * 10000.0 / 32767) < 1.0, qPrintable(QString::number(largest)));
         const double shown =
             QLocale().toDouble(ka1->item(CMeasureStatistics::Rms, scope::CMeasurePane::Current)->text());
         QVERIFY2(std::abs(shown - kSineRms * 10 / 32767) < 0.002,
