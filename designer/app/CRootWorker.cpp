@@ -1,8 +1,7 @@
 #include "designer/app/CRootWorker.h"
 
 #include "dsp/filters/CBasicFilter.h"
-
-#include <QMetaObject>
+#include "platform/core/QueuedCall.h"
 
 #include <atomic>
 #include <chrono>
@@ -38,18 +37,15 @@ void reportLocked(const std::shared_ptr<CRootWorker::State>& state,
         return;
     state->finishedGeneration = result->generation;
     CRootWorker* owner = state->owner;
-    QMetaObject::invokeMethod(
-        owner,
-        [owner, state, result] {
-            std::uint64_t latest;
-            {
-                std::lock_guard inner(state->mutex);
-                latest = state->latestGeneration;
-            }
-            if (result->generation == latest)
-                emit owner->finished(result);
-        },
-        Qt::QueuedConnection);
+    platform::QueuedCall::post(owner, [owner, state, result] {
+        std::uint64_t latest;
+        {
+            std::lock_guard inner(state->mutex);
+            latest = state->latestGeneration;
+        }
+        if (result->generation == latest)
+            emit owner->finished(result);
+    });
 }
 
 std::shared_ptr<CRootWorker::Result> failedResult(std::uint64_t generation)

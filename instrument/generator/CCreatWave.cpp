@@ -2,8 +2,8 @@
 
 #include "platform/audio/CPulsePlaybackBackend.h"
 #include "platform/audio/CWaveError.h"
+#include "platform/core/QueuedCall.h"
 
-#include <QMetaObject>
 #include <QPointer>
 
 #include <algorithm>
@@ -73,13 +73,10 @@ bool CCreatWave::open(int bufferBytes)
             const auto s = weak.lock();
             if (!s || !s->owner)
                 return;
-            QMetaObject::invokeMethod(
-                s->owner.data(),
-                [s, code] {
-                    if (s->alive && s->handlers.lost)
-                        s->handlers.lost(code);
-                },
-                Qt::QueuedConnection);
+            platform::QueuedCall::post(s->owner.data(), [s, code] {
+                if (s->alive && s->handlers.lost)
+                    s->handlers.lost(code);
+            });
         });
     if (m_result != platform::CWaveError::NoError) {
         {
@@ -139,19 +136,17 @@ void CCreatWave::refill(const std::shared_ptr<Shared>& shared, char* data, int64
     if (!owner || (blocks[0].empty() && blocks[1].empty()))
         return;
     // Posted as copies: the fill never waits for the owner's thread.
-    QMetaObject::invokeMethod(
-        owner.data(),
-        [shared, left = std::move(blocks[0]), right = std::move(blocks[1])] {
-            if (!shared->alive)
-                return;
-            if (!left.empty() && shared->handlers.left)
-                shared->handlers.left(left);
-            if (!shared->alive)
-                return;
-            if (!right.empty() && shared->handlers.right)
-                shared->handlers.right(right);
-        },
-        Qt::QueuedConnection);
+    platform::QueuedCall::post(owner.data(),
+                               [shared, left = std::move(blocks[0]), right = std::move(blocks[1])] {
+                                   if (!shared->alive)
+                                       return;
+                                   if (!left.empty() && shared->handlers.left)
+                                       shared->handlers.left(left);
+                                   if (!shared->alive)
+                                       return;
+                                   if (!right.empty() && shared->handlers.right)
+                                       shared->handlers.right(right);
+                               });
 }
 
 bool CCreatWave::StartChannel(Channel which, int32_t frequency, int bufferBytes)

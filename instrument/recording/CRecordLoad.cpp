@@ -1,6 +1,6 @@
 #include "instrument/recording/CRecordLoad.h"
 
-#include <QMetaObject>
+#include "platform/core/QueuedCall.h"
 
 namespace recording {
 
@@ -24,8 +24,7 @@ void CRecordLoad::start()
     m_store.start(
         m_reader.get(),
         [this](int percent, int flag) {
-            QMetaObject::invokeMethod(
-                this, [this, percent, flag] { onReport(percent, flag); }, Qt::QueuedConnection);
+            platform::QueuedCall::post(this, [this, percent, flag] { onReport(percent, flag); });
         },
         m_folder.toStdString());
 }

@@ -2,8 +2,7 @@
 
 #include "platform/audio/CPulseCaptureBackend.h"
 #include "platform/audio/CWaveError.h"
-
-#include <QMetaObject>
+#include "platform/core/QueuedCall.h"
 
 #include <algorithm>
 #include <cstring>
@@ -100,18 +99,15 @@ bool CWaveIn::StartCapture(int bufferBytes)
                                     std::lock_guard guard(shared->lock);
                                     if (shared->stopping || !shared->owner)
                                         return;
-                                    QMetaObject::invokeMethod(
-                                        shared->owner.data(),
-                                        [shared, code] {
-                                            {
-                                                std::lock_guard guard(shared->lock);
-                                                if (shared->stopping)
-                                                    return;
-                                            }
-                                            if (shared->handlers.lost)
-                                                shared->handlers.lost(code);
-                                        },
-                                        Qt::QueuedConnection);
+                                    QueuedCall::post(shared->owner.data(), [shared, code] {
+                                        {
+                                            std::lock_guard guard(shared->lock);
+                                            if (shared->stopping)
+                                                return;
+                                        }
+                                        if (shared->handlers.lost)
+                                            shared->handlers.lost(code);
+                                    });
                                 });
     if (m_result != CWaveError::NoError) {
         std::lock_guard guard(m_shared->lock);
@@ -282,9 +278,7 @@ void CWaveIn::bufferDone(const std::shared_ptr<Shared>& shared, const char* data
     shared->pending = sequence;
     shared->pendingLeft = left;
     shared->pendingRight = right;
-    QMetaObject::invokeMethod(
-        shared->owner.data(), [shared, sequence, count] { handOff(shared, sequence, count); },
-        Qt::QueuedConnection);
+    QueuedCall::post(shared->owner.data(), [shared, sequence, count] { handOff(shared, sequence, count); });
     shared->consumed.wait(guard, [&] { return shared->stopping || shared->pending != sequence; });
 }
 

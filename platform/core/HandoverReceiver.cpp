@@ -1,8 +1,7 @@
 #include "platform/core/HandoverReceiver.h"
 
 #include "platform/core/HandoverNames.h"
-
-#include <QMetaObject>
+#include "platform/core/QueuedCall.h"
 
 #include <cerrno>
 #include <cstring>
@@ -209,8 +208,7 @@ void HandoverReceiver::waitLoop()
         const QString path = readPath();
         if (path.isEmpty())
             continue;
-        QMetaObject::invokeMethod(
-            this, [this, path] { emit pathReceived(path); }, Qt::QueuedConnection);
+        QueuedCall::post(this, [this, path] { emit pathReceived(path); });
     }
 }
 

@@ -1,10 +1,10 @@
 #include "platform/serial/CSerialPort.h"
 
+#include "platform/core/QueuedCall.h"
 #include "platform/serial/CSerialWorker.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QMetaObject>
 #include <QThread>
 
 namespace platform {
@@ -12,9 +12,9 @@ namespace platform {
 CSerialPort::CSerialPort(QObject* parent) : QObject(parent), m_thread(std::make_unique<QThread>())
 {
     m_thread->setObjectName(QStringLiteral("serial"));
-    m_worker = new CSerialWorker(m_pending, kMaxPendingReplies);
+    m_worker = new CSerialWorker(m_pending, kMaxPendingReplies, this,
+                                 [this](const QByteArray& bytes) { onReply(bytes); });
     m_worker->moveToThread(m_thread.get());
-    connect(m_worker, &CSerialWorker::replyReady, this, &CSerialPort::onReply, Qt::QueuedConnection);
     connect(
         m_worker, &CSerialWorker::writeIncomplete, this,
         [this] {
@@ -38,8 +38,7 @@ CSerialPort::~CSerialPort()
 {
     Close();
     // The worker and its port are destroyed on their own thread.
-    QMetaObject::invokeMethod(
-        m_worker, [this] { delete m_worker; }, Qt::BlockingQueuedConnection);
+    QueuedCall::postAndWait(m_worker, [this] { delete m_worker; });
     m_worker = nullptr;
     m_thread->quit();
     m_thread->wait();
@@ -51,8 +50,7 @@ bool CSerialPort::Open(const QString& portName, QString* error, QStringList* war
     bool opened = false;
     QString text;
     QStringList notes;
-    QMetaObject::invokeMethod(
-        m_worker, [&] { opened = m_worker->open(portName, &text, &notes); }, Qt::BlockingQueuedConnection);
+    QueuedCall::postAndWait(m_worker, [&] { opened = m_worker->open(portName, &text, &notes); });
     if (error)
         *error = text;
     if (warnings)
@@ -67,8 +65,7 @@ void CSerialPort::Close()
     if (!m_thread->isRunning())
         return;
     m_request = -1;
-    QMetaObject::invokeMethod(
-        m_worker, [this] { m_worker->close(); }, Qt::BlockingQueuedConnection);
+    QueuedCall::postAndWait(m_worker, [this] { m_worker->close(); });
     m_open = false;
     m_portName.clear();
     // What the closed port still had on its way here is dropped.
@@ -83,8 +80,7 @@ void CSerialPort::WriteByte(quint8 byte)
     // One request waiting at a time: a later byte replaces the waiting one.
     if (m_request.exchange(byte) >= 0)
         return;
-    QMetaObject::invokeMethod(
-        m_worker, [this] { flushRequest(); }, Qt::QueuedConnection);
+    QueuedCall::post(m_worker, [this] { flushRequest(); });
 }
 
 // On the port's thread.

@@ -1,16 +1,18 @@
 #include "platform/serial/CSerialWorker.h"
 
+#include "platform/core/QueuedCall.h"
 #include "platform/serial/CSerialPort.h"
 
 #include <QSerialPort>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
-CSerialWorker::CSerialWorker(std::atomic<int>& pending, int maxPending)
-    : m_pending(pending), m_maxPending(maxPending)
+CSerialWorker::CSerialWorker(std::atomic<int>& pending, int maxPending, QObject* owner, ReplyHandler onReply)
+    : m_pending(pending), m_maxPending(maxPending), m_owner(owner), m_onReply(std::move(onReply))
 {
 }
 
@@ -80,7 +82,11 @@ void CSerialWorker::flushReply()
         return;
     if (m_pending.load() < m_maxPending) {
         ++m_pending;
-        emit replyReady(m_reply);
+        // The bytes go over in the queued call, which alone holds them. A queued signal would share
+        // them between this thread and the owner's, and whichever thread dropped the last share
+        // would free them, ordered only by the count of shares kept inside Qt.
+        QueuedCall::post(
+            m_owner, [onReply = m_onReply, reply = std::exchange(m_reply, QByteArray())] { onReply(reply); });
     }
     m_reply.clear();
 }

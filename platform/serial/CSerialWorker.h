@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 
 class QSerialPort;
 class QTimer;
@@ -18,8 +19,12 @@ class CSerialWorker : public QObject
 {
     Q_OBJECT
 public:
+    // Takes a reply on the owner's thread.
+    using ReplyHandler = std::function<void(const QByteArray& bytes)>;
+
     // pending: replies handed over and not yet taken by the owner (shared with CSerialPort).
-    CSerialWorker(std::atomic<int>& pending, int maxPending);
+    // owner: the object on whose thread onReply runs.
+    CSerialWorker(std::atomic<int>& pending, int maxPending, QObject* owner, ReplyHandler onReply);
     ~CSerialWorker() override;
 
     // All run on the worker's thread.
@@ -28,7 +33,6 @@ public:
     void writeByte(quint8 byte);
 
 signals:
-    void replyReady(const QByteArray& bytes);
     void writeIncomplete();
     void lost(const QString& error);
 
@@ -39,6 +43,8 @@ private:
 
     std::atomic<int>& m_pending;
     int m_maxPending;
+    QObject* m_owner;
+    ReplyHandler m_onReply;
     QSerialPort* m_port = nullptr;
     QTimer* m_silence = nullptr;
     QByteArray m_reply;

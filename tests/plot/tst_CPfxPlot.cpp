@@ -1,3 +1,4 @@
+#include "platform/core/QueuedCall.h"
 #include "plot/CPfxPlot.h"
 #include "plot/CurveMapping.h"
 #include "plot/PlotGeometry.h"
@@ -270,15 +271,12 @@ private slots:
         std::thread writer([&] {
             for (int k = 0; k <= 400; ++k) {
                 std::vector<std::int32_t> v(512, k == 400 ? 250 : ((k % 2) ? 100 : -100));
-                QMetaObject::invokeMethod(
-                    &plot,
-                    [&plot, &delivered, &counter, k, v = std::move(v)] {
-                        if (k == 400)
-                            counter.paints = 0; // paints from here on show the last block
-                        plot.SetSeriesData("a", v);
-                        ++delivered;
-                    },
-                    Qt::QueuedConnection);
+                platform::QueuedCall::post(&plot, [&plot, &delivered, &counter, k, v = std::move(v)] {
+                    if (k == 400)
+                        counter.paints = 0; // paints from here on show the last block
+                    plot.SetSeriesData("a", v);
+                    ++delivered;
+                });
             }
         });
         while (delivered < 401) {

@@ -1,3 +1,4 @@
+#include "platform/core/QueuedCall.h"
 #include "plot/CPlot.h"
 #include "plot/CurveMapping.h"
 #include "plot/PlotTables.h"
@@ -135,16 +136,13 @@ private slots:
         std::thread acquisition([&] {
             for (int k = 0; k <= 200; ++k) {
                 std::vector<std::int32_t> v(4096, k == 200 ? 250 : ((k % 2) ? 100 : -100));
-                QMetaObject::invokeMethod(
-                    &plot,
-                    [&plot, &delivered, k, v = std::move(v)] {
-                        if (k % 10 == 0 && k < 200) // the channel is added again, as when its source changes
-                            plot.AddSeries(0x0000FF, -1, "KA1", v.data(), static_cast<int>(v.size()));
-                        else
-                            plot.SetSeriesData("KA1", v);
-                        ++delivered;
-                    },
-                    Qt::QueuedConnection);
+                platform::QueuedCall::post(&plot, [&plot, &delivered, k, v = std::move(v)] {
+                    if (k % 10 == 0 && k < 200) // the channel is added again, as when its source changes
+                        plot.AddSeries(0x0000FF, -1, "KA1", v.data(), static_cast<int>(v.size()));
+                    else
+                        plot.SetSeriesData("KA1", v);
+                    ++delivered;
+                });
             }
         });
         for (int k = 0; delivered < 201; ++k) {
